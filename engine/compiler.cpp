@@ -1,0 +1,483 @@
+// The equation compiler: checks an equation text and compiles its right side into one
+// byte-code program per parenthesised group, over numbered value slots.
+//
+// Texts outside the language still compile to bounded programs: a ")" without a pending
+// "(" is dropped, a "^" with nothing before it in its program is dropped, and letters or
+// code bytes left out of place are read by the evaluator as operands of unused slots (or
+// as nothing). No table is ever written past its end, whatever the text.
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+enum { CODED_BYTES = EQUATION_TEXT_BYTES + 1 };  // room for the ending NUL of a full text
+
+struct Keyword {
+    const char *text;
+    unsigned char code;
+};
+
+// Replaced in this order, so that "ACOS(" goes before "COS(" can match inside it.
+const Keyword keywords[] = {
+    {"SQR(", CODE_SQR},   {"LN(", CODE_LN},     {"LOG(", CODE_LOG},   {"EXP(", CODE_EXP},
+    {"ABS(", CODE_ABS},   {"ACOS(", CODE_ACOS}, {"COSH(", CODE_COSH}, {"COS(", CODE_COS},
+    {"ASIN(", CODE_ASIN}, {"SINH(", CODE_SINH}, {"SIN(", CODE_SIN},   {"ATAN(", CODE_ATAN},
+    {"TANH(", CODE_TANH}, {"TAN(", CODE_TAN},   {"DEG(", CODE_DEG},   {"RAD(", CODE_RAD},
+};
+const int MAX_KEYWORD_USES = 16;
+
+// The as-typed and the coded copy of the compacted text. operand[k] marks the positions
+// where tokenizing wrote a marker byte: the markers of slots 13 and 46 are the same bytes
+// as "=" and "^", and only this flag tells them apart.
+struct CodedText {
+    char typed[CODED_BYTES];
+    unsigned char coded[CODED_BYTES];
+    bool operand[CODED_BYTES];
+    int sourcePosition[CODED_BYTES];  // 1-based position in the equation text
+    int length;
+};
+
+enum LimitFault {
+    NO_FAULT,
+    NAME_TOO_LONG,
+    NUMBER_TOO_LONG,
+    TOO_MANY_VARIABLES,
+    TOO_MANY_NUMBERS,
+};
+
+// Where tokenizing puts what it finds: the compiled equation's own tables, or scratch
+// tables while the check looks for texts beyond the limits.
+struct TokenTables {
+    char *names[MAX_VARIABLES];
+    int *variableSlots;
+    char *constants[MAX_CONSTANTS];
+    int *constantSlots;
+    int variableCount;
+    int constantCount;
+    int slotCount;
+    LimitFault fault;
+    int faultPosition;
+};
+
+int TextLength(const char *text)
+{
+    int n = 0;
+    while (n < EQUATION_TEXT_BYTES && text[n] != '\0')
+        n++;
+    return n;
+}
+
+bool IsLetter(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+unsigned char Marker(int slot)
+{
+    return static_cast<unsigned char>(OPERAND_BASE + slot);
+}
+
+bool SameNameIgnoringCase(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+// Steps 1 and 2: compaction and keyword replacement.
+void PrepareText(CodedText &t)
+{
+    const char *source = workArea.equationText;
+    int sourceLength = TextLength(source);
+    int n = 0;
+
+    for (int i = 0; i < sourceLength; i++) {
+        unsigned char c = static_cast<unsigned char>(source[i]);
+        if (c <= 0x20 || c >= 0x80)
+            continue;
+        t.typed[n] = static_cast<char>(c);
+        t.coded[n] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+        t.sourcePosition[n] = i + 1;
+        n++;
+    }
+    t.length = n;
+    memset(t.typed + n, 0, CODED_BYTES - n);
+    memset(t.coded + n, 0, CODED_BYTES - n);
+    memset(t.operand, 0, sizeof t.operand);
+    for (int i = n; i < CODED_BYTES; i++)
+        t.sourcePosition[i] = sourceLength + 1;
+
+    for (const Keyword &keyword : keywords) {
+        int keyLength = static_cast<int>(strlen(keyword.text));
+        int uses = 0;
+        int k = 0;
+        while (uses < MAX_KEYWORD_USES && k + keyLength <= n) {
+            if (memcmp(t.coded + k, keyword.text, keyLength) != 0) {
+                k++;
+                continue;
+            }
+            t.coded[k] = keyword.code;
+            memset(t.coded + k + 1, ' ', keyLength - 2);
+            k += keyLength;
+            uses++;
+        }
+    }
+}
+
+void NoteFault(TokenTables &tables, LimitFault fault, int position)
+{
+    if (tables.fault == NO_FAULT) {
+        tables.fault = fault;
+        tables.faultPosition = position;
+    }
+}
+
+void EndName(CodedText &t, TokenTables &tables, const char *name, int start, bool effects)
+{
+    for (int j = 0; j < tables.variableCount; j++) {
+        if (SameNameIgnoringCase(name, tables.names[j])) {
+            t.coded[start] = Marker(tables.variableSlots[j]);
+            return;
+        }
+    }
+    if (tables.variableCount == MAX_VARIABLES) {
+        // The marker stays that of an unused slot; the check rejects such texts.
+        NoteFault(tables, TOO_MANY_VARIABLES, t.sourcePosition[start]);
+        return;
+    }
+    int i = tables.variableCount;
+    memset(tables.names[i], 0, FIELD_BYTES);
+    CopyField(tables.names[i], name, FIELD_CHARS);
+    if (effects) {
+        engineHost->ShowVariableRow(i, tables.names[i], compiledEquation.valueTexts[i]);
+        if (i >= 1)
+            engineHost->AddGraphVariable(tables.names[i]);
+    }
+    tables.variableSlots[i] = tables.slotCount;
+    tables.variableCount++;
+    tables.slotCount++;
+}
+
+void EndNumber(CodedText &t, TokenTables &tables, int start)
+{
+    if (tables.constantCount == MAX_CONSTANTS) {
+        NoteFault(tables, TOO_MANY_NUMBERS, t.sourcePosition[start]);
+        return;
+    }
+    tables.constantSlots[tables.constantCount] = tables.slotCount;
+    tables.constantCount++;
+    tables.slotCount++;
+}
+
+// Step 4: every name and number becomes one marker byte followed by blanks.
+void Tokenize(CodedText &t, TokenTables &tables, bool effects)
+{
+    char name[FIELD_BYTES];
+    int nameLength = 0, nameStart = 0, numberLength = 0, numberStart = 0;
+    bool inName = false, inNumber = false, afterExponentE = false;
+
+    for (int k = 0; k < CODED_BYTES; k++) {
+        unsigned char c = t.coded[k];
+
+        if (!inNumber) {
+            if (IsLetter(c) || (inName && (IsDigit(c) || c == '_'))) {
+                if (!inName) {
+                    inName = true;
+                    nameLength = 0;
+                    nameStart = k;
+                    t.coded[k] = Marker(tables.slotCount);
+                    t.operand[k] = true;
+                } else {
+                    t.coded[k] = ' ';
+                }
+                if (nameLength < FIELD_CHARS)
+                    name[nameLength++] = t.typed[k];
+                else
+                    NoteFault(tables, NAME_TOO_LONG, t.sourcePosition[nameStart]);
+                name[nameLength] = '\0';
+                continue;
+            }
+            if (inName) {
+                inName = false;
+                EndName(t, tables, name, nameStart, effects);
+            }
+        }
+
+        bool belongs = IsDigit(c) || c == '.' || ((c == '+' || c == '-') && afterExponentE) ||
+                       (c == 'E' && inNumber);
+        if (belongs) {
+            if (!inNumber) {
+                inNumber = true;
+                numberLength = 0;
+                numberStart = k;
+                t.coded[k] = Marker(tables.slotCount);
+                t.operand[k] = true;
+            } else {
+                t.coded[k] = ' ';
+            }
+            if (numberLength < FIELD_CHARS) {
+                if (tables.constantCount < MAX_CONSTANTS) {
+                    tables.constants[tables.constantCount][numberLength] = static_cast<char>(c);
+                    tables.constants[tables.constantCount][numberLength + 1] = '\0';
+                }
+                numberLength++;
+            } else {
+                NoteFault(tables, NUMBER_TOO_LONG, t.sourcePosition[numberStart]);
+            }
+            afterExponentE = (c == 'E');
+            continue;
+        }
+        if (inNumber) {
+            // The character that ends a number is not looked at as the start of a name.
+            inNumber = false;
+            afterExponentE = false;
+            EndNumber(t, tables, numberStart);
+        }
+        if (c == '\0')
+            break;
+    }
+}
+
+int FindEqualSign(const CodedText &t)
+{
+    for (int k = 0; k < t.length; k++)
+        if (t.coded[k] == '=' && !t.operand[k])
+            return k;
+    return -1;
+}
+
+int CountGroups(const CodedText &t)
+{
+    int equal = FindEqualSign(t), groups = 0;
+    if (equal < 0)
+        return 0;
+    for (int k = equal + 1; k < t.length; k++)
+        if (t.coded[k] == '(')
+            groups++;
+    return groups;
+}
+
+// Step 5, with operand flags carried into the programs for the power step.
+void SplitPrograms(const CodedText &t, bool operand[MAX_PROGRAMS][PROGRAM_BYTES])
+{
+    CompiledEquation &e = compiledEquation;
+    int writePosition[MAX_PROGRAMS] = {0};
+    // A group that does not fit the tables stays in its parent program (-1 on the stack);
+    // the check rejects such texts, this only keeps the compiler inside its tables.
+    int stack[CODED_BYTES];
+    int depth = 0, current = 0;
+
+    for (int m = 0; m < MAX_PROGRAMS; m++)
+        memset(e.programs[m], 0, PROGRAM_BYTES);
+    e.programCount = 1;
+
+    int equal = FindEqualSign(t);
+    if (equal < 0)
+        return;
+    for (int k = equal + 1; k < t.length; k++) {
+        unsigned char c = t.coded[k];
+        if (c == '(') {
+            int child = e.programCount;
+            if (child < MAX_PROGRAMS && e.slotCount + child < MAX_SLOTS &&
+                writePosition[current] < PROGRAM_BYTES - 1) {
+                operand[current][writePosition[current]] = true;
+                e.programs[current][writePosition[current]++] = Marker(e.slotCount + child);
+                stack[depth++] = current;
+                current = child;
+                e.programCount++;
+            } else {
+                stack[depth++] = -1;
+            }
+        } else if (c == ')') {
+            if (depth > 0) {
+                int parent = stack[--depth];
+                if (parent >= 0)
+                    current = parent;
+            }
+        } else if (c <= 0x20) {
+            // blanks left by tokenizing and keyword replacement
+        } else if (writePosition[current] < PROGRAM_BYTES - 1) {
+            operand[current][writePosition[current]] = t.operand[k];
+            e.programs[current][writePosition[current]++] = c;
+        }
+    }
+}
+
+// Step 7: a, "^", b becomes the prefix form 0x91, a, b.
+void RewritePowers(bool operand[MAX_PROGRAMS][PROGRAM_BYTES])
+{
+    for (int m = 0; m < MAX_PROGRAMS; m++) {
+        unsigned char *program = compiledEquation.programs[m];
+        bool *isOperand = operand[m];
+        if (program[0] == '^' && !isOperand[0]) {
+            memmove(program, program + 1, PROGRAM_BYTES - 1);
+            memmove(isOperand, isOperand + 1, PROGRAM_BYTES - 1);
+            program[PROGRAM_BYTES - 1] = '\0';
+        }
+        for (int i = 1; i < PROGRAM_BYTES && program[i] != '\0'; i++) {
+            if (program[i] == '^' && !isOperand[i]) {
+                program[i] = program[i - 1];
+                isOperand[i] = isOperand[i - 1];
+                program[i - 1] = CODE_POWER;
+                isOperand[i - 1] = false;
+            }
+        }
+    }
+}
+
+void ShowCheckMessage(const char *text)
+{
+    engineHost->ShowMessage(text);
+}
+
+}  // namespace
+
+int CheckEquationSyntax()
+{
+    const char *text = workArea.equationText;
+    int length = TextLength(text);
+    int opening = 0, closing = 0, equals = 0;
+    char message[160];
+
+    for (int i = 0; i < length; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '(')
+            opening++;
+        else if (c == ')')
+            closing++;
+        else if (c == '=')
+            equals++;
+        bool invalid = (c < 0x20 && c != '\r' && c != '\n') || c >= 0x7B ||
+                       strchr("!\"#$%&',:;<>?@[\\]`", c) != nullptr;
+        if (invalid) {
+            char shown[2] = {static_cast<char>(c), '\0'};
+            snprintf(message, sizeof message, "Invalid character '%1.1s'\n(%d) at position %d.",
+                     shown, static_cast<int>(static_cast<signed char>(c)), i + 1);
+            ShowCheckMessage(message);
+            return 0;
+        }
+    }
+    if (opening != closing) {
+        snprintf(message, sizeof message, "Unbalanced parenthesis.\n%d '(' and %d ')'", opening,
+                 closing);
+        ShowCheckMessage(message);
+        return 0;
+    }
+    if (length > 0 && equals != 1) {
+        ShowCheckMessage("Only one equal sign can\nappear in an equation.");
+        return 0;
+    }
+
+    // The tables are fixed: find the texts that would not fit them, on scratch copies.
+    static CodedText coded;
+    char names[MAX_VARIABLES][FIELD_BYTES] = {};
+    char constants[MAX_CONSTANTS][FIELD_BYTES] = {};
+    int variableSlots[MAX_VARIABLES], constantSlots[MAX_CONSTANTS];
+    TokenTables tables = {};
+    for (int i = 0; i < MAX_VARIABLES; i++)
+        tables.names[i] = names[i];
+    for (int i = 0; i < MAX_CONSTANTS; i++)
+        tables.constants[i] = constants[i];
+    tables.variableSlots = variableSlots;
+    tables.constantSlots = constantSlots;
+
+    PrepareText(coded);
+    Tokenize(coded, tables, false);
+    switch (tables.fault) {
+    case NAME_TOO_LONG:
+        snprintf(message, sizeof message,
+                 "Name too long at position %d.\nNames have at most 15 characters.",
+                 tables.faultPosition);
+        ShowCheckMessage(message);
+        return 0;
+    case NUMBER_TOO_LONG:
+        snprintf(message, sizeof message,
+                 "Number too long at position %d.\nNumbers have at most 15 characters.",
+                 tables.faultPosition);
+        ShowCheckMessage(message);
+        return 0;
+    case TOO_MANY_VARIABLES:
+        ShowCheckMessage("Too many variables.\nAn equation can have\nat most 16 variables.");
+        return 0;
+    case TOO_MANY_NUMBERS:
+        ShowCheckMessage("Too many numbers.\nAn equation can have\nat most 32 numbers.");
+        return 0;
+    case NO_FAULT:
+        break;
+    }
+    int groups = CountGroups(coded);
+    if (groups > MAX_PROGRAMS - 1) {
+        ShowCheckMessage("Too many parentheses.\nAn equation can have\nat most 31 groups.");
+        return 0;
+    }
+    if (tables.slotCount + groups + 1 > MAX_SLOTS) {
+        snprintf(message, sizeof message,
+                 "Equation too long.\n%d variables, numbers and\ngroups; at most 63.",
+                 tables.slotCount + groups);
+        ShowCheckMessage(message);
+        return 0;
+    }
+    return 1;
+}
+
+void CompileEquation()
+{
+    CompiledEquation &e = compiledEquation;
+    static CodedText coded;
+    static bool operand[MAX_PROGRAMS][PROGRAM_BYTES];
+
+    PrepareText(coded);
+
+    // Reset.
+    for (int i = 0; i < MAX_CONSTANTS; i++)
+        memset(e.constantTexts[i], 0, FIELD_BYTES);
+    e.variableCount = 0;
+    e.constantCount = 0;
+    e.slotCount = 0;
+    engineHost->ClearGraphVariables();
+
+    TokenTables tables = {};
+    for (int i = 0; i < MAX_VARIABLES; i++)
+        tables.names[i] = e.variableNames[i];
+    for (int i = 0; i < MAX_CONSTANTS; i++)
+        tables.constants[i] = e.constantTexts[i];
+    tables.variableSlots = e.variableSlots;
+    tables.constantSlots = e.constantSlots;
+    Tokenize(coded, tables, true);
+    e.variableCount = tables.variableCount;
+    e.constantCount = tables.constantCount;
+    e.slotCount = tables.slotCount;
+
+    memset(operand, 0, sizeof operand);
+    SplitPrograms(coded, operand);
+    for (int m = 0; m < e.programCount; m++)
+        e.programTargets[m] = e.slotCount + m;
+    RewritePowers(operand);
+
+    for (int i = e.variableCount; i < MAX_VARIABLES; i++)
+        engineHost->HideVariableRow(i);
+    engineHost->FocusFirstValueField();
+
+    for (int i = 0; i < e.constantCount; i++)
+        e.slotValues[e.constantSlots[i]] = ReadLeadingNumber(e.constantTexts[i]);
+
+    e.selectedVariable = 0;
+    engineHost->ResetGraph();
+    engineHost->MarkEquationLoaded();
+    engineHost->SendReturnCommand();
+}

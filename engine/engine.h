@@ -1,0 +1,78 @@
+// The equation engine: checks and compiles an equation text into numbered value slots and
+// small byte-code programs, evaluates them, solves for any one variable and formats numbers.
+#pragma once
+
+#include "engine/engine_host.h"
+#include "engine/work_area.h"
+
+// Program bytes.
+enum {
+    OPERAND_BASE = 0x30,         // 0x30 + s: the value of slot s
+    OPERAND_LAST = 0x7F,
+    CODE_SQR = 0x81,
+    CODE_LN,
+    CODE_LOG,
+    CODE_EXP,
+    CODE_ABS,
+    CODE_ACOS,
+    CODE_COSH,
+    CODE_COS,
+    CODE_ASIN,
+    CODE_SINH,
+    CODE_SIN,
+    CODE_ATAN,
+    CODE_TANH,
+    CODE_TAN,
+    CODE_DEG,
+    CODE_RAD,
+    CODE_POWER = 0x91,
+};
+
+struct CompiledEquation {
+    char *variableNames[MAX_VARIABLES];     // as spelled at the first occurrence
+    char *valueTexts[MAX_VARIABLES];        // the value block of the equation's record
+    int variableCount;
+    int variableSlots[MAX_VARIABLES];
+
+    char *constantTexts[MAX_CONSTANTS];     // upper-cased, in order of appearance
+    int constantCount;
+    int constantSlots[MAX_CONSTANTS];
+
+    int slotCount;                          // variables and constants; programs follow
+
+    unsigned char *programs[MAX_PROGRAMS];  // program 0 is the right side
+    int programCount;
+    int programTargets[MAX_PROGRAMS];
+
+    double *slotValues;                     // MAX_SLOTS doubles
+
+    int selectedVariable;
+    double result;
+    int errorCount;
+};
+
+extern CompiledEquation compiledEquation;
+
+// Checks workArea.equationText; 1 when accepted, 0 after showing one message.
+int CheckEquationSyntax();
+// Compiles workArea.equationText, which the check accepted, with its effects on the pages.
+void CompileEquation();
+
+void EvaluateEquation();
+double SignedPower(double x, double y);
+
+void SolveEquation();
+
+// At most 12 characters and a NUL into text, which holds at least 16 bytes.
+void FormatNumber(char *text, double v);
+
+// The value of a value text: its longest leading decimal number; 0 when there is none.
+double ReadLeadingNumber(const char *text);
+// Length of the longest leading decimal number of text (0 when there is none).
+int LeadingNumberLength(const char *text);
+
+// Copies at most maxChars characters of source into dest and ends it with NUL.
+void CopyField(char *dest, const char *source, int maxChars);
+
+// Evaluations since the start of the run, for the tests and benchmarks that count them.
+extern long evaluationCount;

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/recording_host.h"
+
+namespace {
+
+class CompilerTest : public ::testing::Test {
+protected:
+    EngineFixtureState state;
+    CompiledEquation &e = compiledEquation;
+
+    std::string Program(int m) const
+    {
+        return std::string(reinterpret_cast<const char *>(e.programs[m]));
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < e.variableCount; i++)
+            names.push_back(e.variableNames[i]);
+        return names;
+    }
+    std::vector<std::string> Constants() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < e.constantCount; i++)
+            texts.push_back(e.constantTexts[i]);
+        return texts;
+    }
+};
+
+std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+// The three worked examples, byte for byte.
+TEST_F(CompilerTest, WorkedExamplesCompileToTheirPrograms)
+{
+    ASSERT_EQ(1, state.Load("Y = A * 2 + A / 2"));
+    EXPECT_EQ((std::vector<std::string>{"Y", "A"}), Names());
+    EXPECT_EQ(4, e.slotCount);
+    EXPECT_EQ(0, e.variableSlots[0]);
+    EXPECT_EQ(1, e.variableSlots[1]);
+    EXPECT_EQ(2, e.constantSlots[0]);
+    EXPECT_EQ(3, e.constantSlots[1]);
+    EXPECT_EQ(Bytes({0x31, 0x2A, 0x32, 0x2B, 0x31, 0x2F, 0x33}), Program(0));
+    EXPECT_EQ(4, e.programTargets[0]);
+    EXPECT_EQ(2.0, e.slotValues[2]);
+    EXPECT_EQ(2.0, e.slotValues[3]);
+    EXPECT_EQ("", Program(1));
+
+    ASSERT_EQ(1, state.Load("V = sqr (2 * G * H)"));
+    EXPECT_EQ((std::vector<std::string>{"V", "G", "H"}), Names());
+    EXPECT_EQ((std::vector<std::string>{"2"}), Constants());
+    EXPECT_EQ(1, e.constantSlots[0]);
+    EXPECT_EQ(2, e.variableSlots[1]);
+    EXPECT_EQ(3, e.variableSlots[2]);
+    EXPECT_EQ(Bytes({0x81, 0x35}), Program(0));
+    EXPECT_EQ(Bytes({0x31, 0x2A, 0x32, 0x2A, 0x33}), Program(1));
+    EXPECT_EQ(4, e.programTargets[0]);
+    EXPECT_EQ(5, e.programTargets[1]);
+
+    ASSERT_EQ(1, state.Load("P = (Q + R)^2"));
+    EXPECT_EQ(Bytes({0x91, 0x35, 0x33}), Program(0));
+    EXPECT_EQ(Bytes({0x31, 0x2B, 0x32}), Program(1));
+    EXPECT_EQ(4, e.programTargets[0]);
+    EXPECT_EQ(5, e.programTargets[1]);
+    EXPECT_EQ(2.0, e.slotValues[3]);
+}
+
+struct CheckCase {
+    const char *text;
+    const char *message;  // nullptr: accepted
+};
+
+TEST_F(CompilerTest, CheckReportsTheFirstFaultInItsOrder)
+{
+    const CheckCase cases[] = {
+        {"Y = A + B", nullptr},
+        {"", nullptr},
+        {"Y =\r\nA", nullptr},
+        {"Y = X\t+ 1", "Invalid character '\t'\n(9) at position 6."},
+        {"Y = A, B", "Invalid character ','\n(44) at position 6."},
+        {"Y = A ~ B", "Invalid character '~'\n(126) at position 7."},
+        {"Y = \xE9", "Invalid character '\xE9'\n(-23) at position 5."},
+        {"Y = (A + ,", "Invalid character ','\n(44) at position 10."},  // before the balance
+        {"Y = (X", "Unbalanced parenthesis.\n1 '(' and 0 ')'"},
+        {"Y = X))", "Unbalanced parenthesis.\n0 '(' and 2 ')'"},
+        {"Y = (X = 2", "Unbalanced parenthesis.\n1 '(' and 0 ')'"},
+        {"Y = X = 2", "Only one equal sign can\nappear in an equation."},
+        {"Y + X", "Only one equal sign can\nappear in an equation."},
+        {"   ", "Only one equal sign can\nappear in an equation."},
+        {")X( = 1", nullptr},
+    };
+    for (const CheckCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        state.host.messages.clear();
+        state.SetText(c.text);
+        int accepted = CheckEquationSyntax();
+        if (c.message == nullptr) {
+            EXPECT_EQ(1, accepted);
+            EXPECT_TRUE(state.host.messages.empty());
+        } else {
+            EXPECT_EQ(0, accepted);
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_EQ(c.message, state.host.messages[0]);
+        }
+    }
+}
+
+TEST_F(CompilerTest, EveryPunctuationMarkOutsideTheLanguageIsRefused)
+{
+    for (int c = 1; c < 256; c++) {
+        char text[8] = {'Y', '=', static_cast<char>(c), 'X', '\0'};
+        state.SetText(text);
+        state.host.messages.clear();
+        bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       std::string(" \r\n()*+-./=^_").find(static_cast<char>(c)) != std::string::npos;
+        if (c == '=' || c == '(' || c == ')')
+            continue;  // these change the counts instead
+        SCOPED_TRACE(c);
+        EXPECT_EQ(allowed ? 1 : 0, CheckEquationSyntax());
+        if (!allowed) {
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_NE(std::string::npos, state.host.messages[0].find("at position 3."));
+        }
+    }
+}
+
+TEST_F(CompilerTest, RejectedTextLeavesThePreviousEquationInForce)
+{
+    ASSERT_EQ(1, state.Load("Y = A + B"));
+    std::string program = Program(0);
+    EXPECT_EQ(0, state.Load("Y = (A"));
+    EXPECT_EQ(3, e.variableCount);
+    EXPECT_EQ(program, Program(0));
+    EXPECT_STREQ("B", e.variableNames[2]);
+}
+
+struct NamesCase {
+    const char *text;
+    std::vector<std::string> names;
+    std::vector<std::string> constants;
+};
+
+TEST_F(CompilerTest, NamesAndNumbersAreFoundAsTyped)
+{
+    const NamesCase cases[] = {
+        {"x = 2 * X", {"x"}, {"2"}},
+        {"Y = 1.5e-3 * X", {"Y", "X"}, {"1.5E-3"}},
+        {"Y = 2E+3", {"Y"}, {"2E+3"}},
+        {"Y = E * 2", {"Y", "E"}, {"2"}},
+        {"Y = X_1 + X_2", {"Y", "X_1", "X_2"}, {}},
+        {"Y =\r\nA", {"Y", "A"}, {}},
+        {"Ab c = a B C", {"Abc"}, {}},
+        {"Y = XSIN(Z)", {"Y", "X", "Z"}, {}},
+        {"Y = 2 * 2", {"Y"}, {"2", "2"}},
+        {"Y = 1.5.2 + .", {"Y"}, {"1.5.2", "."}},
+    };
+    for (const NamesCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(1, state.Load(c.text));
+        EXPECT_EQ(c.names, Names());
+        EXPECT_EQ(c.constants, Constants());
+    }
+    ASSERT_EQ(1, state.Load("Y = 2E+3"));
+    EXPECT_EQ(2000.0, e.slotValues[e.constantSlots[0]]);
+    ASSERT_EQ(1, state.Load("Y = 1.5.2 + ."));
+    EXPECT_EQ(1.5, e.slotValues[e.constantSlots[0]]);
+    EXPECT_EQ(0.0, e.slotValues[e.constantSlots[1]]);
+}
+
+TEST_F(CompilerTest, KeywordsMatchInAnyCaseAndSpacing)
+{
+    ASSERT_EQ(1, state.Load("Y = SIN(X)"));
+    std::string expected = Program(0) + "|" + Program(1);
+    for (const char *text : {"y = sin(x)", "Y = SIN (X)", "Y = S I N(X)"}) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(1, state.Load(text));
+        EXPECT_EQ(expected, Program(0) + "|" + Program(1));
+    }
+    // The longer keywords go first: ACOS, not A and COS.
+    ASSERT_EQ(1, state.Load("Y = ACOS(X) + COSH(X) + ASIN(X) + SINH(X) + ATAN(X) + TANH(X)"));
+    EXPECT_EQ(2, e.variableCount);
+    EXPECT_EQ(static_cast<char>(CODE_ACOS), Program(0)[0]);
+}
+
+TEST_F(CompilerTest, TheSeventeenthUseOfAKeywordIsAName)
+{
+    std::string text = "Y = 0";
+    for (int i = 0; i < 17; i++)
+        text += "+SIN(X)";
+    ASSERT_EQ(1, state.Load(text));
+    EXPECT_EQ((std::vector<std::string>{"Y", "X", "SIN"}), Names());
+    int sines = 0;
+    for (char c : Program(0))
+        if (static_cast<unsigned char>(c) == CODE_SIN)
+            sines++;
+    EXPECT_EQ(16, sines);
+    EXPECT_EQ(18, e.programCount);
+}
+
+TEST_F(CompilerTest, CompileFillsTheVariablesAndGraphPages)
+{
+    strcpy(e.valueTexts[0], "7");
+    strcpy(e.valueTexts[1], "1.5");
+    ASSERT_EQ(1, state.Load("Y = A + B"));
+    RecordingHost &h = state.host;
+    EXPECT_EQ("Y", h.rows[0].label);
+    EXPECT_EQ("7", h.rows[0].field);
+    EXPECT_EQ("A", h.rows[1].label);
+    EXPECT_EQ("1.5", h.rows[1].field);
+    EXPECT_EQ("B", h.rows[2].label);
+    for (int i = 0; i < 3; i++)
+        EXPECT_TRUE(h.rows[i].visible) << i;
+    for (int i = 3; i < MAX_VARIABLES; i++)
+        EXPECT_FALSE(h.rows[i].visible) << i;
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), h.graphVariables);
+    EXPECT_EQ(1, h.graphResets);
+    EXPECT_EQ(1, h.focusFirst);
+    EXPECT_TRUE(h.equationLoaded);
+    EXPECT_EQ(1, h.returnCommands);
+    EXPECT_EQ(0, e.selectedVariable);
+
+    // A new compile empties the graph list before filling it again.
+    e.selectedVariable = 2;
+    ASSERT_EQ(1, state.Load("Z = K"));
+    EXPECT_EQ((std::vector<std::string>{"K"}), h.graphVariables);
+    EXPECT_EQ(0, e.selectedVariable);
+    EXPECT_FALSE(h.rows[2].visible);
+    EXPECT_EQ("B", h.rows[2].label);  // hidden rows keep their texts
+}
+
+TEST_F(CompilerTest, ConstantsGetTheValuesOfTheirOwnTexts)
+{
+    std::string first = "Y = 0", second = "Z = 0";
+    for (int i = 0; i < 20; i++) {
+        first += " + 1.2345678901234";
+        second += " + " + std::to_string(i);
+    }
+    ASSERT_EQ(1, state.Load(first));
+    ASSERT_EQ(1, state.Load(second));
+    ASSERT_EQ(21, e.constantCount);
+    for (int i = 1; i < 21; i++) {
+        EXPECT_EQ(std::to_string(i - 1), e.constantTexts[i]);
+        EXPECT_EQ(i - 1.0, e.slotValues[e.constantSlots[i]]);
+    }
+}
+
+TEST_F(CompilerTest, AnEmptyTextCompilesToNothing)
+{
+    ASSERT_EQ(1, state.Load(""));
+    EXPECT_EQ(0, e.variableCount);
+    EXPECT_EQ(0, e.slotCount);
+    EXPECT_EQ("", Program(0));
+    EXPECT_TRUE(state.host.equationLoaded);
+    for (int i = 0; i < MAX_VARIABLES; i++)
+        EXPECT_FALSE(state.host.rows[i].visible);
+}
+
+std::string ManyNames(int count, const char *prefix = "V")
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += (i ? "+" : "") + std::string(prefix) + std::to_string(i);
+    return text;
+}
+
+std::string ManyNumbers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "+" + std::to_string(i);
+    return text;
+}
+
+TEST_F(CompilerTest, TextsBeyondTheTablesAreRejectedByTheCheck)
+{
+    std::string nestedFunctions = "Y = ";
+    for (int i = 0; i < 16; i++)
+        nestedFunctions += "SQR(ABS(";
+    nestedFunctions += "X" + std::string(32, ')');
+    struct LimitCase {
+        std::string text;
+        const char *message;
+    } limits[] = {
+        {"V15 = " + ManyNames(15), nullptr},
+        {"V16 = " + ManyNames(16), "Too many variables.\nAn equation can have\nat most 16 variables."},
+        {"Y = 0" + ManyNumbers(31), nullptr},
+        {"Y = 0" + ManyNumbers(32), "Too many numbers.\nAn equation can have\nat most 32 numbers."},
+        {"Y = ABCDEFGHIJKLMNO", nullptr},
+        {"Y = ABCDEFGHIJKLMNOP", "Name too long at position 5.\nNames have at most 15 characters."},
+        {"Y = 2 * A BCDE FGHI JKLM NOPQ",
+         "Name too long at position 9.\nNames have at most 15 characters."},
+        {"Y = 1.2345678901234", nullptr},
+        {"Y = 1.23456789012345678",
+         "Number too long at position 5.\nNumbers have at most 15 characters."},
+        {"Y = " + std::string(31, '(') + "X" + std::string(31, ')'), nullptr},
+        {"Y = " + std::string(32, '(') + "X" + std::string(32, ')'),
+         "Too many parentheses.\nAn equation can have\nat most 31 groups."},
+        {nestedFunctions, "Too many parentheses.\nAn equation can have\nat most 31 groups."},
+        // 16 variables and 32 numbers leave room for 15 groups, program 0 besides.
+        {ManyNames(16) + " = 0" + ManyNumbers(30) + std::string(15, '(') + "1" +
+             std::string(15, ')'),
+         nullptr},
+        {ManyNames(16) + " = 0" + ManyNumbers(30) + std::string(16, '(') + "1" +
+             std::string(16, ')'),
+         "Equation too long.\n64 variables, numbers and\ngroups; at most 63."},
+    };
+    for (const LimitCase &c : limits) {
+        SCOPED_TRACE(c.text);
+        state.host.messages.clear();
+        int accepted = state.Load(c.text);
+        if (c.message == nullptr) {
+            EXPECT_EQ(1, accepted);
+            EXPECT_TRUE(state.host.messages.empty());
+            EXPECT_LE(e.slotCount + e.programCount, MAX_SLOTS);
+        } else {
+            EXPECT_EQ(0, accepted);
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_EQ(c.message, state.host.messages[0]);
+        }
+    }
+}
+
+// The marker of slot 13 is the byte "=", that of slot 46 the byte "^".
+TEST_F(CompilerTest, OperandBytesAreNeverTakenForOperators)
+{
+    // Fourteen names on the left: the marker of N (slot 13) stands before the real "=".
+    ASSERT_EQ(1, state.Load("A+B+C+D+E+F+G+H+I+J+K+L+M+N = 2 * A"));
+    EXPECT_EQ(14, e.variableCount);
+    EXPECT_EQ(Bytes({0x3E, '*', 0x30}), Program(0));  // 2 is slot 14, A slot 0
+    e.slotValues[0] = 5;
+    EvaluateEquation();
+    EXPECT_EQ(10.0, e.result);
+
+    // 16 variables and 29 numbers make the first group's marker slot 46, the byte "^".
+    const double sum = 25 * 26 / 2;
+    std::string text = ManyNames(16) + " = 0" + ManyNumbers(26) + " + 3 * (V1 + 1)";
+    ASSERT_EQ(1, state.Load(text));
+    ASSERT_EQ(45, e.slotCount);
+    EXPECT_EQ('^', Program(0).back());
+    for (int i = 0; i < e.variableCount; i++)
+        e.slotValues[e.variableSlots[i]] = 0;
+    e.slotValues[e.variableSlots[1]] = 4;
+    EvaluateEquation();
+    EXPECT_EQ(sum + 3 * 5, e.result);
+
+    // And a real power on an operand of slot 46.
+    text = ManyNames(16) + " = 0" + ManyNumbers(26) + " + (V1 + 1)^2";
+    ASSERT_EQ(1, state.Load(text));
+    ASSERT_EQ(45, e.slotCount);
+    e.slotValues[e.variableSlots[1]] = 4;
+    EvaluateEquation();
+    EXPECT_EQ(sum + 25.0, e.result);
+}
+
+struct OutsideCase {
+    const char *text;
+    double x;
+    double expected;
+};
+
+// Texts outside the language compile to bounded programs with documented values.
+TEST_F(CompilerTest, TextsOutsideTheLanguageStayInsideTheTables)
+{
+    const OutsideCase cases[] = {
+        {"Y = 1)+(2", 0, 3},       // the ")" without a "(" is dropped
+        {"(Y = X)", 5, 5},         // its "(" stands left of the equal sign
+        {"Y = ^X", 5, 5},          // a power without a base is dropped
+        {"Y = 2 + ()", 0, 2},      // an empty group reads as 0 the first time
+        {"Y = X^", 3, 1},          // a power without an exponent: X^0
+        {"Y = 2 * SQR(", 0, 0},    // unbalanced texts never reach here; stray code bytes read 0
+    };
+    for (const OutsideCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        state.SetText(c.text);
+        CompileEquation();
+        for (int i = 0; i < MAX_SLOTS; i++)
+            if (i >= e.slotCount)
+                e.slotValues[i] = 0;
+        if (e.variableCount > 1)
+            e.slotValues[e.variableSlots[1]] = c.x;
+        EvaluateEquation();
+        EXPECT_EQ(c.expected, e.result);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+
+#include "tests/support/recording_host.h"
+
+namespace {
+
+struct Values {
+    double a, b, k, x;
+};
+
+struct EvalCase {
+    const char *text;
+    Values values;
+    double expected;
+    int errors;
+};
+
+class EvaluatorTest : public ::testing::Test {
+protected:
+    EngineFixtureState state;
+    CompiledEquation &e = compiledEquation;
+
+    void Set(const char *name, double v)
+    {
+        double slot = state.SlotOf(name);
+        if (slot >= 0)
+            e.slotValues[static_cast<int>(slot)] = v;
+    }
+    double Evaluate(const EvalCase &c)
+    {
+        EXPECT_EQ(1, state.Load(c.text));
+        Set("A", c.values.a);
+        Set("B", c.values.b);
+        Set("K", c.values.k);
+        Set("X", c.values.x);
+        EvaluateEquation();
+        return e.result;
+    }
+};
+
+// Exact doubles: the same figures on every platform the program runs on.
+TEST_F(EvaluatorTest, ValuesFollowTheEvaluationRules)
+{
+    const Values v = {7, 3, 2, 0.5};
+    const EvalCase cases[] = {
+        // precedence
+        {"Y = A + B * K", v, 7 + 3 * 2, 0},
+        {"Y = A - B - K", v, (7.0 - 3) - 2, 0},
+        {"Y = A / B / K", v, (7.0 / 3) / 2, 0},
+        {"Y = A / B * K", v, (7.0 / 3) * 2, 0},
+        {"Y = A * B / K", v, (7.0 * 3) / 2, 0},
+        {"Y = -A + B", v, -7.0 + 3, 0},
+        {"Y = -A^2", v, -49, 0},
+        {"Y = 2 * A^2", v, 98, 0},
+        {"Y = 2 * A^2 / B", v, 98.0 / 3, 0},
+        {"Y = A * SIN(X) / B", v, (7 * sin(0.5)) / 3, 0},
+        {"Y = A / SIN(X) * B", v, (7 / sin(0.5)) * 3, 0},
+        {"Y = A - (B - K)", v, 7.0 - (3 - 2), 0},
+        {"Y = 5", v, 5, 0},
+        {"Y = (A + B) * (A - B)", v, 40, 0},
+        // divisor floors
+        {"Y = 1/0", v, 1e33, 0},
+        {"Y = 0/0", v, 0, 0},
+        {"Y = 1/(0 - 1E-40)", v, 1e33, 0},
+        {"Y = 1/SIN(0 - 1E-40)", v, -1e33, 0},
+        {"Y = 1/SIN(0)", v, 1e33, 0},
+        {"Y = 2/(1E-33)", v, 2e33, 0},
+        {"Y = 1/(0 - 1E-33)", v, -1e33, 0},
+        // logarithms
+        {"Y = LN(0)", v, log(1e-33), 1},
+        {"Y = LOG(1E-40)", v, -33, 1},
+        {"Y = LN(1)", v, 0, 0},
+        {"Y = LN(0) + LOG(0 - 1) + LN(2)", v, log(1e-33) - 33 + log(2.0), 2},
+        // limited and floored arguments
+        {"Y = SQR(0 - 4)", v, 0, 0},
+        {"Y = SQR(16)", v, 4, 0},
+        {"Y = ASIN(1)", v, 1.5707949125969767, 0},
+        {"Y = ACOS(1)", v, 1.4141979198683931e-06, 0},
+        {"Y = ASIN(0 - 2)", v, -1.5707949125969767, 0},
+        {"Y = DEG(RAD(180))", v, 180.00000000000003, 0},
+        {"Y = DEG(1)", v, 57.2957795131, 0},
+        {"Y = RAD(1)", v, 0.01745329251993791, 0},
+        // powers
+        {"Y = (0 - 8)^(1/3)", v, 2, 0},
+        {"Y = (0 - 2)^3", v, -8, 0},
+        {"Y = (0 - 2)^(0 - 1)", v, -0.5, 0},
+        {"Y = (SQR(X))^2", {0, 0, 0, 9}, 9, 0},
+        {"Y = X^(0 - 2)", {0, 0, 0, 4}, 1.0 / 16, 0},
+        // every function once
+        {"Y = EXP(X)", v, exp(0.5), 0},
+        {"Y = ABS(0 - X)", v, 0.5, 0},
+        {"Y = COSH(X) + SINH(X) + TANH(X)", v, cosh(0.5) + sinh(0.5) + tanh(0.5), 0},
+        {"Y = COS(X) * TAN(X) + ATAN(X)", v, cos(0.5) * tan(0.5) + atan(0.5), 0},
+    };
+    for (const EvalCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        double result = Evaluate(c);
+        EXPECT_EQ(c.expected, result);
+        EXPECT_EQ(c.errors, e.errorCount);
+    }
+}
+
+TEST_F(EvaluatorTest, TheLogarithmFloorGivesItsKnownValue)
+{
+    EvalCase c = {"Y = LN(0)", {}, 0, 0};
+    EXPECT_NEAR(-75.9853080688035, Evaluate(c), 1e-12);
+}
+
+struct PowerCase {
+    double x, y, expected;
+};
+
+TEST_F(EvaluatorTest, SignedPowerNeverGivesNotANumberForANegativeBase)
+{
+    const PowerCase cases[] = {
+        {-8, 1.0 / 3, 2},
+        {-2, 3, -8},
+        {-2, 2, 4},
+        {-2, 2.5, pow(2.0, 2.5)},
+        {-2, -1, -0.5},
+        {-2, -1.5, -pow(2.0, -1.5)},  // integer part -1 is odd
+        {-2, 3.9, -pow(2.0, 3.9)},
+        {2, 3, 8},
+        {0, 0, 1},
+        {-3, 1e300, INFINITY},  // a huge even exponent
+    };
+    for (const PowerCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " ^ " << c.y);
+        EXPECT_EQ(c.expected, SignedPower(c.x, c.y));
+    }
+    EXPECT_FALSE(isnan(SignedPower(-2, INFINITY)));
+}
+
+TEST_F(EvaluatorTest, VariableAndConstantSlotsAreNeverWritten)
+{
+    ASSERT_EQ(1, state.Load("Y = (A + 2) * SQR(A)"));
+    Set("Y", 123);
+    Set("A", 4);
+    EvaluateEquation();
+    EXPECT_EQ(12.0, e.result);
+    EXPECT_EQ(123.0, e.slotValues[0]);
+    EXPECT_EQ(4.0, e.slotValues[1]);
+    EXPECT_EQ(2.0, e.slotValues[2]);
+    EXPECT_EQ(6.0, e.slotValues[e.programTargets[1]]);
+}
+
+}  // namespace

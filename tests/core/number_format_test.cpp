@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+struct FormatCase {
+    double value;
+    const char *text;
+};
+
+// The same texts on glibc and on the Windows C runtime.
+TEST(NumberFormatTest, TextsHaveAboutSixSignificantDigits)
+{
+    const FormatCase cases[] = {
+        {3, "3"},
+        {2.5, "2.5"},
+        {0, "0"},
+        {-0.0, "-0"},
+        {100, "100"},
+        {-0.5, "-0.5"},
+        {1234.56789, "1234.57"},
+        {12345.678, "12345.7"},
+        {0.000123456, "0.00012346"},
+        {999999.96, "1000000"},
+        {1e6, "1000000"},
+        {1e-6, "0.000001"},
+        {1e6 + 1, "1.0000e+06"},
+        {1234567, "1.2346e+06"},
+        {0.00000012345, "1.2345e-07"},
+        {2.5e6, "2.5000e+06"},
+        {0.0000005, "5.0000e-07"},
+        {-2.5e12, "-2.5000e+12"},
+        {-1e15, "-1.0000e+15"},
+        {1e100, "1.0000e+100"},
+        {1e-120, "1.0000e-120"},
+        {-1.7976931348623157e308, "-1.7977e+308"},
+        {4.9406564584124654e-324, "4.9407e-324"},
+        {7.38905609893065, "7.38906"},
+        {0.125, "0.125"},
+        {2.675, "2.675"},
+        {0.0000125, "0.0000125"},
+        {1.00000049, "1"},
+        {1.000005, "1.00001"},     // the nearest double is just above the half
+        {0.5000005, "0.5"},        // just below the half
+        {10.00005, "10"},
+        {2.00000000000001, "2"},
+        {-99999.95, "-99999.9"},   // the nearest double is just below the half
+        {1.5e-5, "0.000015"},
+        {0.012345678, "0.0123457"},
+        {0.0012345678, "0.00123457"},
+        {INFINITY, "inf"},
+        {-INFINITY, "-inf"},
+        {NAN, "nan"},
+    };
+    for (const FormatCase &c : cases) {
+        char text[16];
+        memset(text, 'x', sizeof text);
+        FormatNumber(text, c.value);
+        EXPECT_STREQ(c.text, text) << "value " << c.value;
+        EXPECT_LE(strlen(text), 12u);
+    }
+}
+
+struct NumberCase {
+    const char *text;
+    double value;
+    int length;
+};
+
+TEST(NumberFormatTest, ValueTextsReadTheirLongestLeadingNumber)
+{
+    const NumberCase cases[] = {
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {".", 0, 0},
+        {"-", 0, 0},
+        {"E5", 0, 0},
+        {"1E5", 100000, 3},
+        {"1.5.2", 1.5, 3},
+        {"1-2", 1, 1},
+        {"3E", 3, 1},
+        {"3E+", 3, 1},
+        {"-.5", -0.5, 3},
+        {"+7", 7, 2},
+        {"1.5e-3x", 0.0015, 6},
+        {"0x1A", 0, 1},
+        {"inf", 0, 0},
+        {"nan", 0, 0},
+        {" 12", 12, 0},
+        {"0.1", 0.1, 3},
+        {"1e400", INFINITY, 5},
+        {"123456789012345", 123456789012345.0, 15},
+    };
+    for (const NumberCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value, ReadLeadingNumber(c.text));
+        EXPECT_EQ(c.length, LeadingNumberLength(c.text));
+    }
+}
+
+}  // namespace
