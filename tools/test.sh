@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing (Debian packages), builds the native, the
+# sanitizer and fuzzing, and the Windows configurations, and runs every test natively and
+# under Wine on a virtual display of its own. Ends with one summary line.
+#
+#   tools/test.sh             everything
+#   ZELMO_FUZZ_SECONDS=N      how long the fuzzer runs (default 60)
+#   ZELMO_SKIP_SANITIZERS=1   leave out the clang sanitizer and fuzzing build
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+
+bash tools/setup.sh || { echo "setup failed"; exit 1; }
+
+passed=0
+failed=0
+problems=()
+
+# Runs ctest in a build folder and adds its counts to the totals.
+run_ctest() {
+  local name=$1 dir=$2
+  shift 2
+  local log="$dir/ctest.log"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" "$@") 2>&1 | tee "$log"
+  local line
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    problems+=("$name: ctest gave no summary")
+    failed=$((failed + 1))
+    return
+  fi
+  local f t
+  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+  t=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/')
+  passed=$((passed + t - f))
+  failed=$((failed + f))
+  [ "$f" -eq 0 ] || problems+=("$name: $f of $t failed")
+}
+
+build() {
+  local name=$1 dir=$2
+  shift 2
+  echo "=== $name: configure and build"
+  if ! cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
+    cat "$dir.configure.log"
+    problems+=("$name: configure failed")
+    failed=$((failed + 1))
+    return 1
+  fi
+  if ! cmake --build "$dir" -j"$jobs"; then
+    problems+=("$name: build failed")
+    failed=$((failed + 1))
+    return 1
+  fi
+}
+
+mkdir -p build
+
+if build native build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  echo "=== native: tests"
+  run_ctest native build/native
+fi
+
+if [ -z "${ZELMO_SKIP_SANITIZERS:-}" ]; then
+  if CC=clang CXX=clang++ build sanitizers build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZELMO_FUZZ=ON -DZELMO_SANITIZE=ON -DZELMO_FUZZ_SECONDS="${ZELMO_FUZZ_SECONDS:-60}"; then
+    echo "=== sanitizers and fuzzing: tests"
+    run_ctest sanitizers build/fuzz
+  fi
+fi
+
+if build windows build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release; then
+  echo "=== windows: tests under Wine"
+  # shellcheck source=wine-session.sh
+  source tools/wine-session.sh
+  wine_session_start build/win/wine display
+  trap wine_session_stop EXIT
+  run_ctest windows build/win
+  wine_session_stop
+  trap - EXIT
+fi
+
+for p in "${problems[@]}"; do echo "problem: $p"; done
+echo "Total: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "${#problems[@]}" -eq 0 ]
