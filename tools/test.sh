@@ -6,6 +6,7 @@
 #   tools/test.sh             everything
 #   ZELMO_FUZZ_SECONDS=N      how long the fuzzer runs (default 60)
 #   ZELMO_SKIP_SANITIZERS=1   leave out the clang sanitizer and fuzzing build
+#   ZELMO_BUILD_ROOT=DIR      where the three build folders go (default build)
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,29 +58,30 @@ build() {
   fi
 }
 
-mkdir -p build
+out=${ZELMO_BUILD_ROOT:-build}
+mkdir -p "$out"
 
-if build native build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if build native "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   echo "=== native: tests"
-  run_ctest native build/native
+  run_ctest native "$out/native"
 fi
 
 if [ -z "${ZELMO_SKIP_SANITIZERS:-}" ]; then
-  if CC=clang CXX=clang++ build sanitizers build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  if CC=clang CXX=clang++ build sanitizers "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZELMO_FUZZ=ON -DZELMO_SANITIZE=ON -DZELMO_FUZZ_SECONDS="${ZELMO_FUZZ_SECONDS:-60}"; then
     echo "=== sanitizers and fuzzing: tests"
-    run_ctest sanitizers build/fuzz
+    run_ctest sanitizers "$out/fuzz"
   fi
 fi
 
-if build windows build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release; then
   echo "=== windows: tests under Wine"
   # shellcheck source=wine-session.sh
   source tools/wine-session.sh
-  wine_session_start build/win/wine display
+  wine_session_start "$out/win/wine" display
   trap wine_session_stop EXIT
-  run_ctest windows build/win
+  run_ctest windows "$out/win"
   wine_session_stop
   trap - EXIT
 fi
