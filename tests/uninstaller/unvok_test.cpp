@@ -1,0 +1,987 @@
+// Unvok and Setup, the real programs under Wine: started as processes, driven through their
+// windows with messages, and judged by the registry, files, folders and shortcuts read back.
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Paths and small file and registry helpers
+
+// The build passes Unix paths; Wine shows the Unix root as drive Z:.
+std::string FromUnixPath(const char *unixPath)
+{
+    std::string path = std::string("Z:") + unixPath;
+    for (char &c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+const std::string builtUnvok = FromUnixPath(UNVOK_EXE);
+const std::string builtSetup = FromUnixPath(SETUP_FIXTURE_EXE);
+
+// Everything a test makes on disk lives below this folder (with a blank, as "Program Files").
+const std::string testRoot = "C:\\Unvok Test";
+const std::string unvokCopy = testRoot + "\\Unvok.exe";
+const std::string targetFolder = testRoot + "\\Zelmo";
+
+const char settingsParent[] = "Software\\Brenhold";
+const char settingsKey[] = "Software\\Brenhold\\VOK";
+const char siblingKey[] = "Software\\Brenhold\\Unvok Test Sibling";
+const char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelmo";
+const char pendingKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+
+std::string SpecialFolder(int csidl)
+{
+    char path[MAX_PATH] = "";
+    SHGetFolderPathA(NULL, csidl, NULL, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+std::string WindowsFolder()
+{
+    char path[MAX_PATH] = "";
+    GetWindowsDirectoryA(path, MAX_PATH);
+    return path;
+}
+
+std::string ProgramsShortcut() { return SpecialFolder(CSIDL_PROGRAMS) + "\\Zelmo.lnk"; }
+std::string DesktopShortcut() { return SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Zelmo.lnk"; }
+std::string WininitPath() { return WindowsFolder() + "\\wininit.ini"; }
+std::string InstalledUnvok() { return WindowsFolder() + "\\Unvok.exe"; }
+
+// Long paths go through the wide functions with the "\\?\" prefix.
+std::wstring LongPath(const std::string &path)
+{
+    return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+}
+
+bool Exists(const std::string &path)
+{
+    return GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string &path)
+{
+    DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeFolder(const std::string &path) { CreateDirectoryW(LongPath(path).c_str(), NULL); }
+
+void WriteText(const std::string &path, const std::string &text)
+{
+    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
+    CloseHandle(file);
+}
+
+std::string ReadText(const std::string &path)
+{
+    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+void RemoveTree(const std::string &path)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(LongPath(path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::string child = path + "\\" + std::string(name.begin(), name.end());
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else {
+                SetFileAttributesW(LongPath(child).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(LongPath(child).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(LongPath(path).c_str());
+}
+
+bool KeyExists(HKEY root, const char *path)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::string ReadString(HKEY root, const char *path, const char *name)
+{
+    char value[1024] = "";
+    DWORD size = sizeof value;
+    if (RegGetValueA(root, path, name, RRF_RT_REG_SZ, NULL, value, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return value;
+}
+
+void WriteString(HKEY root, const char *path, const char *name, const std::string &value)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(root, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)value.size() + 1);
+    RegCloseKey(key);
+}
+
+// A registry value kept raw, to be put back after a test.
+struct SavedValue {
+    bool present = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+
+    void Save(HKEY root, const char *path, const char *name)
+    {
+        DWORD size = 0;
+        present = RegGetValueA(root, path, name, RRF_RT_ANY, &type, NULL, &size) == ERROR_SUCCESS;
+        if (!present)
+            return;
+        data.resize(size);
+        RegGetValueA(root, path, name, RRF_RT_ANY, &type, data.data(), &size);
+        data.resize(size);
+    }
+
+    void Restore(HKEY root, const char *path, const char *name) const
+    {
+        HKEY key;
+        if (RegCreateKeyExA(root, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) != ERROR_SUCCESS)
+            return;
+        if (present)
+            RegSetValueExA(key, name, 0, type, data.data(), (DWORD)data.size());
+        else
+            RegDeleteValueA(key, name);
+        RegCloseKey(key);
+    }
+};
+
+// The strings of PendingFileRenameOperations (a list of source, target pairs).
+std::vector<std::string> PendingRenames()
+{
+    std::vector<std::string> entries;
+    std::vector<wchar_t> wide(32768, L'\0');
+    DWORD size = (DWORD)(wide.size() - 2) * sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                     L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, NULL, wide.data(), &size) != ERROR_SUCCESS)
+        return entries;
+    wide.resize(size / sizeof(wchar_t) + 1);
+    for (size_t i = 0; i + 1 < wide.size();) {
+        std::wstring entry = wide.data() + i;
+        entries.push_back(std::string(entry.begin(), entry.end()));
+        i += entry.size() + 1;
+    }
+    return entries;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Processes and windows
+
+// A program started by the test. A process still running at the end is ended by its handle.
+class Process {
+public:
+    ~Process()
+    {
+        if (info_.hProcess) {
+            if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(info_.hProcess, 99);
+            CloseHandle(info_.hProcess);
+            CloseHandle(info_.hThread);
+        }
+    }
+
+    bool Start(const std::string &program, const std::string &commandLine)
+    {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        return CreateProcessA(program.empty() ? NULL : program.c_str(), line.data(), NULL, NULL,
+                              FALSE, 0, NULL, NULL, &startup, &info_) != 0;
+    }
+
+    // Starts a copy of Unvok with the given argument text after the program name.
+    bool StartUnvok(const std::string &arguments)
+    {
+        return Start(unvokCopy, "\"" + unvokCopy + "\" " + arguments);
+    }
+
+    bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The exit code, or STILL_ACTIVE when the process has not ended within the time.
+    DWORD WaitExit(DWORD milliseconds) const
+    {
+        WaitForSingleObject(info_.hProcess, milliseconds);
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(info_.hProcess, &code);
+        return code;
+    }
+
+    DWORD Id() const { return info_.dwProcessId; }
+    DWORD ThreadId() const { return info_.dwThreadId; }
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+struct WindowSearch {
+    DWORD processId;
+    bool visibleOnly;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data)
+{
+    WindowSearch *search = (WindowSearch *)data;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && (!search->visibleOnly || IsWindowVisible(window)))
+        search->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> VisibleWindowsOf(const Process &process)
+{
+    WindowSearch search = {process.Id(), true, {}};
+    EnumWindows(CollectWindow, (LPARAM)&search);
+    return search.found;
+}
+
+// The MainDlg of the given Unvok process, or NULL when none appeared within the time.
+HWND WaitForDialog(const Process &process, DWORD milliseconds = 10000)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
+        HWND dialog = NULL;
+        while ((dialog = FindWindowExA(NULL, dialog, "#32770", "Uninstall Zelmo")) != NULL) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dialog, &owner);
+            if (owner == process.Id() && IsWindowVisible(dialog))
+                return dialog;
+        }
+        if (!process.Running())
+            return NULL;
+        Sleep(20);
+    }
+    return NULL;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[256] = "";
+    SendMessageA(window, WM_GETTEXT, sizeof text, (LPARAM)text);
+    return text;
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// Rectangle of a child in its dialog's client coordinates.
+RECT ChildRect(HWND dialog, HWND child)
+{
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(NULL, dialog, (POINT *)&rect, 2);
+    return rect;
+}
+
+// Dialog units to pixels for a dialog whose template names no font: the base units are those of
+// the system font; the dialog manager converts position and size each on its own.
+RECT DialogUnitsToPixels(int x, int y, int width, int height)
+{
+    LONG base = GetDialogBaseUnits();
+    int baseX = LOWORD(base), baseY = HIWORD(base);
+    RECT rect;
+    rect.left = MulDiv(x, baseX, 4);
+    rect.top = MulDiv(y, baseY, 8);
+    rect.right = rect.left + MulDiv(width, baseX, 4);
+    rect.bottom = rect.top + MulDiv(height, baseY, 8);
+    return rect;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The font a control draws with, judged by what it puts on the screen
+
+// Columns of the dark ink of a text, from the leftmost to the rightmost dark column, in a bitmap
+// of the given size read from a DC.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+    int Width() const { return left < 0 ? 0 : right - left + 1; }
+    int Height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+
+Ink InkOf(HDC source, int x, int y, int width, int height)
+{
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    GdiFlush();
+    Ink ink;
+    const DWORD *pixels = (const DWORD *)bits;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            DWORD pixel = pixels[row * width + column];
+            int brightness = ((pixel >> 16) & 255) + ((pixel >> 8) & 255) + (pixel & 255);
+            if (brightness >= 3 * 96)
+                continue;
+            if (ink.left < 0 || column < ink.left) ink.left = column;
+            if (column > ink.right) ink.right = column;
+            if (ink.top < 0 || row < ink.top) ink.top = row;
+            if (row > ink.bottom) ink.bottom = row;
+        }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return ink;
+}
+
+// Ink of a text drawn here, black on white, with the given font (NULL: the system font).
+Ink InkOfText(const char *text, HFONT font)
+{
+    const int width = 400, height = 40;
+    HDC screen = GetDC(NULL);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ oldFont = SelectObject(memory, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    TextOutA(memory, 0, 0, text, lstrlenA(text));
+    Ink ink = InkOf(memory, 0, 0, width, height);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(NULL, screen);
+    return ink;
+}
+
+// Ink of what a window of another process shows on the screen.
+Ink InkOnScreen(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    HDC screen = GetDC(NULL);
+    Ink ink = InkOf(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    ReleaseDC(NULL, screen);
+    return ink;
+}
+
+HFONT MakeDialogFont()
+{
+    LOGFONTA font = {};
+    font.lfHeight = 14;
+    font.lfWeight = FW_NORMAL;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpyA(font.lfFaceName, "MS Sans Serif");
+    return CreateFontIndirectA(&font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// An installation of Zelmo as Setup leaves it, made by hand
+
+struct Installation {
+    bool settings = true;
+    bool shortcuts = true;
+    bool uninstallEntry = true;
+};
+
+const char *const installedFiles[] = {"Zelmo.exe", "VOK.eqn", "VOK.ref", "Zelmo.hlp", "README",
+                                      "notes.of.the.user.txt", "VOK\\Pumps.eqn", "VOK\\Pumps.ref"};
+
+void MakeInstallation(const std::string &folder, const Installation &what = Installation())
+{
+    MakeFolder(folder);
+    MakeFolder(folder + "\\VOK");
+    for (const char *name : installedFiles)
+        WriteText(folder + "\\" + name, std::string("test fixture ") + name);
+    if (what.settings) {
+        WriteString(HKEY_CURRENT_USER, settingsKey, "File", folder + "\\VOK.eqn");
+        WriteString(HKEY_CURRENT_USER, settingsKey, "Open", "1");
+    }
+    if (what.shortcuts) {
+        WriteText(ProgramsShortcut(), "test fixture shortcut");
+        WriteText(DesktopShortcut(), "test fixture shortcut");
+    }
+    if (what.uninstallEntry) {
+        WriteString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", "Zelmo");
+        WriteString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString",
+                    "\"" + InstalledUnvok() + "\" /" + folder);
+    }
+}
+
+// Everything of MakeInstallation is still there.
+void ExpectUntouched(const std::string &folder)
+{
+    for (const char *name : installedFiles)
+        EXPECT_TRUE(Exists(folder + "\\" + name)) << name;
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, settingsKey));
+    EXPECT_TRUE(Exists(ProgramsShortcut()));
+    EXPECT_TRUE(Exists(DesktopShortcut()));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+}
+
+// Settings key, shortcuts and uninstall entry are gone, "Software\Brenhold" and its other
+// subkeys stay, and "Wininit.ini" asks for Unvok's deletion.
+void ExpectRegistryAndShortcutsRemoved()
+{
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, settingsKey));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, settingsParent));
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, siblingKey, "Kept"), "yes");
+    EXPECT_FALSE(Exists(ProgramsShortcut()));
+    EXPECT_FALSE(Exists(DesktopShortcut()));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+    char value[MAX_PATH] = "";
+    GetPrivateProfileStringA("Rename", "NUL", "", value, sizeof value, WininitPath().c_str());
+    EXPECT_STREQ(value, InstalledUnvok().c_str());
+}
+
+// Presses OK and checks the two seconds with greyed buttons that follow; returns the exit code.
+DWORD PressOkAndWait(const Process &unvok, HWND dialog)
+{
+    HWND ok = GetDlgItem(dialog, IDOK), cancel = GetDlgItem(dialog, IDCANCEL);
+    SendMessageA(ok, BM_CLICK, 0, 0);  // returns when the removal steps have run
+    DWORD pressed = GetTickCount();
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    EXPECT_FALSE(IsWindowEnabled(cancel));
+    // Neither Escape nor Enter ends the wait early.
+    PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    Sleep(1000);
+    EXPECT_TRUE(unvok.Running()) << "closed before its two seconds";
+    DWORD code = unvok.WaitExit(10000);
+    DWORD elapsed = GetTickCount() - pressed;
+    EXPECT_GE(elapsed, 1800u);
+    EXPECT_LE(elapsed, 6000u);
+    return code;
+}
+
+// Each test starts from no installation and leaves the prefix as it found it.
+class UnvokTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        brenholdExisted_ = KeyExists(HKEY_CURRENT_USER, settingsParent);
+        savedFile_.Save(HKEY_CURRENT_USER, settingsKey, "File");
+        savedOpen_.Save(HKEY_CURRENT_USER, settingsKey, "Open");
+        savedPending_.Save(HKEY_LOCAL_MACHINE, pendingKey, "PendingFileRenameOperations");
+        wininitExisted_ = Exists(WininitPath());
+        wininit_ = ReadText(WininitPath());
+        unvokInstalled_ = Exists(InstalledUnvok());
+
+        RemoveTree(testRoot);
+        ClearInstallation();
+        MakeFolder(testRoot);
+        ASSERT_TRUE(CopyFileA(builtUnvok.c_str(), unvokCopy.c_str(), FALSE)) << builtUnvok;
+        WriteString(HKEY_CURRENT_USER, siblingKey, "Kept", "yes");
+    }
+
+    void TearDown() override
+    {
+        RemoveTree(testRoot);
+        ClearInstallation();
+        RegDeleteKeyA(HKEY_CURRENT_USER, siblingKey);
+        if (!brenholdExisted_)
+            RegDeleteKeyA(HKEY_CURRENT_USER, settingsParent);
+        else if (savedFile_.present || savedOpen_.present) {
+            savedFile_.Restore(HKEY_CURRENT_USER, settingsKey, "File");
+            savedOpen_.Restore(HKEY_CURRENT_USER, settingsKey, "Open");
+        }
+        savedPending_.Restore(HKEY_LOCAL_MACHINE, pendingKey, "PendingFileRenameOperations");
+        if (wininitExisted_)
+            WriteText(WininitPath(), wininit_);
+        else
+            DeleteFileA(WininitPath().c_str());
+        if (!unvokInstalled_)
+            DeleteFileA(InstalledUnvok().c_str());
+    }
+
+    static void ClearInstallation()
+    {
+        RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, uninstallKey);
+        DeleteFileA(ProgramsShortcut().c_str());
+        DeleteFileA(DesktopShortcut().c_str());
+    }
+
+private:
+    bool brenholdExisted_ = false;
+    SavedValue savedFile_, savedOpen_, savedPending_;
+    bool wininitExisted_ = false;
+    std::string wininit_;
+    bool unvokInstalled_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The dialog
+
+using UnvokDialog = UnvokTest;
+
+TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
+{
+    MakeInstallation(targetFolder);
+    Process unvok;
+    ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+
+    LONG style = GetWindowLongA(dialog, GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME),
+              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    EXPECT_EQ(style & DS_SETFONT, 0) << "the template names no font";
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), (HWND)NULL);
+
+    RECT client, expected = DialogUnitsToPixels(0, 0, 128, 80);
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, expected.right);
+    EXPECT_EQ(client.bottom, expected.bottom);
+
+    RECT window, work;
+    GetWindowRect(dialog, &window);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((window.left + window.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((window.top + window.bottom) / 2, (work.top + work.bottom) / 2, 1);
+
+    struct Control {
+        const char *className;
+        int id;
+        LONG kind;  // the style's low bits: SS_LEFT, SS_ETCHEDHORZ, BS_PUSHBUTTON
+        const char *text;
+        int x, y, width, height;
+    };
+    const Control controls[] = {
+        {"Static", 0xFFFF, SS_LEFT, "This will remove Zelmo from your computer.", 8, 8, 112, 8},
+        {"Static", 0xFFFF, SS_LEFT, "To continue select the OK button.  To keep", 8, 16, 112, 8},
+        {"Static", 0xFFFF, SS_LEFT, "Zelmo select the Cancel button.", 8, 24, 112, 8},
+        {"Static", 0xFFFF, SS_ETCHEDHORZ, "", 8, 54, 112, 1},
+        {"Button", IDOK, BS_PUSHBUTTON, "&OK", 25, 61, 38, 11},
+        {"Button", IDCANCEL, BS_PUSHBUTTON, "Cancel", 65, 61, 38, 11},
+    };
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const Control &c : controls) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(ClassOf(child), c.className);
+        EXPECT_EQ(GetDlgCtrlID(child), c.id);
+        LONG kind = GetWindowLongA(child, GWL_STYLE) & (c.kind == SS_ETCHEDHORZ ? SS_TYPEMASK : 0x0E);
+        EXPECT_EQ(kind, c.kind == SS_ETCHEDHORZ ? SS_ETCHEDHORZ : (c.kind & 0x0E));
+        EXPECT_EQ(WindowText(child), c.text);
+        RECT rect = ChildRect(dialog, child), want = DialogUnitsToPixels(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(rect.left, want.left);
+        EXPECT_EQ(rect.top, want.top);
+        // An etched line may grow by the edge it is drawn with.
+        int slack = c.kind == SS_ETCHEDHORZ ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
+        EXPECT_GE(rect.right, want.right);
+        EXPECT_LE(rect.right, want.right + slack);
+        EXPECT_GE(rect.bottom, want.bottom);
+        EXPECT_LE(rect.bottom, want.bottom + slack);
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_FALSE(child) << "more controls than laid out";
+
+    // A font handle means nothing outside its process (and WM_GETFONT does not cross processes
+    // under Wine), so the font is judged by its ink: the last line of text, which fits its
+    // control, shows the ink of "MS Sans Serif" 14 drawn here, not that of the system font.
+    HFONT dialogFont = MakeDialogFont();
+    const char *line = controls[2].text;
+    HWND lastLine = GetWindow(GetWindow(GetWindow(dialog, GW_CHILD), GW_HWNDNEXT), GW_HWNDNEXT);
+    Ink shown = InkOnScreen(lastLine);
+    Ink wanted = InkOfText(line, dialogFont), system = InkOfText(line, NULL);
+    DeleteObject(dialogFont);
+    ASSERT_NE(wanted.Width(), system.Width()) << "the two fonts cannot be told apart here";
+    EXPECT_NEAR(shown.Width(), wanted.Width(), 1);
+    EXPECT_NEAR(shown.Height(), wanted.Height(), 1);
+
+    // The focus is on OK.
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(unvok.ThreadId(), &thread));
+    EXPECT_EQ(thread.hwndFocus, GetDlgItem(dialog, IDOK));
+
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(unvok.WaitExit(5000), 0u);
+    ExpectUntouched(targetFolder);
+}
+
+// Cancel, Escape, the close box and commands that are not a click: only Cancel and Escape end
+// the program, and none of them removes anything.
+TEST_F(UnvokDialog, NothingButOkRemoves)
+{
+    struct Case {
+        const char *name;
+        bool ends;  // the program ends by itself
+        void (*act)(HWND dialog);
+    };
+    const Case cases[] = {
+        {"Cancel button", true,
+         [](HWND dialog) { SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); }},
+        {"Escape key", true,
+         [](HWND dialog) { PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"close box", false,
+         [](HWND dialog) {
+             RECT window;
+             GetWindowRect(dialog, &window);
+             LPARAM point = MAKELPARAM(window.right - GetSystemMetrics(SM_CXSIZE) / 2 - 3,
+                                       window.top + GetSystemMetrics(SM_CYSIZE) / 2 + 3);
+             PostMessageA(dialog, WM_NCLBUTTONDOWN, HTCLOSE, point);
+             PostMessageA(dialog, WM_LBUTTONUP, 0, point);
+         }},
+        {"OK notification that is not a click", false,
+         [](HWND dialog) {
+             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_DOUBLECLICKED),
+                          (LPARAM)GetDlgItem(dialog, IDOK));
+         }},
+        {"Cancel notification that is not a click", false,
+         [](HWND dialog) {
+             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_SETFOCUS),
+                          (LPARAM)GetDlgItem(dialog, IDCANCEL));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeInstallation(targetFolder);
+        Process unvok;
+        ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+        HWND dialog = WaitForDialog(unvok);
+        ASSERT_TRUE(dialog);
+        c.act(dialog);
+        if (c.ends) {
+            EXPECT_EQ(unvok.WaitExit(5000), 0u);
+        } else {
+            EXPECT_EQ(unvok.WaitExit(1000), (DWORD)STILL_ACTIVE);
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+            SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            EXPECT_EQ(unvok.WaitExit(5000), 0u);
+        }
+        ExpectUntouched(targetFolder);
+        char value[MAX_PATH] = "";
+        GetPrivateProfileStringA("Rename", "NUL", "", value, sizeof value, WininitPath().c_str());
+        EXPECT_STRNE(value, InstalledUnvok().c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The arguments
+
+using UnvokArguments = UnvokTest;
+
+// Refused arguments end the program at once: no window, nothing removed, exit code 0.
+TEST_F(UnvokArguments, RefusedArgumentsEndAtOnce)
+{
+    const std::string sentinelRoot = "C:\\unvok-test-sentinel.txt";
+    const std::string sentinelWindows = WindowsFolder() + "\\unvok-test-sentinel.txt";
+    struct Case {
+        const char *name;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"no argument", ""},
+        {"one character", "/"},
+        {"two characters", "/C"},
+        {"no colon", "/C\\Unvok Test\\Zelmo"},
+        {"colon one place late", "/\\C:\\Unvok Test\\Zelmo"},
+        {"no character to skip", targetFolder},
+        {"not a drive letter", "/1:\\Unvok Test\\Zelmo"},
+        {"drive root", "/C:\\"},
+        {"drive only", "/C:"},
+        {"drive root reached through the parent", "/C:\\Unvok Test\\.."},
+        {"the Windows folder", "/" + WindowsFolder()},
+        {"longer than its buffer", "/" + targetFolder + "\\" + std::string(300, 'a')},
+    };
+    MakeInstallation(targetFolder);
+    WriteText(sentinelRoot, "must stay");
+    WriteText(sentinelWindows, "must stay");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Process unvok;
+        ASSERT_TRUE(unvok.StartUnvok(c.arguments));
+        bool windowSeen = false;
+        for (int i = 0; i < 250 && unvok.Running(); ++i) {
+            windowSeen = windowSeen || !VisibleWindowsOf(unvok).empty();
+            Sleep(20);
+        }
+        EXPECT_EQ(unvok.WaitExit(0), 0u);
+        EXPECT_FALSE(windowSeen);
+        ExpectUntouched(targetFolder);
+        EXPECT_TRUE(Exists(sentinelRoot));
+        EXPECT_TRUE(Exists(sentinelWindows));
+    }
+    DeleteFileA(sentinelRoot.c_str());
+    DeleteFileA(sentinelWindows.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The removal
+
+using UnvokRemoval = UnvokTest;
+
+// The forms of the argument that name the same folder all remove the whole installation.
+TEST_F(UnvokRemoval, OkRemovesTheWholeInstallation)
+{
+    struct Case {
+        const char *name;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"without trailing backslash", "/" + targetFolder},
+        {"with trailing backslash", "/" + targetFolder + "\\"},
+        {"after blanks, any first character", "    x" + targetFolder},
+        {"lower-case drive letter", "/c" + targetFolder.substr(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeInstallation(targetFolder);
+        WritePrivateProfileStringA("Rename", "NUL", NULL, WininitPath().c_str());
+        Process unvok;
+        ASSERT_TRUE(unvok.StartUnvok(c.arguments));
+        HWND dialog = WaitForDialog(unvok);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+        EXPECT_FALSE(Exists(targetFolder));
+        ExpectRegistryAndShortcutsRemoved();
+        EXPECT_TRUE(Exists(unvokCopy)) << "a folder outside the target is left alone";
+    }
+}
+
+// A file in a folder below "VOK" keeps that folder, "VOK" and the target folder; every other
+// step is done all the same, and a folder beside "VOK" is kept too.
+TEST_F(UnvokRemoval, FilesBelowVokKeepTheirFolders)
+{
+    MakeInstallation(targetFolder);
+    MakeFolder(targetFolder + "\\VOK\\Old");
+    WriteText(targetFolder + "\\VOK\\Old\\kept.eqn", "kept");
+    MakeFolder(targetFolder + "\\Other");
+    WriteText(targetFolder + "\\Other\\kept.txt", "kept");
+    MakeFolder(targetFolder + "\\Empty");
+
+    Process unvok;
+    ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+    for (const char *name : installedFiles)
+        EXPECT_FALSE(Exists(targetFolder + "\\" + name)) << name;
+    EXPECT_TRUE(Exists(targetFolder + "\\VOK\\Old\\kept.eqn"));
+    EXPECT_TRUE(Exists(targetFolder + "\\Other\\kept.txt"));
+    EXPECT_TRUE(IsFolder(targetFolder + "\\Empty"));
+    ExpectRegistryAndShortcutsRemoved();
+}
+
+// Nothing but the folder left to remove: the missing shortcuts, settings key and uninstall entry
+// are no error, and nothing is shown but the dialog.
+TEST_F(UnvokRemoval, MissingPartsAreNoError)
+{
+    Installation bare;
+    bare.settings = bare.shortcuts = bare.uninstallEntry = false;
+    MakeInstallation(targetFolder, bare);
+    Process unvok;
+    ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    HWND ok = GetDlgItem(dialog, IDOK);
+    SendMessageA(ok, BM_CLICK, 0, 0);
+    std::vector<HWND> shown = VisibleWindowsOf(unvok);
+    EXPECT_EQ(shown.size(), 1u) << "a message besides the dialog";
+    EXPECT_EQ(unvok.WaitExit(10000), 0u);
+    EXPECT_FALSE(Exists(targetFolder));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, settingsParent));
+}
+
+// Paths that do not fit the 256-byte buffer are never built: the longest folder accepted is
+// removed except for the file whose path would not fit; one character more is refused.
+TEST_F(UnvokRemoval, LongPathsStayInsideTheBuffer)
+{
+    // With its backslash and "VOK\*.*" the folder fills 255 bytes and the ending NUL.
+    std::string longest = testRoot + "\\";
+    longest += std::string(247 - longest.size(), 'z');
+    ASSERT_EQ(longest.size(), 247u);
+    const std::string fits = longest + "\\ab";              // 250 characters
+    const std::string tooLong = longest + "\\abcdefgh.txt";  // 260 characters
+    const std::string vokFile = longest + "\\VOK\\a";       // 253 characters
+
+    MakeFolder(longest + "y");
+    WriteText(longest + "y\\ab", "one character too long");
+    Process refused;
+    ASSERT_TRUE(refused.StartUnvok("/" + longest + "y"));
+    EXPECT_EQ(WaitForDialog(refused, 3000), (HWND)NULL);
+    EXPECT_EQ(refused.WaitExit(5000), 0u);
+    EXPECT_TRUE(Exists(longest + "y\\ab"));
+
+    MakeFolder(longest);
+    MakeFolder(longest + "\\VOK");
+    WriteText(fits, "x");
+    WriteText(tooLong, "x");
+    WriteText(vokFile, "x");
+    Process unvok;
+    ASSERT_TRUE(unvok.StartUnvok("/" + longest));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    EXPECT_FALSE(Exists(fits));
+    EXPECT_FALSE(Exists(vokFile));
+    EXPECT_FALSE(Exists(longest + "\\VOK"));
+    EXPECT_TRUE(Exists(tooLong));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setup and Unvok together
+
+using UnvokInstaller = UnvokTest;
+
+const std::string installFolder = testRoot + "\\Program Files\\Zelmo";
+
+DWORD RunSetup(const std::string &folder)
+{
+    Process setup;
+    if (!setup.Start(builtSetup, "\"" + builtSetup + "\" /S /D=" + folder))
+        return 1000;
+    return setup.WaitExit(60000);
+}
+
+// The target of a shortcut file and its working folder.
+void ReadShortcut(const std::string &path, std::string *target, std::string *folder)
+{
+    *target = *folder = "<unreadable>";
+    IShellLinkA *link = NULL;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                (void **)&link)))
+        return;
+    IPersistFile *file = NULL;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void **)&file))) {
+        std::wstring wide(path.begin(), path.end());
+        if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+            char text[MAX_PATH] = "";
+            link->GetPath(text, MAX_PATH, NULL, 0);
+            *target = text;
+            text[0] = '\0';
+            link->GetWorkingDirectory(text, MAX_PATH);
+            *folder = text;
+        }
+        file->Release();
+    }
+    link->Release();
+}
+
+// Setup installs everything silently; the uninstall entry's command starts Unvok, which shows
+// its dialog and on OK removes all that Setup made and the settings Zelmo writes.
+TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
+{
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+
+    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), "test fixture: stands in for Zelmo.exe\n");
+    EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), "test fixture: stands in for VOK.eqn\n");
+    EXPECT_EQ(ReadText(installFolder + "\\VOK.ref"), "test fixture: stands in for VOK.ref\n");
+    EXPECT_TRUE(IsFolder(installFolder + "\\VOK"));
+    EXPECT_EQ(ReadText(InstalledUnvok()), ReadText(builtUnvok));
+    CoInitialize(NULL);
+    for (const std::string &shortcut : {ProgramsShortcut(), DesktopShortcut()}) {
+        SCOPED_TRACE(shortcut);
+        std::string target, folder;
+        ReadShortcut(shortcut, &target, &folder);
+        EXPECT_EQ(lstrcmpiA(target.c_str(), (installFolder + "\\Zelmo.exe").c_str()), 0) << target;
+        EXPECT_EQ(lstrcmpiA(folder.c_str(), installFolder.c_str()), 0) << folder;
+    }
+    CoUninitialize();
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "Zelmo");
+    const std::string command = ReadString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+    EXPECT_EQ(command, "\"" + InstalledUnvok() + "\" /" + installFolder);
+
+    // What Zelmo keeps once it has run.
+    WriteString(HKEY_CURRENT_USER, settingsKey, "File", installFolder + "\\VOK.eqn");
+    WriteString(HKEY_CURRENT_USER, settingsKey, "Open", "1");
+    WriteText(installFolder + "\\VOK\\Mine.eqn", "the user's own equations");
+
+    Process unvok;
+    ASSERT_TRUE(unvok.Start("", command));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), "&OK");
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+    EXPECT_FALSE(Exists(installFolder));
+    EXPECT_TRUE(IsFolder(testRoot + "\\Program Files"));
+    ExpectRegistryAndShortcutsRemoved();
+    // The NT family's own list of deletions at restart names Unvok, with no new name.
+    std::vector<std::string> pending = PendingRenames();
+    bool scheduled = false;
+    for (size_t i = 0; i + 1 < pending.size(); i += 2)
+        if (lstrcmpiA(pending[i].c_str(), ("\\??\\" + InstalledUnvok()).c_str()) == 0 && pending[i + 1].empty())
+            scheduled = true;
+    EXPECT_TRUE(scheduled);
+}
+
+// Setup never installs where Unvok would empty a folder that is not Zelmo's. (A drive's root
+// NSIS itself never takes from /D.)
+TEST_F(UnvokInstaller, RefusesFoldersUnvokMustNotEmpty)
+{
+    const std::string used = testRoot + "\\Documents";
+    MakeFolder(used);
+    WriteText(used + "\\letter.txt", "the user's own file");
+    struct Case {
+        const char *name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"a folder holding other files", used},
+        {"the Windows folder", WindowsFolder()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunSetup(c.folder), 2u);
+        EXPECT_FALSE(Exists(c.folder + "\\Zelmo.exe"));
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+    }
+    EXPECT_EQ(ReadText(used + "\\letter.txt"), "the user's own file");
+}
+
+// Installing again over an installation keeps the user's equations in the sample library.
+TEST_F(UnvokInstaller, ReinstallKeepsTheSampleLibrary)
+{
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    WriteText(installFolder + "\\VOK.eqn", "changed by the user");
+    WriteText(installFolder + "\\Zelmo.exe", "an older Zelmo");
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), "changed by the user");
+    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), "test fixture: stands in for Zelmo.exe\n");
+}
+
+}  // namespace
