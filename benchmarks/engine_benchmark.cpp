@@ -1,0 +1,511 @@
+// EvaluateEquation and SolveEquation on engineering equations, side by side with the same
+// right sides compiled as C++ (the limit) and parsed by muparser (a peer), in one run.
+//
+// Before timing, every equation is checked to give the same value in all three, and the
+// solve over the C++ and muparser forms to take as many evaluations and reach the same
+// answer as the engine: the figures compare like with like.
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include "benchmarks/heap_counter.h"
+#include "engine/engine.h"
+
+namespace {
+
+const double RADIAN_FACTOR = 0.01745329251993791;
+
+// One equation: its text for the engine, its right side for muparser and as C++, the value
+// texts of its variables (in the engine's order of first occurrence) and the variable a
+// solve computes. The solved variable's text is where its search starts ("" is 1).
+struct Case {
+    const char *name;
+    const char *text;
+    const char *muparserRightSide;
+    std::vector<const char *> variables;
+    std::vector<const char *> valueTexts;
+    int solveFor;
+    double (*native)(const double *v);
+};
+
+// The C++ forms, inlined into their benchmark loops through the templates below.
+struct FreeFall {
+    static double Native(const double *v) { return sqrt(2 * v[1] * v[2]); }
+};
+struct Bernoulli {
+    static double Native(const double *v)
+    {
+        return v[1] + 0.5 * v[2] * (pow(v[3], 2.0) - pow(v[4], 2.0)) + v[2] * v[5] * (v[6] - v[7]);
+    }
+};
+struct PipeFriction {
+    static double Native(const double *v) { return v[1] * v[2] / v[3] * pow(v[4], 2.0) / (2 * v[5]); }
+};
+struct RcDischarge {
+    static double Native(const double *v) { return v[1] * exp(-v[2] / (v[3] * v[4])); }
+};
+struct ProjectileRange {
+    static double Native(const double *v)
+    {
+        return pow(v[1], 2.0) * sin(2 * (v[2] * RADIAN_FACTOR)) / v[3];
+    }
+};
+struct Polynomial {
+    static double Native(const double *v)
+    {
+        double x = v[1];
+        return 0.5 * pow(x, 4.0) - 3 * pow(x, 3.0) + 2.5 * pow(x, 2.0) - 7 * x + 12;
+    }
+};
+
+std::vector<Case> cases;
+
+template <class C>
+void AddCase(const char *name, const char *text, const char *muparserRightSide,
+             std::vector<const char *> variables, std::vector<const char *> valueTexts,
+             int solveFor)
+{
+    cases.push_back({name, text, muparserRightSide, std::move(variables), std::move(valueTexts),
+                     solveFor, &C::Native});
+}
+
+void DefineCases()
+{
+    AddCase<FreeFall>("FreeFall", "V = SQR(2 * G * H)", "sqrt(2 * G * H)", {"V", "G", "H"},
+                      {"14", "9.81", ""}, 2);
+    AddCase<Bernoulli>("Bernoulli",
+                       "P2 = P1 + 0.5 * RHO * (V1^2 - V2^2) + RHO * G * (Z1 - Z2)",
+                       "P1 + 0.5 * RHO * (V1^2 - V2^2) + RHO * G * (Z1 - Z2)",
+                       {"P2", "P1", "RHO", "V1", "V2", "G", "Z1", "Z2"},
+                       {"150000", "200000", "998", "2", "", "9.81", "0", "3"}, 4);
+    AddCase<PipeFriction>("PipeFriction", "HF = F * L / D * V^2 / (2 * G)",
+                          "F * L / D * V^2 / (2 * G)", {"HF", "F", "L", "D", "V", "G"},
+                          {"5", "0.02", "100", "0.1", "", "9.81"}, 4);
+    AddCase<RcDischarge>("RcDischarge", "V = V0 * EXP(-T / (R * C))", "V0 * exp(-T / (R * C))",
+                         {"V", "V0", "T", "R", "C"}, {"5", "12", "", "4700", "0.000001"}, 2);
+    AddCase<ProjectileRange>("ProjectileRange", "R = V^2 * SIN(2 * RAD(A)) / G",
+                             "V^2 * sin(2 * (A * 0.01745329251993791)) / G", {"R", "V", "A", "G"},
+                             {"80", "30", "", "9.81"}, 2);
+    AddCase<Polynomial>("Polynomial", "Y = 0.5 * X^4 - 3 * X^3 + 2.5 * X^2 - 7 * X + 12",
+                        "0.5 * X^4 - 3 * X^3 + 2.5 * X^2 - 7 * X + 12", {"Y", "X"}, {"100", ""},
+                        1);
+}
+
+// The variables page as fixed records: the fields keep the texts typed before the solve,
+// so every timed solve starts from the same place; the answer goes beside them.
+struct BenchmarkHost : EngineHost {
+    char fields[MAX_VARIABLES][FIELD_BYTES];
+    char answers[MAX_VARIABLES][FIELD_BYTES];
+    char lastMessage[200];
+    int messageCount;
+
+    void ClearGraphVariables() override {}
+    void AddGraphVariable(const char *) override {}
+    void ResetGraph() override {}
+    void ShowVariableRow(int, const char *, const char *) override {}
+    void HideVariableRow(int) override {}
+    void FocusFirstValueField() override {}
+    void GetValueField(int row, char *text, int maxChars) override
+    {
+        CopyField(text, fields[row], maxChars);
+    }
+    void SetValueField(int row, const char *text) override
+    {
+        CopyField(answers[row], text, FIELD_CHARS);
+    }
+    void MarkEquationLoaded() override {}
+    void SendReturnCommand() override {}
+    void ShowMessage(const char *text) override
+    {
+        CopyField(lastMessage, text, sizeof lastMessage - 1);
+        messageCount++;
+    }
+};
+
+BenchmarkHost host;
+
+[[noreturn]] void Fail(const Case &c, const char *what)
+{
+    fprintf(stderr, "engine_benchmark: %s: %s\n", c.name, what);
+    exit(1);
+}
+
+// Compiles the case into the engine and types its value texts into the fields.
+void LoadIntoEngine(const Case &c)
+{
+    memset(workArea.equationText, 0, EQUATION_TEXT_BYTES);
+    CopyField(workArea.equationText, c.text, EQUATION_TEXT_BYTES - 1);
+    host.messageCount = 0;
+    if (!CheckEquationSyntax())
+        Fail(c, host.lastMessage);
+    CompileEquation();
+
+    CompiledEquation &e = compiledEquation;
+    if (e.variableCount != static_cast<int>(c.variables.size()))
+        Fail(c, "the engine found other variables");
+    memset(host.fields, 0, sizeof host.fields);
+    memset(host.answers, 0, sizeof host.answers);
+    for (int i = 0; i < e.variableCount; i++) {
+        if (strcasecmp(e.variableNames[i], c.variables[i]) != 0)
+            Fail(c, "the engine ordered the variables otherwise");
+        CopyField(host.fields[i], c.valueTexts[i], FIELD_CHARS);
+        e.slotValues[e.variableSlots[i]] = ReadLeadingNumber(c.valueTexts[i]);
+    }
+    e.selectedVariable = c.solveFor;
+}
+
+// The values of the variables as the solve reads them from the fields.
+std::vector<double> TypedValues(const Case &c)
+{
+    std::vector<double> v;
+    for (const char *text : c.valueTexts)
+        v.push_back(ReadLeadingNumber(text));
+    return v;
+}
+
+// A muparser parser with the case's variables bound to v (which must outlive it).
+void SetUpParser(mu::Parser &parser, const Case &c, std::vector<double> &v)
+{
+    for (size_t i = 0; i < c.variables.size(); i++)
+        parser.DefineVar(c.variables[i], &v[i]);
+    parser.SetExpr(c.muparserRightSide);
+}
+
+// The solver's numeric search (first phase, bracket search, bisection) over any
+// evaluation of the right side as a function of x; the engine's constants and steps.
+// Returns the number of evaluations, or -1 when no bracket was found.
+template <class Evaluate>
+int Search(Evaluate evaluate, double &x, double target)
+{
+    int evaluations = 0;
+    auto value = [&] {
+        evaluations++;
+        return evaluate();
+    };
+    for (int pass = 0; pass < 9; pass++) {
+        double c = 1.0;
+        if (x == 0.0)
+            x = 1.0;
+        double d1 = value() - target;
+        if (fabs(d1) < fabs(0.1 * target))
+            break;
+        x = x + 1.0;
+        if (x == 0.0) {
+            x = 1.0;
+            c = 2.0;
+        }
+        double d2 = value() - target;
+        if (d1 != d2)
+            x = x + c * d1 / (d1 - d2);
+    }
+    double x0 = x, step = 0.1;
+    bool above = value() > target;
+    bool found = false;
+    for (int pass = 0; pass < 20 && !found; pass++) {
+        x = x0 + step;
+        double r = value();
+        if (above ? r < target : r > target) {
+            found = true;
+            break;
+        }
+        x = x0 - step;
+        r = value();
+        if (above ? r < target : r > target) {
+            found = true;
+            break;
+        }
+        step = step * 2.0;
+    }
+    if (!found)
+        return -1;
+    double low = above ? x : x0, high = above ? x0 : x;
+    for (int pass = 0; pass < 99; pass++) {
+        x = (low + high) * 0.5;
+        double r = value();
+        if (fabs(r - target) < 1e-9)
+            break;
+        if (r < target)
+            low = x;
+        if (r > target)
+            high = x;
+    }
+    return evaluations;
+}
+
+bool Close(double a, double b)
+{
+    return fabs(a - b) <= 1e-12 * std::max(1.0, std::max(fabs(a), fabs(b)));
+}
+
+// The engine, the C++ form and muparser agree on every value and on every solve.
+void VerifyCases()
+{
+    for (const Case &c : cases) {
+        LoadIntoEngine(c);
+        std::vector<double> v = TypedValues(c);
+        EvaluateEquation();
+        double engine = compiledEquation.result;
+        mu::Parser parser;
+        SetUpParser(parser, c, v);
+        if (!Close(engine, c.native(v.data())) || !Close(engine, parser.Eval()))
+            Fail(c, "the three forms give different values");
+
+        long before = evaluationCount;
+        SolveEquation();
+        long engineEvaluations = evaluationCount - before;
+        if (host.messageCount != 0)
+            Fail(c, host.lastMessage);
+
+        double target = v[0];
+        double &x = v[c.solveFor];
+        int nativeEvaluations = Search([&] { return c.native(v.data()); }, x, target);
+        char nativeAnswer[FIELD_BYTES];
+        FormatNumber(nativeAnswer, x);
+        x = ReadLeadingNumber(c.valueTexts[c.solveFor]);
+        int muparserEvaluations = Search([&] { return parser.Eval(); }, x, target);
+        char muparserAnswer[FIELD_BYTES];
+        FormatNumber(muparserAnswer, x);
+        if (nativeEvaluations != engineEvaluations || muparserEvaluations != engineEvaluations)
+            Fail(c, "the solves take different numbers of evaluations");
+        if (strcmp(nativeAnswer, host.answers[c.solveFor]) != 0 ||
+            strcmp(muparserAnswer, host.answers[c.solveFor]) != 0)
+            Fail(c, "the solves give different answers");
+    }
+}
+
+void ReportAllocations(benchmark::State &state, long before)
+{
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(HeapAllocationCount() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+
+void EngineEvaluate(benchmark::State &state, const Case *c)
+{
+    LoadIntoEngine(*c);
+    long allocationsBefore = HeapAllocationCount();
+    for (auto _ : state) {
+        EvaluateEquation();
+        benchmark::DoNotOptimize(compiledEquation.result);
+    }
+    ReportAllocations(state, allocationsBefore);
+}
+
+template <class C>
+void NativeEvaluate(benchmark::State &state, const Case *c)
+{
+    std::vector<double> v = TypedValues(*c);
+    double *values = v.data();
+    long allocationsBefore = HeapAllocationCount();
+    for (auto _ : state) {
+        // The values may have changed: every pass computes the whole right side.
+        benchmark::DoNotOptimize(values);
+        benchmark::ClobberMemory();
+        double r = C::Native(values);
+        benchmark::DoNotOptimize(r);
+    }
+    ReportAllocations(state, allocationsBefore);
+}
+
+void MuparserEvaluate(benchmark::State &state, const Case *c)
+{
+    std::vector<double> v = TypedValues(*c);
+    mu::Parser parser;
+    SetUpParser(parser, *c, v);
+    parser.Eval();  // the first call builds the byte code
+    long allocationsBefore = HeapAllocationCount();
+    for (auto _ : state) {
+        double r = parser.Eval();
+        benchmark::DoNotOptimize(r);
+    }
+    ReportAllocations(state, allocationsBefore);
+}
+
+// The whole solve as the OK button runs it: reading the fields, the search, the
+// formatted answer and remembering the values.
+void EngineSolve(benchmark::State &state, const Case *c)
+{
+    LoadIntoEngine(*c);
+    long allocationsBefore = HeapAllocationCount();
+    long evaluationsBefore = evaluationCount;
+    for (auto _ : state) {
+        SolveEquation();
+        benchmark::DoNotOptimize(host.answers[c->solveFor][0]);
+    }
+    ReportAllocations(state, allocationsBefore);
+    state.counters["evals"] =
+        benchmark::Counter(static_cast<double>(evaluationCount - evaluationsBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+
+template <class C>
+void NativeSolve(benchmark::State &state, const Case *c)
+{
+    std::vector<double> v = TypedValues(*c);
+    double *values = v.data();
+    double start = v[c->solveFor];
+    long allocationsBefore = HeapAllocationCount();
+    for (auto _ : state) {
+        values[c->solveFor] = start;
+        int n = Search(
+            [&] {
+                benchmark::DoNotOptimize(values);
+                benchmark::ClobberMemory();
+                return C::Native(values);
+            },
+            values[c->solveFor], values[0]);
+        benchmark::DoNotOptimize(n);
+    }
+    ReportAllocations(state, allocationsBefore);
+}
+
+void MuparserSolve(benchmark::State &state, const Case *c)
+{
+    std::vector<double> v = TypedValues(*c);
+    mu::Parser parser;
+    SetUpParser(parser, *c, v);
+    parser.Eval();
+    double start = v[c->solveFor];
+    long allocationsBefore = HeapAllocationCount();
+    for (auto _ : state) {
+        v[c->solveFor] = start;
+        int n = Search([&] { return parser.Eval(); }, v[c->solveFor], v[0]);
+        benchmark::DoNotOptimize(n);
+    }
+    ReportAllocations(state, allocationsBefore);
+}
+
+template <class C>
+void Register(const Case &c)
+{
+    std::string name = c.name;
+    benchmark::RegisterBenchmark(("evaluate/" + name + "/engine").c_str(), EngineEvaluate, &c);
+    benchmark::RegisterBenchmark(("evaluate/" + name + "/native").c_str(), NativeEvaluate<C>, &c);
+    benchmark::RegisterBenchmark(("evaluate/" + name + "/muparser").c_str(), MuparserEvaluate, &c);
+    benchmark::RegisterBenchmark(("solve/" + name + "/engine").c_str(), EngineSolve, &c);
+    benchmark::RegisterBenchmark(("solve/" + name + "/native").c_str(), NativeSolve<C>, &c);
+    benchmark::RegisterBenchmark(("solve/" + name + "/muparser").c_str(), MuparserSolve, &c);
+}
+
+void RegisterAll()
+{
+    // In the order of DefineCases.
+    Register<FreeFall>(cases[0]);
+    Register<Bernoulli>(cases[1]);
+    Register<PipeFriction>(cases[2]);
+    Register<RcDischarge>(cases[3]);
+    Register<ProjectileRange>(cases[4]);
+    Register<Polynomial>(cases[5]);
+}
+
+// The console output, then a table of ratios per equation and the targets: evaluation
+// faster than muparser and within 5x of C++, a whole solve without heap allocations.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    medians[name] = run.GetAdjustedRealTime();
+                continue;
+            }
+            times[name].push_back(run.GetAdjustedRealTime());
+            auto allocs = run.counters.find("allocs");
+            if (allocs != run.counters.end())
+                allocations[name] = std::max(allocations[name], allocs->second.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        bool allFaster = true, allWithin = true, noAllocations = true, complete = true;
+        printf("\n%-8s %-16s %10s %10s %10s %8s %8s %7s\n", "", "equation", "engine ns",
+               "native ns", "muparser", "eng/nat", "mup/eng", "allocs");
+        for (const char *kind : {"evaluate", "solve"}) {
+            for (const Case &c : cases) {
+                std::string base = std::string(kind) + "/" + c.name + "/";
+                double engine = Time(base + "engine"), native = Time(base + "native"),
+                       muparser = Time(base + "muparser");
+                if (engine <= 0 || native <= 0 || muparser <= 0) {
+                    complete = false;
+                    continue;
+                }
+                double allocs = allocations[base + "engine"];
+                printf("%-8s %-16s %10.1f %10.1f %10.1f %8.2f %8.2f %7.0f\n", kind, c.name, engine,
+                       native, muparser, engine / native, muparser / engine, allocs);
+                if (std::string(kind) == "evaluate") {
+                    allFaster = allFaster && engine < muparser;
+                    allWithin = allWithin && engine <= 5 * native;
+                } else {
+                    noAllocations = noAllocations && allocs == 0;
+                }
+            }
+        }
+        if (!complete) {
+            printf("\n(a filter left out some figures: no verdict on the targets)\n");
+            return;
+        }
+        printf("\nevaluation faster than muparser on every equation: %s\n", allFaster ? "met" : "MISSED");
+        printf("evaluation within 5x of C++ on every equation:      %s\n", allWithin ? "met" : "MISSED");
+        printf("a whole solve allocates nothing:                    %s\n", noAllocations ? "met" : "MISSED");
+    }
+
+private:
+    // The median of the repetitions when there are several, else the one run's time.
+    double Time(const std::string &name)
+    {
+        auto m = medians.find(name);
+        if (m != medians.end())
+            return m->second;
+        auto t = times.find(name);
+        if (t == times.end() || t->second.empty())
+            return 0;
+        std::vector<double> v = t->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, double> medians;
+    std::map<std::string, double> allocations;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    void *block = calloc(1, WORK_AREA_BYTES);
+    CarveWorkArea(block);
+    engineHost = &host;
+
+    DefineCases();
+    VerifyCases();
+    RegisterAll();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    engineHost = nullptr;
+    free(block);
+    return 0;
+}
