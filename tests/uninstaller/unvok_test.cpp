@@ -404,6 +404,20 @@ Ink InkOnScreen(HWND window)
     return ink;
 }
 
+// The same, once the window has painted: two equal readings in a row.
+Ink PaintedInkOnScreen(HWND window)
+{
+    Ink last = InkOnScreen(window);
+    for (int i = 0; i < 100; ++i) {
+        Sleep(50);
+        Ink now = InkOnScreen(window);
+        if (now.Width() > 0 && now.Width() == last.Width() && now.Height() == last.Height())
+            return now;
+        last = now;
+    }
+    return last;
+}
+
 HFONT MakeDialogFont()
 {
     LOGFONTA font = {};
@@ -623,7 +637,7 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
     HFONT dialogFont = MakeDialogFont();
     const char *line = controls[2].text;
     HWND lastLine = GetWindow(GetWindow(GetWindow(dialog, GW_CHILD), GW_HWNDNEXT), GW_HWNDNEXT);
-    Ink shown = InkOnScreen(lastLine);
+    Ink shown = PaintedInkOnScreen(lastLine);
     Ink wanted = InkOfText(line, dialogFont), system = InkOfText(line, NULL);
     DeleteObject(dialogFont);
     ASSERT_NE(wanted.Width(), system.Width()) << "the two fonts cannot be told apart here";
