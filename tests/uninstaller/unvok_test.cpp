@@ -597,7 +597,7 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
     struct Control {
         const char *className;
         int id;
-        LONG kind;  // the style's low bits: SS_LEFT, SS_ETCHEDHORZ, BS_PUSHBUTTON
+        LONG kind;  // SS_LEFT, SS_ETCHEDHORZ or BS_PUSHBUTTON
         const char *text;
         int x, y, width, height;
     };
@@ -615,8 +615,11 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
         ASSERT_TRUE(child);
         EXPECT_EQ(ClassOf(child), c.className);
         EXPECT_EQ(GetDlgCtrlID(child), c.id);
-        LONG kind = GetWindowLongA(child, GWL_STYLE) & (c.kind == SS_ETCHEDHORZ ? SS_TYPEMASK : 0x0E);
-        EXPECT_EQ(kind, c.kind == SS_ETCHEDHORZ ? SS_ETCHEDHORZ : (c.kind & 0x0E));
+        bool button = c.id == IDOK || c.id == IDCANCEL;
+        LONG kind = GetWindowLongA(child, GWL_STYLE) & (button ? BS_TYPEMASK : SS_TYPEMASK);
+        if (button)
+            kind &= ~BS_DEFPUSHBUTTON;  // the button with the focus shows as the default one
+        EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(WindowText(child), c.text);
         RECT rect = ChildRect(dialog, child), want = DialogUnitsToPixels(c.x, c.y, c.width, c.height);
         EXPECT_EQ(rect.left, want.left);
