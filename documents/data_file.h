@@ -1,0 +1,57 @@
+// The file layer: the only place where the documents reach the file system. Every operation
+// of the equations file and the reference values file opens its file here, reads or writes
+// whole fields at fixed offsets and closes it again before it returns; nothing is kept open.
+//
+// A file is opened without sharing: while another program (or another open of this layer)
+// holds it, the open fails, and the operation that asked for it then does nothing. On
+// Windows that is CreateFileA with share mode 0; on POSIX an exclusive, non-blocking flock
+// taken right after the open (an emptying open cuts the file only once the lock is held).
+#pragma once
+
+enum DataFileMode {
+    OPEN_FOR_READING,   // an existing file, read only
+    OPEN_FOR_WRITING,   // an existing file, read and write
+    OPEN_OR_CREATE,     // read and write, created empty when missing
+    CREATE_EMPTY,       // read and write, created or emptied
+};
+
+struct DataFile {
+    long long handle;   // the platform's handle or descriptor; no allocation behind it
+};
+
+// 1 when the file is open, 0 (and nothing changed on disk) when it could not be opened.
+int OpenDataFile(DataFile *file, const char *path, int mode);
+void CloseDataFile(DataFile *file);
+long long DataFileLength(DataFile *file);
+// Reads count bytes at offset; returns how many came back and zero-fills the rest, so that
+// bytes past the end of the file read as zero.
+int ReadDataFile(DataFile *file, long long offset, void *bytes, int count);
+// Returns how many bytes were written.
+int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count);
+// Makes the file exactly length bytes long.
+void CutDataFile(DataFile *file, long long length);
+
+// The UTC time of day that an equation ID is made from.
+struct UtcTime {
+    int month;      // 1 to 12
+    int day;        // 1 to 31
+    int hour;       // 0 to 23
+    int minute;     // 0 to 59
+    int second;     // 0 to 59
+};
+
+// The system's UTC clock.
+void ReadSystemUtcClock(UtcTime *time);
+// The clock that AddEquationRecord reads: the system's, or a test's.
+extern void (*readUtcClock)(UtcTime *time);
+
+// What the layer has done since the last reset, for the tests and benchmarks that show that
+// listing reads only title blocks.
+struct DataFileCounters {
+    long opens;
+    long reads;
+    long long bytesRead;
+    long writes;
+    long long bytesWritten;
+};
+extern DataFileCounters dataFileCounters;

@@ -1,0 +1,105 @@
+// The file layer on POSIX, for the native build and its tests.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "documents/data_file.h"
+
+DataFileCounters dataFileCounters;
+void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
+
+int OpenDataFile(DataFile *file, const char *path, int mode)
+{
+    int flags = O_RDWR;
+    if (mode == OPEN_FOR_READING)
+        flags = O_RDONLY;
+    else if (mode == OPEN_OR_CREATE || mode == CREATE_EMPTY)
+        flags = O_RDWR | O_CREAT;
+    int fd = open(path, flags | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 0;
+    // No sharing: another holder of the file makes this open fail.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return 0;
+    }
+    if (mode == CREATE_EMPTY && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return 0;
+    }
+    dataFileCounters.opens++;
+    file->handle = fd;
+    return 1;
+}
+
+void CloseDataFile(DataFile *file)
+{
+    close(static_cast<int>(file->handle));
+    file->handle = -1;
+}
+
+long long DataFileLength(DataFile *file)
+{
+    struct stat st;
+    if (fstat(static_cast<int>(file->handle), &st) != 0)
+        return 0;
+    return st.st_size;
+}
+
+int ReadDataFile(DataFile *file, long long offset, void *bytes, int count)
+{
+    unsigned char *p = static_cast<unsigned char *>(bytes);
+    int done = 0;
+    dataFileCounters.reads++;
+    while (offset >= 0 && done < count) {
+        ssize_t n = pread(static_cast<int>(file->handle), p + done, count - done, offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    for (int i = done; i < count; i++)
+        p[i] = 0;
+    dataFileCounters.bytesRead += done;
+    return done;
+}
+
+int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count)
+{
+    const unsigned char *p = static_cast<const unsigned char *>(bytes);
+    int done = 0;
+    dataFileCounters.writes++;
+    while (offset >= 0 && done < count) {
+        ssize_t n = pwrite(static_cast<int>(file->handle), p + done, count - done, offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    dataFileCounters.bytesWritten += done;
+    return done;
+}
+
+void CutDataFile(DataFile *file, long long length)
+{
+    if (length >= 0 && ftruncate(static_cast<int>(file->handle), length) != 0)
+        return;  // a failed write after a successful open is not reported
+}
+
+void ReadSystemUtcClock(UtcTime *time)
+{
+    time_t now = ::time(nullptr);
+    struct tm t;
+    gmtime_r(&now, &t);
+    time->month = t.tm_mon + 1;
+    time->day = t.tm_mday;
+    time->hour = t.tm_hour;
+    time->minute = t.tm_min;
+    // A leap second counts as the last second of its minute.
+    time->second = t.tm_sec > 59 ? 59 : t.tm_sec;
+}

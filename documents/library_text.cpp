@@ -1,0 +1,457 @@
+// The library text's reader and writer, and the whole-file reads and writes behind the
+// zelmo tool's export and import.
+#include "documents/library_text.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "documents/data_file.h"
+#include "engine/work_area.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+const char FIRST_LINE[] = "zelmo library 1";
+
+// The text of a field: up to its NUL, at most width - 1 characters (a field without a NUL
+// ends one byte early, as the program's readers end it).
+std::string FieldText(const unsigned char *field, int width)
+{
+    int n = 0;
+    while (n < width - 1 && field[n] != '\0')
+        n++;
+    return std::string(reinterpret_cast<const char *>(field), n);
+}
+
+void PutField(unsigned char *field, const std::string &text)
+{
+    memcpy(field, text.data(), text.size());
+}
+
+// Printable ASCII stays as it is; everything else, the backslash, and a blank that would end
+// the line are written as escapes, so that the text survives editors and mail unchanged.
+void Escape(std::string *out, const std::string &text, bool endsLine, bool escapeEqual = false)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\')
+            *out += "\\\\";
+        else if (c == '=' && escapeEqual)
+            *out += "\\=";
+        else if (c == '\r')
+            *out += "\\r";
+        else if (c == '\n')
+            *out += "\\n";
+        else if (c == '\t')
+            *out += "\\t";
+        else if (c < 0x20 || c >= 0x7F || (c == ' ' && endsLine && i + 1 == text.size())) {
+            char hex[5];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            *out += hex;
+        } else
+            *out += static_cast<char>(c);
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Undoes Escape on text[from, to); 0 on a bad escape.
+int Unescape(const std::string &text, size_t from, size_t to, std::string *out)
+{
+    out->clear();
+    for (size_t i = from; i < to; i++) {
+        char c = text[i];
+        if (c != '\\') {
+            *out += c;
+            continue;
+        }
+        if (++i >= to)
+            return 0;
+        c = text[i];
+        if (c == '\\' || c == '=')
+            *out += c;
+        else if (c == 'r')
+            *out += '\r';
+        else if (c == 'n')
+            *out += '\n';
+        else if (c == 't')
+            *out += '\t';
+        else if (c == 'x') {
+            if (i + 2 >= to)
+                return 0;
+            int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+            // A NUL would end the field early: it cannot be part of a text.
+            if (high < 0 || low < 0 || high + low == 0)
+                return 0;
+            *out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else
+            return 0;
+    }
+    return 1;
+}
+
+// The first unescaped '=' of text[from, to), or std::string::npos.
+size_t FindSeparator(const std::string &text, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; i++) {
+        if (text[i] == '\\')
+            i++;
+        else if (text[i] == '=')
+            return i;
+    }
+    return std::string::npos;
+}
+
+int ReadNumber(const std::string &text, long long low, long long high, long long *value)
+{
+    if (text.empty() || text.size() > 11)
+        return 0;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '-') {
+        negative = true;
+        i = 1;
+        if (text.size() == 1)
+            return 0;
+    }
+    long long v = 0;
+    for (; i < text.size(); i++) {
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (negative)
+        v = -v;
+    if (v < low || v > high)
+        return 0;
+    *value = v;
+    return 1;
+}
+
+struct Parser {
+    std::string *problem;
+    int lineNumber = 0;
+
+    int Fail(const char *what)
+    {
+        char text[200];
+        snprintf(text, sizeof text, "line %d: %s", lineNumber, what);
+        *problem = text;
+        return 0;
+    }
+};
+
+}  // namespace
+
+int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem)
+{
+    DataFile file;
+    library->currentIndex = 0;
+    library->records.clear();
+    library->references.clear();
+    if (!OpenDataFile(&file, equationsPath, OPEN_FOR_READING)) {
+        *problem = "cannot open the equations file";
+        return 0;
+    }
+    long long length = DataFileLength(&file);
+    if (length >= HEADER_BYTES) {
+        unsigned char header[HEADER_BYTES];
+        ReadDataFile(&file, 0, header, HEADER_BYTES);
+        int count = static_cast<int>(ReadLittleEndian(header + 16));
+        int present = RecordsPresent(length);
+        if (count > present)
+            count = present;
+        library->currentIndex = static_cast<int>(ReadLittleEndian(header + 20));
+        for (int i = 0; i < count; i++) {
+            unsigned char raw[RECORD_BYTES];
+            ReadDataFile(&file, HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * i, raw,
+                         RECORD_BYTES);
+            // Kept in the form a writer gives it: each text up to its NUL, zeros after.
+            LibraryRecord record = {};
+            PutField(record.bytes, FieldText(raw, TITLE_BYTES));
+            memcpy(record.bytes + TITLE_BYTES, raw + TITLE_BYTES, 4);
+            PutField(record.bytes + TITLE_BLOCK_BYTES, FieldText(raw + TITLE_BLOCK_BYTES,
+                                                                  EQUATION_TEXT_BYTES));
+            for (int s = 0; s < MAX_VARIABLES; s++) {
+                int at = VALUE_BLOCK_OFFSET + FIELD_BYTES * s;
+                PutField(record.bytes + at, FieldText(raw + at, FIELD_BYTES));
+            }
+            library->records.push_back(record);
+        }
+    }
+    CloseDataFile(&file);
+
+    char referencePath[REFERENCE_PATH_BYTES];
+    MakeReferencePath(referencePath, equationsPath);
+    if (OpenDataFile(&file, referencePath, OPEN_FOR_READING)) {
+        for (int i = 0; i < MAX_REFERENCES; i++) {
+            unsigned char raw[REFERENCE_RECORD_BYTES];
+            if (ReadDataFile(&file, static_cast<long long>(REFERENCE_RECORD_BYTES) * i, raw,
+                             REFERENCE_RECORD_BYTES) < REFERENCE_RECORD_BYTES)
+                break;
+            LibraryReference reference = {};
+            memcpy(reference.bytes, raw, 4);
+            PutField(reference.bytes + REFERENCE_NAME_OFFSET,
+                     FieldText(raw + REFERENCE_NAME_OFFSET, REFERENCE_NAME_BYTES));
+            PutField(reference.bytes + REFERENCE_VALUE_OFFSET,
+                     FieldText(raw + REFERENCE_VALUE_OFFSET, REFERENCE_VALUE_BYTES));
+            library->references.push_back(reference);
+        }
+        CloseDataFile(&file);
+    }
+    return 1;
+}
+
+int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
+{
+    DataFile equations, references;
+    char referencePath[REFERENCE_PATH_BYTES];
+    if (strlen(equationsPath) >= PATH_BYTES) {
+        *problem = "the path is longer than 255 characters";
+        return 0;
+    }
+    MakeReferencePath(referencePath, equationsPath);
+    if (!OpenDataFile(&equations, equationsPath, OPEN_OR_CREATE)) {
+        *problem = "cannot open the equations file for writing";
+        return 0;
+    }
+    if (!OpenDataFile(&references, referencePath, OPEN_OR_CREATE)) {
+        CloseDataFile(&equations);
+        *problem = "cannot open the reference values file for writing";
+        return 0;
+    }
+
+    std::vector<unsigned char> bytes(HEADER_BYTES + RECORD_BYTES * library.records.size());
+    memcpy(bytes.data(), EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
+    WriteLittleEndian(&bytes[16], static_cast<unsigned>(library.records.size()));
+    WriteLittleEndian(&bytes[20], static_cast<unsigned>(library.currentIndex));
+    for (size_t i = 0; i < library.records.size(); i++)
+        memcpy(&bytes[HEADER_BYTES + RECORD_BYTES * i], library.records[i].bytes, RECORD_BYTES);
+    CutDataFile(&equations, 0);
+    WriteDataFile(&equations, 0, bytes.data(), static_cast<int>(bytes.size()));
+    CloseDataFile(&equations);
+
+    bytes.clear();
+    for (const LibraryReference &reference : library.references)
+        bytes.insert(bytes.end(), reference.bytes, reference.bytes + REFERENCE_RECORD_BYTES);
+    if (!library.references.empty())
+        bytes.insert(bytes.end(), library.references.back().bytes,
+                     library.references.back().bytes + REFERENCE_TAIL_BYTES);
+    CutDataFile(&references, 0);
+    if (!bytes.empty())
+        WriteDataFile(&references, 0, bytes.data(), static_cast<int>(bytes.size()));
+    CloseDataFile(&references);
+    return 1;
+}
+
+void FormatLibraryText(const Library &library, std::string *text)
+{
+    char line[64];
+    *text = FIRST_LINE;
+    snprintf(line, sizeof line, "\ncurrent %d\n", library.currentIndex);
+    *text += line;
+    for (const LibraryRecord &record : library.records) {
+        const unsigned char *r = record.bytes;
+        std::string title = FieldText(r, TITLE_BYTES);
+        *text += title.empty() ? "\nequation\ntitle" : "\nequation\ntitle ";
+        Escape(text, title, true);
+        snprintf(line, sizeof line, "\nid %u\n", ReadLittleEndian(r + TITLE_BYTES));
+        *text += line;
+        // One "text" line for each line of the equation text.
+        std::string equation = FieldText(r + TITLE_BLOCK_BYTES, EQUATION_TEXT_BYTES);
+        size_t start = 0;
+        while (!equation.empty()) {
+            size_t end = equation.find("\r\n", start);
+            std::string piece = equation.substr(start, end == std::string::npos ? end : end - start);
+            *text += piece.empty() ? "text" : "text ";
+            Escape(text, piece, true);
+            *text += '\n';
+            if (end == std::string::npos)
+                break;
+            start = end + 2;
+        }
+        // The value texts in slot order, up to the last one that is not empty.
+        int last = -1;
+        for (int s = 0; s < MAX_VARIABLES; s++)
+            if (r[VALUE_BLOCK_OFFSET + FIELD_BYTES * s] != '\0')
+                last = s;
+        for (int s = 0; s <= last; s++) {
+            std::string value = FieldText(r + VALUE_BLOCK_OFFSET + FIELD_BYTES * s, FIELD_BYTES);
+            *text += value.empty() ? "value" : "value ";
+            Escape(text, value, true);
+            *text += '\n';
+        }
+    }
+    if (!library.references.empty())
+        *text += '\n';
+    for (const LibraryReference &reference : library.references) {
+        const unsigned char *r = reference.bytes;
+        snprintf(line, sizeof line, "reference %u ", ReadLittleEndian(r));
+        *text += line;
+        Escape(text, FieldText(r + REFERENCE_NAME_OFFSET, REFERENCE_NAME_BYTES), false, true);
+        *text += " = ";
+        Escape(text, FieldText(r + REFERENCE_VALUE_OFFSET, REFERENCE_VALUE_BYTES), true);
+        *text += '\n';
+    }
+}
+
+int ParseLibraryText(const char *source, size_t length, Library *library, std::string *problem)
+{
+    Parser p{problem};
+    std::string text(source, length);
+    bool seenFirst = false, inRecord = false, seenTitle = false, seenId = false;
+    std::string equation, field;
+    int textLines = 0, valueCount = 0;
+    LibraryRecord record = {};
+
+    library->currentIndex = 0;
+    library->records.clear();
+    library->references.clear();
+
+    // Completes the record being read.
+    auto finish = [&]() -> int {
+        if (!inRecord)
+            return 1;
+        if (!seenId)
+            return p.Fail("the equation has no id line");
+        library->records.push_back(record);
+        inRecord = false;
+        return 1;
+    };
+
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t lineEnd = end;
+        if (lineEnd > at && text[lineEnd - 1] == '\r')
+            lineEnd--;
+        std::string line = text.substr(at, lineEnd - at);
+        at = end + 1;
+        p.lineNumber++;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.find('\0') != std::string::npos)
+            return p.Fail("a NUL byte inside a line");
+        if (!seenFirst) {
+            if (line != FIRST_LINE)
+                return p.Fail("not a library text: the first line must be \"zelmo library 1\"");
+            seenFirst = true;
+            continue;
+        }
+        size_t space = line.find(' ');
+        std::string key = line.substr(0, space);
+        size_t valueStart = space == std::string::npos ? line.size() : space + 1;
+
+        if (key == "current") {
+            long long v;
+            if (inRecord || !library->records.empty() || !library->references.empty())
+                return p.Fail("the current line comes before the first equation");
+            if (!ReadNumber(line.substr(valueStart), -2147483647LL - 1, 2147483647LL, &v))
+                return p.Fail("the current index is not a 32-bit whole number");
+            library->currentIndex = static_cast<int>(v);
+        } else if (key == "equation") {
+            if (space != std::string::npos)
+                return p.Fail("nothing may follow \"equation\"");
+            if (!finish())
+                return 0;
+            if (!library->references.empty())
+                return p.Fail("equations come before the references");
+            if (library->records.size() >= 0x7FFFFFFF / RECORD_BYTES)
+                return p.Fail("too many equations for one file");
+            record = {};
+            inRecord = true;
+            seenTitle = seenId = false;
+            equation.clear();
+            textLines = valueCount = 0;
+        } else if (key == "title" || key == "id" || key == "text" || key == "value") {
+            if (!inRecord)
+                return p.Fail("a field line outside an equation");
+            if (!Unescape(line, valueStart, line.size(), &field))
+                return p.Fail("a bad escape: use \\\\, \\r, \\n, \\t or \\xHH (not \\x00)");
+            if (key == "title") {
+                if (seenTitle)
+                    return p.Fail("a second title for one equation");
+                if (field.size() > TITLE_BYTES - 1)
+                    return p.Fail("the title is longer than 59 characters");
+                PutField(record.bytes, field);
+                seenTitle = true;
+            } else if (key == "id") {
+                long long v;
+                if (seenId)
+                    return p.Fail("a second id for one equation");
+                if (!ReadNumber(field, 0, 4294967295LL, &v))
+                    return p.Fail("the id is not an unsigned 32-bit whole number");
+                WriteLittleEndian(record.bytes + TITLE_BYTES, static_cast<unsigned>(v));
+                seenId = true;
+            } else if (key == "text") {
+                if (valueCount > 0)
+                    return p.Fail("text lines come before the value lines");
+                if (textLines > 0)
+                    equation += "\r\n";
+                equation += field;
+                textLines++;
+                if (equation.size() > EQUATION_TEXT_CHARS)
+                    return p.Fail("the equation text is longer than 253 characters");
+                memset(record.bytes + TITLE_BLOCK_BYTES, 0, EQUATION_TEXT_BYTES);
+                PutField(record.bytes + TITLE_BLOCK_BYTES, equation);
+            } else {
+                if (valueCount >= MAX_VARIABLES)
+                    return p.Fail("more than 16 value lines");
+                if (field.size() > FIELD_CHARS)
+                    return p.Fail("the value text is longer than 15 characters");
+                PutField(record.bytes + VALUE_BLOCK_OFFSET + FIELD_BYTES * valueCount, field);
+                valueCount++;
+            }
+        } else if (key == "reference") {
+            if (!finish())
+                return 0;
+            if (library->references.size() >= MAX_REFERENCES)
+                return p.Fail("more than 256 references: readers would never see the rest");
+            size_t idEnd = line.find(' ', valueStart);
+            long long id;
+            if (idEnd == std::string::npos ||
+                !ReadNumber(line.substr(valueStart, idEnd - valueStart), 0, 4294967295LL, &id))
+                return p.Fail("a reference line is \"reference ID NAME = VALUE\"");
+            size_t equal = FindSeparator(line, idEnd + 1, line.size());
+            if (equal == std::string::npos || equal < idEnd + 2 || line[equal - 1] != ' ' ||
+                (equal + 1 < line.size() && line[equal + 1] != ' '))
+                return p.Fail("a reference line is \"reference ID NAME = VALUE\"");
+            std::string name, value;
+            size_t valueFrom = equal + 2 < line.size() ? equal + 2 : line.size();
+            if (!Unescape(line, idEnd + 1, equal - 1, &name) ||
+                !Unescape(line, valueFrom, line.size(), &value))
+                return p.Fail("a bad escape: use \\\\, \\=, \\r, \\n, \\t or \\xHH");
+            if (!IsReferenceName(name.c_str()))
+                return p.Fail("a reference name must start with a character from ! to DEL");
+            if (name.size() > REFERENCE_NAME_CHARS)
+                return p.Fail("the reference name is longer than 41 characters");
+            if (value.size() > REFERENCE_VALUE_CHARS)
+                return p.Fail("the reference value is longer than 13 characters");
+            LibraryReference reference = {};
+            WriteLittleEndian(reference.bytes, static_cast<unsigned>(id));
+            PutField(reference.bytes + REFERENCE_NAME_OFFSET, name);
+            PutField(reference.bytes + REFERENCE_VALUE_OFFSET, value);
+            library->references.push_back(reference);
+        } else {
+            return p.Fail("an unknown line");
+        }
+    }
+    if (!seenFirst) {
+        p.lineNumber = 1;
+        return p.Fail("not a library text: the first line must be \"zelmo library 1\"");
+    }
+    return finish();
+}

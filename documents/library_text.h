@@ -1,0 +1,43 @@
+// The library text: an equations file and its reference values as plain, diff-friendly
+// text, for keeping libraries under version control and for building the sample library.
+// Its form is described in documents/library-text.md. Import and export round-trip every
+// byte that means something: titles, equation IDs, equation texts with their line breaks,
+// value texts, the stored current index, and the references with their order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "documents/equation_file.h"
+#include "documents/reference_file.h"
+
+struct LibraryRecord {
+    unsigned char bytes[RECORD_BYTES];      // as in the file; bytes after each NUL are zero
+};
+
+struct LibraryReference {
+    unsigned char bytes[REFERENCE_RECORD_BYTES];
+};
+
+struct Library {
+    int currentIndex = 0;
+    std::vector<LibraryRecord> records;
+    std::vector<LibraryReference> references;   // in file order
+};
+
+// Reads an equations file and its reference values file as the readers see them: the
+// records the header names and the file holds, the first 256 references. A missing
+// reference values file means no references. 0 with a problem when the equations file
+// cannot be opened.
+int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem);
+
+// Writes the library over the equations file and its reference values file. Both files are
+// opened before either is changed, so that a file held by another program leaves both as
+// they were.
+int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem);
+
+void FormatLibraryText(const Library &library, std::string *text);
+
+// Reads a library text. 0 with a problem ("line N: ...") when the text is not a library
+// text or something in it would not fit the files' fields; the library is then unusable.
+int ParseLibraryText(const char *text, size_t length, Library *library, std::string *problem);
