@@ -77,8 +77,10 @@ static BOOL IsProtectedFolder(void)
 }
 
 // Takes the target folder from the argument text. Its first character is skipped whatever it
-// is; the rest must begin with a drive letter and a colon. A path too long for every path the
-// removal builds on it ("VOK\*.*" appended) is refused whole rather than half removed.
+// is; the rest must begin with a drive letter and a colon. When the skipped character is a
+// double quote, so is a closing one at the end: a quoted folder is taken as meant. A path too
+// long for every path the removal builds on it ("VOK\*.*" appended) is refused whole rather
+// than half removed.
 static BOOL TakeTargetFolder(const char *arguments)
 {
     if (arguments[0] == '\0' || arguments[1] == '\0' || arguments[2] != ':')
@@ -88,10 +90,13 @@ static BOOL TakeTargetFolder(const char *arguments)
         return FALSE;
     const char *path = arguments + 1;
     size_t length = strlen(path);
+    if (arguments[0] == '"' && path[length - 1] == '"')
+        --length;
     size_t needed = length + (path[length - 1] == '\\' ? 0 : 1) + strlen(subfolder) + strlen(searchAll);
     if (needed >= PATH_SIZE)
         return FALSE;
-    memcpy(targetFolder, path, length + 1);
+    memcpy(targetFolder, path, length);
+    targetFolder[length] = '\0';
     if (targetFolder[length - 1] != '\\')
         AppendText(targetFolder, PATH_SIZE, "\\");
     return !IsProtectedFolder();

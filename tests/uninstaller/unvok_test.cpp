@@ -782,6 +782,8 @@ TEST_F(UnvokRemoval, OkRemovesTheWholeInstallation)
         {"with trailing backslash", "/" + targetFolder + "\\"},
         {"after blanks, any first character", "    x" + targetFolder},
         {"lower-case drive letter", "/c" + targetFolder.substr(1)},
+        {"in double quotes", "\"" + targetFolder + "\""},
+        {"in double quotes with trailing backslash", "\"" + targetFolder + "\\\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
