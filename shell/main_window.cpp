@@ -1,0 +1,456 @@
+// The main window: start-up, the command table, page switching, the settings, Save, Help,
+// the print hand-off and the orderly shutdown.
+#include <string.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "documents/equation_file.h"
+#include "engine/engine.h"
+#include "shell/drawing.h"
+#include "shell/pages.h"
+#include "shell/shell.h"
+#include "resources/resource.h"
+
+ShellState shellState;
+HWND mainWindow;
+
+namespace {
+
+const char SETTINGS_KEY[] = "Software\\Brenhold\\VOK";
+const char HOME_CAPTION[] = "Zelmo";
+
+// The work area block; none when it could not be allocated.
+void *workAreaBlock;
+
+struct PageCommand {
+    int command;
+    const char *caption;  // nullptr: the caption depends on the state (Graph)
+};
+
+const PageCommand pageCommands[] = {
+    {CMD_OPEN, "Open Equations File"}, {CMD_SELECT, "Select Equation"},
+    {CMD_NEW, "Add New Equation"},     {CMD_EDIT, "Edit Equation"},
+    {CMD_DELETE, "Delete Equation"},   {CMD_GRAPH, nullptr},
+    {CMD_REFERENCES, "Reference Values"}, {CMD_ABOUT, "About"},
+};
+
+void SetCaption(const char *caption)
+{
+    shellState.captionText = caption;
+    PaintCaptionBand();
+}
+
+HWND CreatePage(const char *templateName, DLGPROC procedure)
+{
+    return CreateDialogParamA(programInstance, templateName, mainWindow, procedure, 0);
+}
+
+HWND CreateOwnerDrawnButton(int id, const char *text, int x, int width)
+{
+    int y = (id < 100) ? 0 : 24;
+    HWND button = CreateWindowExA(0, "button", text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, y, width,
+                                  24, mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                  programInstance, nullptr);
+    if (id > 100)
+        SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.boldFont), FALSE);
+    return button;
+}
+
+// The settings: "File" into filePath, "Open" into reopenLast, then "Open" := 0.
+void ReadSettings()
+{
+    HKEY key;
+    shellState.filePath[0] = '\0';
+    shellState.reopenLast = 1;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    DWORD type = 0, size = PATH_BYTES - 2;
+    if (RegQueryValueExA(key, "File", nullptr, &type, reinterpret_cast<BYTE *>(shellState.filePath),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        size = 0;
+    shellState.filePath[size < PATH_BYTES ? size : PATH_BYTES - 1] = '\0';
+    DWORD open = 0;
+    size = sizeof open;
+    if (RegQueryValueExA(key, "Open", nullptr, &type, reinterpret_cast<BYTE *>(&open), &size) ==
+            ERROR_SUCCESS &&
+        size == sizeof open)
+        shellState.reopenLast = static_cast<int>(open);
+    DWORD zero = 0;
+    RegSetValueExA(key, "Open", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&zero), sizeof zero);
+    RegCloseKey(key);
+}
+
+void WriteSettings()
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, "File", 0, REG_SZ, reinterpret_cast<const BYTE *>(shellState.filePath),
+                   static_cast<DWORD>(strlen(shellState.filePath) + 1));
+    DWORD one = 1;
+    RegSetValueExA(key, "Open", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one), sizeof one);
+    RegCloseKey(key);
+}
+
+// The program's own path with its last backslash and what follows replaced by suffix.
+void ProgramFolderFile(char *path, const char *suffix)
+{
+    char own[PATH_BYTES];
+    DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);
+    if (length == 0 || length >= sizeof own)
+        own[0] = '\0';
+    char *slash = strrchr(own, '\\');
+    if (slash != nullptr)
+        *slash = '\0';
+    if (strlen(own) + strlen(suffix) >= PATH_BYTES) {
+        path[0] = '\0';
+        return;
+    }
+    strcpy(path, own);
+    strcat(path, suffix);
+}
+
+// The remembered file when it can be opened now, else "\VOK.eqn" in the program's folder.
+void ChooseEquationsFile()
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (shellState.filePath[0] != '\0')
+        file = CreateFileA(shellState.filePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
+        return;
+    }
+    CloseHandle(file);
+}
+
+bool StartUp(HWND window)
+{
+    mainWindow = window;
+    HMENU systemMenu = GetSystemMenu(window, FALSE);
+    DeleteMenu(systemMenu, 2, MF_BYPOSITION);  // Size
+    DeleteMenu(systemMenu, 3, MF_BYPOSITION);  // Maximize, now at position 3
+
+    shellState.captionText = HOME_CAPTION;
+    shellState.aboutPage = shellState.editorPage = shellState.printPage = nullptr;
+    shellState.currentPage = nullptr;
+    shellState.equationLoaded = 0;
+    shellState.fileOpen = 0;
+
+    workAreaBlock = VirtualAlloc(nullptr, WORK_AREA_BYTES, MEM_COMMIT, PAGE_READWRITE);
+    if (workAreaBlock == nullptr) {
+        MessageBoxA(nullptr, "Insufficient memory.  Try\nclosing some windows.", "VOK",
+                    MB_ICONINFORMATION | MB_YESNO);
+        return false;
+    }
+    CarveWorkArea(workAreaBlock);
+    compiledEquation.selectedVariable = 0;
+    StartEngineLink();
+
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    LoadButtonIcons();
+
+    CreateOwnerDrawnButton(CMD_OK, nullptr, 174, 32);
+    CreateOwnerDrawnButton(CMD_CLOSE, nullptr, 206, 32);
+    CreateOwnerDrawnButton(CMD_FILE_MENU, "File", 1, 32);
+    CreateOwnerDrawnButton(CMD_EQUATION_MENU, "Equation", 34, 64);
+    CreateOwnerDrawnButton(CMD_GRAPH, "Graph", 98, 48);
+    CreateOwnerDrawnButton(CMD_HELP_MENU, "Help", 146, 40);
+
+    shellState.variablesPage = CreatePage("VrsDlg", VariablesPageProc);
+    shellState.equationsPage = CreatePage("EqnDlg", EquationsPageProc);
+    shellState.referencesPage = CreatePage("RefDlg", ReferencesPageProc);
+    shellState.graphPage = CreatePage("GphDlg", GraphPageProc);
+    shellState.aboutPage = CreatePage("AbtDlg", AboutPageProc);
+
+    ReadSettings();
+    ChooseEquationsFile();
+    LoadEquationFile();
+    return true;
+}
+
+void ShutDown()
+{
+    // Without a work area the settings were never read: writing them would put an empty
+    // path over the remembered one.
+    if (workAreaBlock != nullptr) {
+        WriteSettings();
+        VirtualFree(workAreaBlock, 0, MEM_RELEASE);
+        workAreaBlock = nullptr;
+        StoreCurrentIndex(shellState.currentIndex);
+    }
+    DeleteDrawingObjects();
+    DestroyWindow(mainWindow);
+}
+
+HWND PageFor(int command)
+{
+    switch (command) {
+    case CMD_OPEN:
+        return AsWindow(shellState.filePage);
+    case CMD_SELECT:
+    case CMD_EDIT:
+    case CMD_DELETE:
+        return AsWindow(shellState.equationsPage);
+    case CMD_NEW:
+        return AsWindow(shellState.editorPage);
+    case CMD_GRAPH:
+        return AsWindow(shellState.graphPage);
+    case CMD_REFERENCES:
+        return AsWindow(shellState.referencesPage);
+    case CMD_ABOUT:
+        return AsWindow(shellState.aboutPage);
+    }
+    return nullptr;
+}
+
+void ShowPage(int command, const char *caption)
+{
+    // The file page and the editor page are made by the command that first shows them.
+    bool newEditor = false;
+    if (command == CMD_OPEN && shellState.filePage == nullptr)
+        shellState.filePage = CreateOnDemandPage("FleDlg");
+    if (command == CMD_NEW && shellState.editorPage == nullptr) {
+        shellState.editorPage = CreateOnDemandPage("NewDlg");
+        newEditor = shellState.editorPage != nullptr;
+    }
+    HWND page = PageFor(command);
+    if (page == nullptr)
+        return;
+
+    shellState.pageMode = command;
+    if (caption == nullptr)
+        caption = shellState.equationLoaded ? shellState.currentTitle : "Equation Graph";
+    SetCaption(caption);
+
+    if (shellState.currentPage != nullptr)
+        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
+    switch (command) {
+    case CMD_NEW:
+        if (newEditor) {
+            SetDlgItemTextA(page, IDC_NEW_TITLE, "");
+            SetDlgItemTextA(page, IDC_NEW_EQUATION, "");
+            for (int i = 0; i < MAX_VARIABLES; i++)
+                memset(compiledEquation.valueTexts[i], 0, FIELD_BYTES);
+        }
+        break;
+    case CMD_DELETE:
+        SendDlgItemMessageA(page, IDC_EQN_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        break;
+    case CMD_REFERENCES:
+        SetDlgItemTextA(page, IDC_REF_TITLE, shellState.currentTitle);
+        SetFocus(GetDlgItem(page, IDC_REF_NAME));
+        break;
+    }
+    ShowWindow(page, SW_SHOWNORMAL);
+    if (command == CMD_NEW)
+        SetFocus(GetDlgItem(page, IDC_NEW_TITLE));
+    shellState.currentPage = page;
+}
+
+void ReturnFromPage()
+{
+    shellState.pageMode = CMD_RETURN;
+    if (shellState.currentPage != nullptr)
+        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
+    if (shellState.equationLoaded) {
+        SetCaption(shellState.currentTitle);
+        ShowWindow(AsWindow(shellState.variablesPage), SW_SHOWNORMAL);
+        shellState.currentPage = shellState.variablesPage;
+    } else {
+        SetCaption(HOME_CAPTION);
+        shellState.currentPage = nullptr;
+        shellState.currentIndex = 0;
+    }
+}
+
+void HandOffToPrintPage()
+{
+    HWND current = AsWindow(shellState.currentPage);
+    if (current != nullptr && current == AsWindow(shellState.printPage))
+        return;
+    shellState.returnCaption = shellState.captionText;
+    const char *caption = "Print Variables";
+    shellState.printKind = 1;
+    if (current != nullptr && current == AsWindow(shellState.equationsPage)) {
+        shellState.printKind = 2;
+        caption = "Print Equations List";
+    } else if (current != nullptr && current == AsWindow(shellState.editorPage)) {
+        shellState.printKind = 3;
+        caption = "Print Equation";
+    } else if (current != nullptr && current == AsWindow(shellState.graphPage)) {
+        shellState.printKind = 4;
+        caption = "Print Graph";
+    } else if (current != nullptr && current == AsWindow(shellState.referencesPage)) {
+        shellState.printKind = 5;
+        caption = "Print References";
+    }
+    if (shellState.printPage == nullptr)
+        shellState.printPage = CreateOnDemandPage("PrnDlg");
+    if (shellState.printPage == nullptr)
+        return;  // no print page to hand off to: stay where we are
+    SetCaption(caption);
+    if (current != nullptr)
+        ShowWindow(current, SW_HIDE);
+    ShowWindow(AsWindow(shellState.printPage), SW_SHOWNORMAL);
+    shellState.returnPage = shellState.currentPage;
+    shellState.currentPage = shellState.printPage;
+}
+
+// Save writes the value fields into the record of the compiled equation, and only while an
+// equation is loaded: otherwise the fields belong to no equation, and the current record may
+// be another one than the fields came from (after an Edit, or a failed check).
+void SaveValues()
+{
+    if (!shellState.equationLoaded)
+        return;
+    HWND page = AsWindow(shellState.variablesPage);
+    for (int i = 0; i < MAX_VARIABLES; i++) {
+        char text[FIELD_BYTES];
+        GetDlgItemTextA(page, IDC_VAR_FIELD + i, text, FIELD_BYTES);
+        text[FIELD_CHARS] = '\0';
+        memcpy(compiledEquation.valueTexts[i], text, strlen(text) + 1);
+    }
+    SaveValueTexts();
+}
+
+void OpenHelp()
+{
+    char path[PATH_BYTES + 4];
+    DWORD length = GetModuleFileNameA(nullptr, path, PATH_BYTES);
+    if (length == 0 || length >= PATH_BYTES)
+        return;
+    char *dot = strrchr(path, '.');
+    if (dot != nullptr)
+        strcpy(dot, ".hlp");
+    WinHelpA(mainWindow, path, HELP_CONTENTS, 0);
+}
+
+void OpenMenuOf(int button)
+{
+    shellState.openMenu = button;
+    HWND control = GetDlgItem(mainWindow, button);
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+    OpenDropDownMenu(button);
+}
+
+void ForwardToPage(int command, LPARAM button)
+{
+    if (shellState.currentPage != nullptr)
+        SendMessageA(AsWindow(shellState.currentPage), WM_COMMAND, command, button);
+}
+
+void OnCommand(int command, LPARAM lParam)
+{
+    if (!shellState.fileOpen && command >= CMD_EQUATION_MENU && command <= CMD_REFERENCES) {
+        ShowProgramMessage("First you must open an\nequations file.", MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    for (const PageCommand &page : pageCommands) {
+        if (page.command == command) {
+            ShowPage(command, page.caption);
+            return;
+        }
+    }
+    switch (command) {
+    case CMD_OK:
+    case CMD_CLOSE:
+        ForwardToPage(command, lParam);
+        break;
+    case CMD_FILE_MENU:
+    case CMD_EQUATION_MENU:
+    case CMD_HELP_MENU:
+        OpenMenuOf(command);
+        break;
+    case CMD_SAVE:
+        SaveValues();
+        break;
+    case CMD_PRINT:
+        HandOffToPrintPage();
+        break;
+    case CMD_EXIT:
+        ShutDown();
+        break;
+    case CMD_HELP_TOPICS:
+        OpenHelp();
+        break;
+    case CMD_RETURN:
+        ReturnFromPage();
+        break;
+    }
+}
+
+void OnPaint(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    MoveToEx(dc, 0, 47, nullptr);
+    LineTo(dc, 240, 47);
+    SelectObject(dc, oldPen);
+    EndPaint(window, &ps);
+    PaintCaptionBand();
+}
+
+// The print timer fires once, after the page switch has been painted; the print page that
+// starts it is not part of this program yet.
+void OnTimer(HWND window)
+{
+    KillTimer(window, 1);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        if (!StartUp(window))
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_DRAWITEM:
+        DrawShellButton(reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), lParam);
+        return 0;
+    case WM_TIMER:
+        OnTimer(window);
+        return 0;
+    case WM_CLOSE:
+        ShutDown();
+        return 0;
+    case WM_DESTROY:
+        mainWindow = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+        return reinterpret_cast<LRESULT>(drawing.faceBrush);
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(drawing.whiteBrush);
+    case WM_MOVING:
+        DrawCaptionUnderline();
+        return 0;
+    case WM_NCPAINT:
+    case WM_NCACTIVATE: {
+        LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+        DrawCaptionUnderline();
+        return result;
+    }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,0 +1,59 @@
+// What every page shares: its place in the main window and the way back.
+#include "shell/pages.h"
+#include "shell/shell.h"
+#include "resources/resource.h"
+
+HWND AsWindow(PageHandle page)
+{
+    return static_cast<HWND>(page);
+}
+
+void PlacePage(HWND page)
+{
+    SetWindowPos(page, nullptr, 0, 50, 237, 244, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+void PlaceControls(HWND page, const ControlPlace *places, int count)
+{
+    for (int i = 0; i < count; i++) {
+        HWND control = GetDlgItem(page, places[i].id);
+        if (control != nullptr)
+            MoveWindow(control, places[i].x, places[i].y, places[i].width, places[i].height, FALSE);
+    }
+}
+
+void SendReturnCommand()
+{
+    SendMessageA(mainWindow, WM_COMMAND, CMD_RETURN, 0);
+}
+
+void SendSelectCommand()
+{
+    SendMessageA(mainWindow, WM_COMMAND, CMD_SELECT, 0);
+}
+
+int ShowProgramMessage(const char *text, UINT flags)
+{
+    return MessageBoxA(mainWindow, text, "VOK", flags);
+}
+
+namespace {
+
+struct OnDemandPage {
+    const char *templateName;
+    DLGPROC procedure;
+};
+
+const OnDemandPage onDemandPages[] = {
+    {"NewDlg", EditorPageProc},
+};
+
+}  // namespace
+
+HWND CreateOnDemandPage(const char *templateName)
+{
+    for (const OnDemandPage &page : onDemandPages)
+        if (lstrcmpA(page.templateName, templateName) == 0)
+            return CreateDialogParamA(programInstance, page.templateName, mainWindow, page.procedure, 0);
+    return nullptr;
+}

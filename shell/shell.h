@@ -1,0 +1,36 @@
+// The shell's window side: the main window, its pages and what the pages call back.
+#pragma once
+
+#include <windows.h>
+
+#include "shell/shell_state.h"
+
+extern HINSTANCE programInstance;
+extern HWND mainWindow;
+
+// Window procedures and dialog procedures, one per class and page.
+LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK MenuWindowProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK AboutPageProc(HWND, UINT, WPARAM, LPARAM);
+
+// Drop-down menus, owner-drawn buttons and the caption band.
+void OpenDropDownMenu(int buttonId);
+void DrawShellButton(const DRAWITEMSTRUCT *item);
+void PaintCaptionBand();
+void DrawCaptionUnderline();
+void LoadButtonIcons();
+
+// Pages.
+HWND AsWindow(PageHandle page);
+void PlacePage(HWND page);
+void SendReturnCommand();
+void SendSelectCommand();
+// A message box owned by the main window with the caption "VOK".
+int ShowProgramMessage(const char *text, UINT flags);
+
+struct ControlPlace {
+    int id;
+    int x, y, width, height;
+};
+// Moves the page's controls to their places in pixels, without repainting.
+void PlaceControls(HWND page, const ControlPlace *places, int count);

@@ -1,0 +1,402 @@
+#include "tests/gui/window_driver.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <shellapi.h>
+
+namespace driver {
+
+namespace {
+
+const char SETTINGS_KEY[] = "Software\\Brenhold\\VOK";
+
+void PutLittleEndian(std::string &bytes, size_t at, unsigned value)
+{
+    for (int i = 0; i < 4; i++)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PutText(std::string &bytes, size_t at, const std::string &text)
+{
+    memcpy(&bytes[at], text.data(), text.size());
+}
+
+struct PageSignature {
+    const char *templateName;
+    int id;
+    const char *className;
+};
+
+// Each page is known by one control no other page has.
+const PageSignature pageSignatures[] = {
+    {"VrsDlg", 221, "data"},   {"EqnDlg", 203, "ListBox"}, {"NewDlg", 203, "Edit"},
+    {"RefDlg", 209, "ListBox"}, {"GphDlg", 202, "ComboBox"},
+};
+
+bool IsPage(HWND page, const PageSignature &signature)
+{
+    HWND control = GetDlgItem(page, signature.id);
+    return control != nullptr && lstrcmpiA(ClassName(control).c_str(), signature.className) == 0;
+}
+
+std::string NameOfPage(HWND page)
+{
+    for (const PageSignature &signature : pageSignatures)
+        if (IsPage(page, signature))
+            return signature.templateName;
+    // The about page has no controls at all.
+    return GetWindow(page, GW_CHILD) == nullptr ? "AbtDlg" : "";
+}
+
+std::vector<HWND> Pages(HWND main)
+{
+    std::vector<HWND> pages;
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassName(child) == "#32770")
+            pages.push_back(child);
+    return pages;
+}
+
+struct BoxSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM parameter)
+{
+    BoxSearch *search = reinterpret_cast<BoxSearch *>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window) && ClassName(window) == "#32770" &&
+        (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0 && WindowText(window) == "VOK") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::string FromUnixPath(const char *unixPath)
+{
+    std::string path = std::string("Z:") + unixPath;
+    for (char &c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+std::string ReadFileBytes(const std::string &path)
+{
+    std::string bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    fclose(file);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << path;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+bool FileExists(const std::string &path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string EquationsFile(const std::vector<Record> &records, int currentIndex)
+{
+    std::string bytes(24 + 576 * records.size(), '\0');
+    PutText(bytes, 0, std::string("VOK DATA\r\n\x1A", 11));
+    PutLittleEndian(bytes, 16, static_cast<unsigned>(records.size()));
+    PutLittleEndian(bytes, 20, static_cast<unsigned>(currentIndex));
+    for (size_t i = 0; i < records.size(); i++) {
+        size_t at = 24 + 576 * i;
+        PutText(bytes, at, records[i].title);
+        PutLittleEndian(bytes, at + 60, records[i].id);
+        PutText(bytes, at + 64, records[i].text);
+        for (size_t v = 0; v < records[i].values.size(); v++)
+            PutText(bytes, at + 320 + 16 * v, records[i].values[v]);
+    }
+    return bytes;
+}
+
+void ClearSettings()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+}
+
+void WriteSettings(const std::string &file, int openValue)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegSetValueExA(key, "File", 0, REG_SZ, reinterpret_cast<const BYTE *>(file.c_str()),
+                   static_cast<DWORD>(file.size() + 1));
+    if (openValue >= 0) {
+        DWORD open = static_cast<DWORD>(openValue);
+        RegSetValueExA(key, "Open", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&open), sizeof open);
+    }
+    RegCloseKey(key);
+}
+
+bool ReadSettingFile(std::string *file)
+{
+    char buffer[300] = "";
+    DWORD size = sizeof buffer, type = 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    LONG result = RegQueryValueExA(key, "File", nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
+    RegCloseKey(key);
+    *file = buffer;
+    return result == ERROR_SUCCESS && type == REG_SZ;
+}
+
+bool ReadSettingOpen(DWORD *open)
+{
+    DWORD size = sizeof *open, type = 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    LONG result = RegQueryValueExA(key, "Open", nullptr, &type, reinterpret_cast<BYTE *>(open), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == REG_DWORD;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[512] = "";
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string ClassName(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::vector<std::string> ListEntries(HWND list)
+{
+    bool combo = lstrcmpiA(ClassName(list).c_str(), "ComboBox") == 0;
+    UINT countMessage = combo ? CB_GETCOUNT : LB_GETCOUNT;
+    UINT textMessage = combo ? CB_GETLBTEXT : LB_GETTEXT;
+    std::vector<std::string> entries;
+    LRESULT count = SendMessageW(list, countMessage, 0, 0);
+    for (LRESULT i = 0; i < count; i++) {
+        wchar_t wide[256] = L"";
+        SendMessageW(list, textMessage, i, reinterpret_cast<LPARAM>(wide));
+        char text[256] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+std::vector<LRESULT> ListData(HWND list)
+{
+    std::vector<LRESULT> data;
+    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i++)
+        data.push_back(SendMessageW(list, LB_GETITEMDATA, i, 0));
+    return data;
+}
+
+COLORREF ClientPixel(HWND window, int x, int y)
+{
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    HDC screen = GetDC(nullptr);
+    COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds)
+{
+    MessageBoxSeen seen;
+    WaitFor(
+        [&] {
+            BoxSearch search = {processId, nullptr};
+            EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+            seen.box = search.found;
+            return seen.box != nullptr;
+        },
+        milliseconds);
+    if (seen.box != nullptr)
+        seen.text = WindowText(GetDlgItem(seen.box, 0xFFFF));
+    return seen;
+}
+
+void PressButton(HWND box, int id)
+{
+    HWND button = GetDlgItem(box, id);
+    SendMessageA(button, BM_CLICK, 0, 0);
+    WaitFor([&] { return !IsWindow(box); });
+}
+
+bool Program::Prepare(const std::string &where)
+{
+    folder = where;
+    // A fresh folder: remove what an earlier run left.
+    std::string doubleEnded = folder + std::string(1, '\0');
+    SHFILEOPSTRUCTA remove = {};
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = doubleEnded.c_str();
+    remove.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationA(&remove);
+    size_t slash = folder.rfind('\\');
+    if (slash != std::string::npos)
+        CreateDirectoryA(folder.substr(0, slash).c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return CopyFileA(FromUnixPath(ZELMO_EXE).c_str(), (folder + "\\Zelmo.exe").c_str(), FALSE) != 0;
+}
+
+bool Program::Launch()
+{
+    std::string exe = folder + "\\Zelmo.exe";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    std::vector<char> commandLine(exe.begin(), exe.end());
+    commandLine.push_back('\0');
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process_))
+        return false;
+    processId = process_.dwProcessId;
+    WaitFor([&] {
+        HWND found = nullptr;
+        while ((found = FindWindowExA(nullptr, found, "vok", "Zelmo")) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(found, &owner);
+            if (owner == processId && IsWindowVisible(found)) {
+                main = found;
+                return true;
+            }
+        }
+        return false;
+    });
+    return main != nullptr;
+}
+
+bool Program::CloseNormally()
+{
+    if (process_.hProcess == nullptr)
+        return false;
+    PostMessageA(main, WM_COMMAND, 106, 0);
+    bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    GetExitCodeProcess(process_.hProcess, &code);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    process_ = PROCESS_INFORMATION();
+    return ended && code == 0;
+}
+
+void Program::Kill()
+{
+    if (process_.hProcess == nullptr)
+        return;
+    TerminateProcess(process_.hProcess, 3);
+    WaitForSingleObject(process_.hProcess, 10000);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    process_ = PROCESS_INFORMATION();
+}
+
+Program::~Program()
+{
+    Kill();
+}
+
+HWND Program::Page(const char *templateName) const
+{
+    for (HWND page : Pages(main))
+        if (NameOfPage(page) == templateName)
+            return page;
+    return nullptr;
+}
+
+HWND Program::Control(const char *templateName, int id) const
+{
+    HWND page = Page(templateName);
+    return page != nullptr ? GetDlgItem(page, id) : nullptr;
+}
+
+HWND Program::VisiblePage() const
+{
+    HWND visible = nullptr;
+    for (HWND page : Pages(main)) {
+        if (IsWindowVisible(page)) {
+            EXPECT_EQ(nullptr, visible) << "two pages visible at once";
+            visible = page;
+        }
+    }
+    return visible;
+}
+
+std::string Program::VisiblePageName() const
+{
+    HWND page = VisiblePage();
+    return page != nullptr ? NameOfPage(page) : "";
+}
+
+void Program::Post(int command) const
+{
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+void Program::Send(int command) const
+{
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+bool Program::ChooseFromMenu(int button, int command) const
+{
+    Post(button);
+    HWND menu = nullptr;
+    if (!WaitFor([&] { return (menu = FindWindowExA(main, nullptr, "menu", nullptr)) != nullptr; }))
+        return false;
+    HWND item = nullptr;
+    if (!WaitFor([&] { return (item = GetDlgItem(menu, command)) != nullptr; }))
+        return false;
+    RECT r;
+    GetWindowRect(item, &r);
+    POINT point = {r.left + 8, (r.top + r.bottom) / 2};
+    ScreenToClient(menu, &point);
+    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+    PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    return WaitFor([&] { return !IsWindow(menu); });
+}
+
+void Program::Click(HWND window, int x, int y) const
+{
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void Program::DoubleClick(HWND window, int x, int y) const
+{
+    Click(window, x, y);
+    PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void Program::Type(HWND window, const std::string &text) const
+{
+    for (char c : text)
+        PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+}  // namespace driver

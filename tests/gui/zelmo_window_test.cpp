@@ -1,0 +1,386 @@
+// Zelmo's main window and its pages, the real program under Wine: started in a scratch
+// folder of its own, driven by the commands, clicks and keys a person would make, and judged
+// by the windows, message boxes, pixels, registry and files read back.
+#include "tests/gui/window_driver.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using driver::Program;
+using driver::Record;
+
+const COLORREF YELLOW = RGB(255, 255, 64);
+
+enum {
+    OK = 16, CLOSE = 17, FILE_MENU = 101, OPEN = 102, SAVE = 103, PRINT = 104, EXIT = 106,
+    EQUATION_MENU = 107, SELECT = 108, NEW = 109, EDIT = 110, DELETE_ = 111, GRAPH = 112,
+    HELP_MENU = 113, REFERENCES = 114, ABOUT = 116, RETURN = 120,
+};
+
+const Record beta = {"Beta", 1000, "Y = 2 * A + 1", {"7", ""}};
+const Record alpha = {"Alpha", 2000, "V = SQR(2 * G * H)", {"", "9.81", "10"}};
+const Record gamma_ = {"Gamma", 3000, "Z = A * K", {"", "old", "4"}};
+
+class ZelmoWindow : public ::testing::Test {
+protected:
+    Program program;
+
+    void SetUp() override
+    {
+        driver::ClearSettings();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(program.Prepare("C:\\zelmo-gui\\" + name));
+    }
+    void TearDown() override { driver::ClearSettings(); }
+
+    std::string EquationsPath() const { return program.folder + "\\VOK.eqn"; }
+    void WriteLibrary(const std::vector<Record> &records, int current)
+    {
+        driver::WriteFileBytes(EquationsPath(), driver::EquationsFile(records, current));
+    }
+    void Launch() { ASSERT_TRUE(program.Launch()); }
+
+    HWND Variables(int id) const { return program.Control("VrsDlg", id); }
+    HWND EquationList() const { return program.Control("EqnDlg", 203); }
+    std::string FieldText(int row) const { return driver::WindowText(Variables(221 + row)); }
+
+    bool ShowsPage(const char *name)
+    {
+        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
+    }
+    // The message box that a posted command brings up: its text, answered with button.
+    std::string Answer(int button)
+    {
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        EXPECT_NE(nullptr, seen.box) << "no message box";
+        if (seen.box != nullptr)
+            driver::PressButton(seen.box, button);
+        return seen.text;
+    }
+    void SelectEntry(const std::string &text)
+    {
+        std::vector<std::string> entries = driver::ListEntries(EquationList());
+        for (size_t i = 0; i < entries.size(); i++)
+            if (entries[i] == text)
+                SendMessageA(EquationList(), LB_SETCURSEL, i, 0);
+    }
+};
+
+TEST_F(ZelmoWindow, FirstStartWithoutAFileIsTheGatedHomeState)
+{
+    Launch();
+    RECT r;
+    GetWindowRect(program.main, &r);
+    EXPECT_EQ(200, r.left);
+    EXPECT_EQ(80, r.top);
+    EXPECT_EQ(243, r.right - r.left);
+    EXPECT_EQ(320, r.bottom - r.top);
+    EXPECT_EQ("", program.VisiblePageName());
+
+    struct Button {
+        int id;
+        int x, y, width;
+        const char *text;
+    } buttons[] = {{OK, 174, 0, 32, ""},         {CLOSE, 206, 0, 32, ""},
+                   {FILE_MENU, 1, 24, 32, "File"}, {EQUATION_MENU, 34, 24, 64, "Equation"},
+                   {GRAPH, 98, 24, 48, "Graph"},  {HELP_MENU, 146, 24, 40, "Help"}};
+    for (const Button &b : buttons) {
+        SCOPED_TRACE(b.id);
+        HWND button = GetDlgItem(program.main, b.id);
+        ASSERT_NE(nullptr, button);
+        RECT br;
+        GetWindowRect(button, &br);
+        POINT corner = {br.left, br.top};
+        ScreenToClient(program.main, &corner);
+        EXPECT_EQ(b.x, corner.x);
+        EXPECT_EQ(b.y, corner.y);
+        EXPECT_EQ(b.width, br.right - br.left);
+        EXPECT_EQ(24, br.bottom - br.top);
+        EXPECT_EQ(b.text, driver::WindowText(button));
+    }
+
+    // Every command that needs an open file answers with the message and does nothing.
+    for (int command : {EQUATION_MENU, SELECT, NEW, EDIT, DELETE_, GRAPH, HELP_MENU, REFERENCES}) {
+        SCOPED_TRACE(command);
+        program.Post(command);
+        EXPECT_EQ("First you must open an\nequations file.", Answer(IDOK));
+        EXPECT_EQ("", program.VisiblePageName());
+        EXPECT_EQ(nullptr, FindWindowExA(program.main, nullptr, "menu", nullptr));
+    }
+    // The Close icon is forwarded to the page on show: at home there is none.
+    program.Send(CLOSE);
+    program.Send(SAVE);
+    program.Send(RETURN);
+    EXPECT_EQ("", program.VisiblePageName());
+    // About is not gated.
+    program.Post(ABOUT);
+    EXPECT_TRUE(ShowsPage("AbtDlg"));
+    program.Send(OK);
+    EXPECT_TRUE(ShowsPage(""));
+
+    ASSERT_TRUE(program.CloseNormally());
+    std::string file;
+    ASSERT_TRUE(driver::ReadSettingFile(&file));
+    EXPECT_EQ(EquationsPath(), file);
+    DWORD open = 0;
+    ASSERT_TRUE(driver::ReadSettingOpen(&open));
+    EXPECT_EQ(1u, open);
+    EXPECT_FALSE(driver::FileExists(EquationsPath()));
+}
+
+TEST_F(ZelmoWindow, AnOrderlyExitReopensTheCurrentEquation)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Y", driver::WindowText(Variables(201)));
+    EXPECT_EQ("A", driver::WindowText(Variables(202)));
+    EXPECT_EQ("7", FieldText(0));
+    EXPECT_EQ("", FieldText(1));
+    EXPECT_TRUE(IsWindowVisible(Variables(202)));
+    EXPECT_FALSE(IsWindowVisible(Variables(203)));
+    EXPECT_FALSE(IsWindowVisible(Variables(223)));
+
+    // The list sorts by title; each entry keeps its record index.
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ((std::vector<LRESULT>{1, 0}), driver::ListData(EquationList()));
+    EXPECT_EQ(1, SendMessageA(EquationList(), LB_GETCURSEL, 0, 0));
+    EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", 202)));
+
+    // While the program runs, "Open" says that the run has not ended in order.
+    DWORD open = 1;
+    ASSERT_TRUE(driver::ReadSettingOpen(&open));
+    EXPECT_EQ(0u, open);
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+TEST_F(ZelmoWindow, AStartAfterACrashOnlyListsTheEquations)
+{
+    WriteLibrary({beta, alpha}, 0);
+    driver::WriteSettings(EquationsPath(), 0);
+    Launch();
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 2; }));
+    EXPECT_EQ("", program.VisiblePageName());
+    // The file is open now: the Equation menu opens.
+    program.Post(EQUATION_MENU);
+    EXPECT_TRUE(driver::WaitFor([&] { return FindWindowExA(program.main, nullptr, "menu", nullptr); }));
+    program.Kill();
+}
+
+TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Click(Variables(202), 40, 8);
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(Variables(202), 60, 8) == YELLOW; }));
+    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(222), 40, 8));
+    EXPECT_NE(YELLOW, driver::ClientPixel(Variables(201), 60, 8));
+    EXPECT_NE(YELLOW, driver::ClientPixel(Variables(221), 40, 8));
+
+    program.Post(OK);
+    EXPECT_TRUE(driver::WaitFor([&] { return FieldText(1) == "3"; })) << FieldText(1);
+
+    // A double click on the first label selects it and solves for it.
+    SetWindowTextA(Variables(221), "");
+    SetWindowTextA(Variables(222), "4");
+    program.DoubleClick(Variables(201), 40, 8);
+    EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == "9"; })) << FieldText(0);
+    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(201), 60, 8));
+
+    // Save writes the fields into the record's value block; exit stores the index.
+    program.Post(SAVE);
+    ASSERT_TRUE(program.CloseNormally());
+    std::string bytes = driver::ReadFileBytes(EquationsPath());
+    ASSERT_EQ(24u + 2 * 576, bytes.size());
+    EXPECT_EQ(std::string("9\0", 2), bytes.substr(24 + 320, 2));
+    EXPECT_EQ(std::string("4\0", 2), bytes.substr(24 + 336, 2));
+    EXPECT_EQ(std::string(4, '\0'), bytes.substr(20, 4));
+}
+
+TEST_F(ZelmoWindow, ValueFieldsTakeOnlyNumberCharacters)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HWND field = Variables(222);
+    SetFocus(field);
+    program.Type(field, "x,1e-5?\t");
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "1e-5"; }))
+        << driver::WindowText(field);
+    program.Kill();
+}
+
+TEST_F(ZelmoWindow, SelectCompilesTheChosenEquationWithRememberedValues)
+{
+    WriteLibrary({beta, alpha, gamma_}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    SetWindowTextA(Variables(222), "2.5");
+    program.Post(OK);  // Y = 6 is solved; Y and A are remembered
+    ASSERT_TRUE(driver::WaitFor([&] { return FieldText(0) == "6"; }));
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, SELECT));
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Gamma");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Z", driver::WindowText(Variables(201)));
+    EXPECT_EQ("A", driver::WindowText(Variables(202)));
+    EXPECT_EQ("K", driver::WindowText(Variables(203)));
+    EXPECT_EQ("2.5", FieldText(1));  // remembered
+    EXPECT_EQ("4", FieldText(2));    // from the record
+    EXPECT_FALSE(IsWindowVisible(Variables(204)));
+
+    // A double click on an entry chooses it as OK does.
+    program.Post(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    PostMessageA(program.Page("EqnDlg"), WM_COMMAND, MAKEWPARAM(203, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(EquationList()));
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("V", driver::WindowText(Variables(201)));
+    ASSERT_TRUE(program.CloseNormally());
+    std::string bytes = driver::ReadFileBytes(EquationsPath());
+    EXPECT_EQ(std::string("\1\0\0\0", 4), bytes.substr(20, 4));
+}
+
+TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    SetWindowTextA(program.Control("NewDlg", 202), "Zeta");
+    SetWindowTextA(program.Control("NewDlg", 203), "Y = (X");
+    program.Post(OK);
+    EXPECT_EQ("Unbalanced parenthesis.\n1 '(' and 0 ')'", Answer(IDOK));
+    EXPECT_EQ(24u + 2 * 576, driver::ReadFileBytes(EquationsPath()).size());
+    SetWindowTextA(program.Control("NewDlg", 203), "Y = X^2");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ(nullptr, program.Page("NewDlg"));
+    std::string bytes = driver::ReadFileBytes(EquationsPath());
+    ASSERT_EQ(24u + 2 * 576 + 320, bytes.size());  // added without its value block
+    EXPECT_EQ("Zeta", std::string(bytes.c_str() + 24 + 2 * 576));
+    EXPECT_EQ("Y = X^2", std::string(bytes.c_str() + 24 + 2 * 576 + 64));
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta", " Zeta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ(2, SendMessageA(EquationList(), LB_GETCURSEL, 0, 0));
+
+    // Edit keeps the record's ID and re-sorts the entry.
+    std::string zetaId = bytes.substr(24 + 2 * 576 + 60, 4);
+    program.Post(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Zeta");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("Zeta", driver::WindowText(program.Control("NewDlg", 202)));
+    EXPECT_EQ("Y = X^2", driver::WindowText(program.Control("NewDlg", 203)));
+    SetWindowTextA(program.Control("NewDlg", 202), "Aardvark");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    bytes = driver::ReadFileBytes(EquationsPath());
+    EXPECT_EQ("Aardvark", std::string(bytes.c_str() + 24 + 2 * 576));
+    EXPECT_EQ(zetaId, bytes.substr(24 + 2 * 576 + 60, 4));
+    EXPECT_EQ((std::vector<std::string>{" Aardvark", " Alpha", " Beta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ((std::vector<LRESULT>{2, 1, 0}), driver::ListData(EquationList()));
+
+    // Delete asks first, then renumbers the entries after the deleted record.
+    program.Post(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ(LB_ERR, SendMessageA(EquationList(), LB_GETCURSEL, 0, 0));
+    program.Post(OK);
+    EXPECT_EQ("Select the equation.\nfrom the list.", Answer(IDOK));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    EXPECT_EQ("Do you want to delete the\nequation from the file?", Answer(IDNO));
+    EXPECT_EQ(3u, driver::ListEntries(EquationList()).size());
+    program.Post(OK);
+    EXPECT_EQ("Do you want to delete the\nequation from the file?", Answer(IDYES));
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{" Aardvark", " Beta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ((std::vector<LRESULT>{1, 0}), driver::ListData(EquationList()));
+    bytes = driver::ReadFileBytes(EquationsPath());
+    EXPECT_EQ(24u + 2 * 576, bytes.size());
+    EXPECT_EQ("Aardvark", std::string(bytes.c_str() + 24 + 576));
+
+    // No equation is loaded now: Close returns home, and Save writes nothing.
+    program.Send(CLOSE);
+    EXPECT_TRUE(ShowsPage(""));
+    program.Send(SAVE);
+    EXPECT_EQ(bytes, driver::ReadFileBytes(EquationsPath()));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Post(FILE_MENU);
+    HWND menu = nullptr;
+    ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
+    ASSERT_TRUE(driver::WaitFor([&] { return GetDlgItem(menu, EXIT) != nullptr; }));
+    RECT r;
+    GetWindowRect(menu, &r);
+    POINT corner = {r.left, r.top};
+    ScreenToClient(program.main, &corner);
+    EXPECT_EQ(1, corner.x);
+    EXPECT_EQ(47, corner.y);
+    EXPECT_EQ(56, r.right - r.left);
+    EXPECT_EQ(106, r.bottom - r.top);
+    struct Item {
+        int id;
+        const char *text;
+        int top;
+    } items[] = {{OPEN, "   Open", 4}, {SAVE, "   Save", 20}, {PRINT, "   Print", 44},
+                 {105, "   Copy", 60}, {EXIT, "   Close", 84}};
+    for (const Item &item : items) {
+        HWND window = GetDlgItem(menu, item.id);
+        ASSERT_NE(nullptr, window) << item.id;
+        EXPECT_EQ(item.text, driver::WindowText(window));
+        RECT ir;
+        GetWindowRect(window, &ir);
+        POINT top = {ir.left, ir.top};
+        ScreenToClient(menu, &top);
+        EXPECT_EQ(item.top, top.y) << item.id;
+        EXPECT_EQ(0, top.x);
+    }
+    // The open menu's button is a white box.
+    EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(GetDlgItem(program.main, FILE_MENU), 3, 12));
+
+    // The item under the pointer is drawn on the caption colour.
+    HWND save = GetDlgItem(menu, SAVE);
+    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(30, 26));
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(save, 50, 8) == GetSysColor(COLOR_ACTIVECAPTION); }));
+    // Moving off the menu removes it.
+    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(200, 26));
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(save, 50, 8) == RGB(255, 255, 255); }));
+
+    // A release on the separator posts 0: the menu closes and nothing happens.
+    PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(30, 38));
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); }));
+    EXPECT_EQ("VrsDlg", program.VisiblePageName());
+    EXPECT_NE(RGB(255, 255, 255), driver::ClientPixel(GetDlgItem(program.main, FILE_MENU), 3, 12));
+
+    // A release outside (on the button that opened it) closes it and posts nothing.
+    program.Post(HELP_MENU);
+    ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
+    PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(20, 0xFFF0));
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); }));
+    EXPECT_EQ("VrsDlg", program.VisiblePageName());
+
+    // Help ▸ About VOK shows the about page; OK returns to the variables page.
+    ASSERT_TRUE(program.ChooseFromMenu(HELP_MENU, ABOUT));
+    EXPECT_TRUE(ShowsPage("AbtDlg"));
+    program.Post(OK);
+    EXPECT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, EXIT));
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(program.main); }));
+}
+
+}  // namespace

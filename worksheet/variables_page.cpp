@@ -1,0 +1,294 @@
+#include "worksheet/variables_page.h"
+
+#include <string.h>
+
+#include "engine/engine.h"
+#include "resources/resource.h"
+#include "shell/drawing.h"
+#include "shell/pages.h"
+#include "shell/shell.h"
+
+HWND lastValueField;
+WNDPROC editWindowProc;
+
+namespace {
+
+enum {
+    ROW_HEIGHT = 20,
+    LABEL_WIDTH = 136,
+    FIELD_X = 137,
+    FIELD_WIDTH = 82,
+    CELL_HEIGHT = 18,
+    SCROLL_MAXIMUM = 320,
+    SCROLL_PAGE = 128,
+    LABEL_TEXT_BYTES = 32,
+    REFERENCE_TEXT_BYTES = 80,
+};
+
+int scrollPosition;
+
+HWND Page()
+{
+    return AsWindow(shellState.variablesPage);
+}
+
+int SelectedRow()
+{
+    return compiledEquation.selectedVariable;
+}
+
+void RepaintRow(int row)
+{
+    if (row < 0 || row >= MAX_VARIABLES)
+        return;
+    HWND label = GetDlgItem(Page(), IDC_VAR_LABEL + row);
+    HWND field = GetDlgItem(Page(), IDC_VAR_FIELD + row);
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RedrawWindow(field, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+}
+
+void OnInitPage(HWND page)
+{
+    shellState.variablesPage = page;
+    PlacePage(page);
+    for (int i = 0; i < MAX_VARIABLES; i++) {
+        MoveWindow(GetDlgItem(page, IDC_VAR_LABEL + i), 1, ROW_HEIGHT * i, LABEL_WIDTH, CELL_HEIGHT, FALSE);
+        HWND field = GetDlgItem(page, IDC_VAR_FIELD + i);
+        MoveWindow(field, FIELD_X, ROW_HEIGHT * i, FIELD_WIDTH, CELL_HEIGHT, FALSE);
+        SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    }
+    SendDlgItemMessageA(page, IDC_REF_HEADING, WM_SETFONT,
+                        reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    HWND list = CreateWindowExA(0, "listbox", nullptr,
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_SORT |
+                                    LBS_NOTIFY,
+                                1, 80, 236, 80, page,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_REF_LIST)),
+                                programInstance, nullptr);
+    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+
+    SCROLLINFO scroll = {sizeof scroll, SIF_RANGE | SIF_PAGE | SIF_POS, 0, SCROLL_MAXIMUM,
+                         SCROLL_PAGE, 0, 0};
+    SetScrollInfo(page, SB_VERT, &scroll, FALSE);
+    scrollPosition = 0;
+}
+
+INT_PTR OnControlColour(HDC dc, HWND control)
+{
+    SetTextColor(dc, BLACK);
+    int id = GetDlgCtrlID(control);
+    if (id >= IDC_VAR_FIELD && id < IDC_VAR_FIELD + MAX_VARIABLES) {
+        if (id == IDC_VAR_FIELD + SelectedRow()) {
+            SetBkColor(dc, YELLOW);
+            return reinterpret_cast<INT_PTR>(drawing.yellowBrush);
+        }
+        SetBkColor(dc, WHITE);
+        return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
+    }
+    SetBkColor(dc, drawing.faceColor);
+    return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+}
+
+void OnScroll(HWND page, int request, int thumb)
+{
+    int d = 0;
+    switch (request) {
+    case SB_LINEUP:
+        d = -10;
+        break;
+    case SB_LINEDOWN:
+        d = 10;
+        break;
+    case SB_PAGEUP:
+        d = -30;
+        break;
+    case SB_PAGEDOWN:
+        d = 30;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        d = thumb - scrollPosition;
+        break;
+    case SB_TOP:
+        d = -scrollPosition;
+        break;
+    case SB_BOTTOM:
+        d = SCROLL_MAXIMUM - scrollPosition;
+        break;
+    }
+    if (scrollPosition + d < 0)
+        d = -scrollPosition;
+    if (scrollPosition + d > SCROLL_MAXIMUM)
+        d = SCROLL_MAXIMUM - scrollPosition;
+    if (d == 0)
+        return;
+    scrollPosition += d;
+    SetScrollPos(page, SB_VERT, scrollPosition, TRUE);
+    ScrollWindowEx(page, 0, -d, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    UpdateWindow(page);
+}
+
+// A reference entry "name = value" copies its value into the value field used last. A
+// notification without a selected entry (the list only gained the focus) is ignored.
+void OnReferenceNotice(HWND page)
+{
+    if (lastValueField == nullptr)
+        return;
+    HWND list = GetDlgItem(page, IDC_REF_LIST);
+    LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR)
+        return;
+    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, selected, 0);
+    if (length == LB_ERR || length >= REFERENCE_TEXT_BYTES)
+        return;
+    char text[REFERENCE_TEXT_BYTES];
+    SendMessageA(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(text));
+    char *equal = strrchr(text, '=');
+    if (equal == nullptr)
+        return;
+    const char *value = (equal[1] == '\0') ? equal + 1 : equal + 2;
+    SetWindowTextA(lastValueField, value);
+}
+
+void OnPageCommand(HWND page, int id)
+{
+    if (id == CMD_OK)
+        SolveEquation();
+    else if (id == IDC_REF_LIST)
+        OnReferenceNotice(page);
+}
+
+// The label of a row: the name on the face colour, or on yellow for the selected row,
+// with its top, left and bottom edges drawn (the side toward the value field stays open).
+void OnLabelPaint(HWND label)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(label, &ps);
+    bool selected = GetDlgCtrlID(label) == IDC_VAR_LABEL + SelectedRow();
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    HGDIOBJ oldFont = SelectObject(dc, drawing.normalFont);
+    SetTextColor(dc, BLACK);
+    SetBkColor(dc, selected ? YELLOW : drawing.faceColor);
+    char text[LABEL_TEXT_BYTES];
+    GetWindowTextA(label, text, sizeof text);
+    RECT cell = {0, 0, 136, 17};
+    FillRect(dc, &cell, selected ? drawing.yellowBrush : drawing.faceBrush);
+    POINT edges[] = {{136, 0}, {0, 0}, {0, 17}, {136, 17}};
+    Polyline(dc, edges, 4);
+    RECT textRect = {6, 2, 128, 18};
+    DrawTextA(dc, text, -1, &textRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    EndPaint(label, &ps);
+}
+
+void OnLabelPressed(HWND label)
+{
+    int oldRow = SelectedRow();
+    compiledEquation.selectedVariable = GetDlgCtrlID(label) - IDC_VAR_LABEL;
+    RepaintRow(oldRow);
+    RepaintRow(SelectedRow());
+}
+
+// A value field's frame: black outside, then two outlines in white, or in yellow for the
+// selected row. The client area is inset so that the frame lies outside it.
+void OnFieldFramePaint(HWND field)
+{
+    bool selected = GetDlgCtrlID(field) == IDC_VAR_FIELD + SelectedRow();
+    HDC dc = GetWindowDC(field);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    POINT outer[] = {{0, 0}, {0, 17}, {81, 17}, {81, 0}, {0, 0}};
+    Polyline(dc, outer, 5);
+    SelectObject(dc, selected ? drawing.yellowPen : drawing.whitePen);
+    POINT middle[] = {{1, 1}, {1, 16}, {80, 16}, {80, 1}, {1, 1}};
+    Polyline(dc, middle, 5);
+    POINT inner[] = {{2, 1}, {2, 15}, {79, 15}, {79, 1}, {2, 1}};
+    Polyline(dc, inner, 5);
+    SelectObject(dc, oldPen);
+    ReleaseDC(field, dc);
+}
+
+bool IsValueCharacter(WPARAM c)
+{
+    return c == '\b' || (c != 0 && strchr("+-0123456789.Ee", static_cast<int>(c)) != nullptr);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInitPage(page);
+        return TRUE;
+    case WM_PAINT: {
+        // The background comes from the colour requests; nothing is drawn here.
+        PAINTSTRUCT ps;
+        BeginPaint(page, &ps);
+        EndPaint(page, &ps);
+        return TRUE;
+    }
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_VSCROLL:
+        OnScroll(page, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+        return TRUE;
+    case WM_COMMAND:
+        OnPageCommand(page, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CALLBACK LabelWindowProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        OnLabelPaint(label);
+        return 0;
+    case WM_CREATE:
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLabelPressed(label);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        SolveEquation();
+        return 0;
+    }
+    return DefWindowProcA(label, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CHAR:
+        if (!IsValueCharacter(wParam)) {
+            if (wParam != '\t')
+                MessageBeep(MB_OK);
+            return 0;
+        }
+        break;
+    case WM_NCCALCSIZE: {
+        // Room for the three outlines of the frame around the text.
+        RECT *client = reinterpret_cast<RECT *>(lParam);
+        client->left += 3;
+        client->top += 2;
+        client->right -= 3;
+        client->bottom -= 2;
+        return 0;
+    }
+    case WM_NCPAINT:
+        OnFieldFramePaint(field);
+        return 0;
+    case WM_SETFOCUS:
+        lastValueField = field;
+        break;
+    }
+    return CallWindowProcA(editWindowProc, field, message, wParam, lParam);
+}
