@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Runs the zelmo command-line tool through a table of cases and compares its exit status,
 standard output and standard error exactly (line ends normalised, so that the same table
-holds for the Windows build under Wine).
+holds for the Windows build under Wine). The library commands run in a folder of their own,
+in order, on the files that the first case imports.
 
 usage: cli_test.py [--runner PROGRAM] ZELMO
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 JUMP = "The equation may jump at\nthis value: the two sides\nstill differ by "
 
@@ -79,6 +82,66 @@ CASES = [
     (["frobnicate"], 2, "", None),
 ]
 
+LIBRARY = (
+    "zelmo library 1\n"
+    "current 1\n"
+    "\n"
+    "equation\n"
+    "title Ohm's law\n"
+    "id 8157600\n"
+    "text U = R * I\n"
+    "value 12\n"
+    "value 4\n"
+    "value 3\n"
+    "\n"
+    "equation\n"
+    "title Cooling\n"
+    "id 8157660\n"
+    "text T = TA\n"
+    "text   + (T0 - TA) * EXP((0 - K) * S)\n"
+    "value\n"
+    "value 20\n"
+    "\n"
+    "reference 8157600 r copper wire = 0.017\n"
+    "reference 8157660 TA room = 20\n"
+    "reference 8157600 R = 100\n"
+    "reference 8157600 a\\=b = \n"
+)
+
+TOO_LONG = "zelmo library 1\nequation\nid 1\ntitle " + "t" * 60 + "\n"
+
+# Run in order in one folder: (arguments, exit status, standard output, standard error).
+LIBRARY_CASES = [
+    (["import", "lib.txt", "lib.eqn"], 0, "", ""),
+    (["list", "lib.eqn"], 0, "0\tOhm's law\n1\tCooling\n", ""),
+    (["show", "lib.eqn", "1"], 0,
+     "title\tCooling\nid\t8157660\ntext\tT = TA\ntext\t  + (T0 - TA) * EXP((0 - K) * S)\n"
+     "value\tT\t\nvalue\tTA\t20\nvalue\tT0\t\nvalue\tK\t\nvalue\tS\t\n", ""),
+    (["show", "lib.eqn", "0"], 0,
+     "title\tOhm's law\nid\t8157600\ntext\tU = R * I\n"
+     "value\tU\t12\nvalue\tR\t4\nvalue\tI\t3\n", ""),
+    (["refs", "lib.eqn", "0"], 0, "a=b = \nR = 100\nr copper wire = 0.017\n", ""),
+    (["refs", "lib.eqn", "1"], 0, "TA room = 20\n", ""),
+    (["solve", "--file", "lib.eqn", "--index", "0", "U=30", "--for", "I"], 0,
+     "U\t30\nR\t4\nI\t7.5\n", ""),
+    (["solve", "--file", "lib.eqn", "--index", "0"], 0, "U\t12\nR\t4\nI\t3\n", ""),
+    (["solve", "--file", "lib.eqn", "--index", "1", "T0=90", "K=0.05", "S=10"], 0,
+     "T\t62.4571\nTA\t20\nT0\t90\nK\t0.05\nS\t10\n", ""),
+    (["export", "lib.eqn"], 0, LIBRARY, ""),
+    (["import", "long.txt", "lib.eqn"], 1, "",
+     "zelmo: long.txt: line 4: the title is longer than 59 characters; nothing was written\n"),
+    (["import", "missing.txt", "lib.eqn"], 1, "", "zelmo: cannot open 'missing.txt'\n"),
+    (["export", "lib.eqn"], 0, LIBRARY, ""),
+    (["show", "lib.eqn", "2"], 1, "", "zelmo: 'lib.eqn' has no record 2\n"),
+    (["show", "lib.eqn", "-1"], 2, "", None),
+    (["refs", "missing.eqn", "0"], 1, "", "zelmo: cannot open 'missing.eqn'\n"),
+    (["list", "missing.eqn"], 1, "", "zelmo: cannot open 'missing.eqn'\n"),
+    (["export", "missing.eqn"], 1, "",
+     "zelmo: 'missing.eqn': cannot open the equations file\n"),
+    (["solve", "--file", "lib.eqn", "0"], 2, "", None),
+    (["list"], 2, "", None),
+]
+
 
 def matches(expected, actual):
     if expected is None:
@@ -100,8 +163,16 @@ def main():
     program = runner + [args[0]]
 
     failed = 0
-    for arguments, status, out, err in CASES:
-        done = subprocess.run(program + arguments, capture_output=True, stdin=subprocess.DEVNULL)
+    folder = tempfile.mkdtemp(prefix="zelmo-cli-")
+    with open(os.path.join(folder, "lib.txt"), "w", newline="") as f:
+        f.write(LIBRARY)
+    with open(os.path.join(folder, "long.txt"), "w", newline="") as f:
+        f.write(TOO_LONG)
+    program[-1] = os.path.abspath(program[-1])
+    cases = [(c, None) for c in CASES] + [(c, folder) for c in LIBRARY_CASES]
+    for (arguments, status, out, err), cwd in cases:
+        done = subprocess.run(program + arguments, capture_output=True, stdin=subprocess.DEVNULL,
+                              cwd=cwd)
         actual_out = done.stdout.decode("latin-1").replace("\r\n", "\n")
         actual_err = done.stderr.decode("latin-1").replace("\r\n", "\n")
         problems = []
@@ -116,7 +187,10 @@ def main():
             print("FAIL zelmo %s" % " ".join(repr(a) for a in arguments))
             for p in problems:
                 print("    " + p)
-    print("%d cases, %d failed" % (len(CASES), failed))
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+    os.rmdir(folder)
+    print("%d cases, %d failed" % (len(cases), failed))
     return 1 if failed else 0
 
 

@@ -5,14 +5,36 @@
 //   zelmo eval TEXT [NAME=VALUE]...
 //   zelmo solve TEXT [NAME=VALUE]... [--for NAME]
 //   zelmo format NUMBER...
+//   zelmo list FILE.eqn
+//   zelmo show FILE.eqn INDEX
+//   zelmo refs FILE.eqn INDEX
+//   zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]
+//   zelmo export FILE.eqn
+//   zelmo import TEXTFILE FILE.eqn
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <charconv>
+#include <string>
+#include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "documents/document_host.h"
+#include "documents/equation_file.h"
+#include "documents/library_text.h"
+#include "documents/reference_file.h"
 #include "engine/engine.h"
+#include "shell/shell_state.h"
+
+// The window program's shell owns this record; the tool, which has no shell, keeps its own.
+ShellState shellState;
 
 namespace {
 
@@ -22,13 +44,28 @@ const char USAGE[] =
     "usage: zelmo check TEXT\n"
     "       zelmo eval TEXT [NAME=VALUE]...\n"
     "       zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
-    "       zelmo format NUMBER...\n";
+    "       zelmo format NUMBER...\n"
+    "       zelmo list FILE.eqn\n"
+    "       zelmo show FILE.eqn INDEX\n"
+    "       zelmo refs FILE.eqn INDEX\n"
+    "       zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]\n"
+    "       zelmo export FILE.eqn\n"
+    "       zelmo import TEXTFILE FILE.eqn\n";
 
 // Long enough for anything typed on a command line into one value field.
 enum { FIELD_TEXT_BYTES = 256 };
 
-// The variables page as plain records; messages go to standard error.
-struct ConsoleHost : EngineHost {
+// The variables page, the equations list and the reference list as plain records;
+// messages go to standard error.
+struct ConsoleHost : EngineHost, DocumentHost {
+    struct Entry {
+        std::string text;
+        int data;
+    };
+    std::vector<Entry> equationEntries;
+    std::vector<Entry> referenceEntries;
+    bool quiet;
+
     char fields[MAX_VARIABLES][FIELD_TEXT_BYTES];
     bool fieldWritten[MAX_VARIABLES];
     int messageCount;
@@ -55,9 +92,24 @@ struct ConsoleHost : EngineHost {
     void SendReturnCommand() override {}
     void ShowMessage(const char *text) override
     {
-        fprintf(stderr, "%s\n", text);
+        if (!quiet)
+            fprintf(stderr, "%s\n", text);
         messageCount++;
     }
+
+    void ShowFilePath(const char *) override {}
+    void ClearEquationList() override { equationEntries.clear(); }
+    void AddEquationEntry(const char *text, int recordIndex) override
+    {
+        equationEntries.push_back({text, recordIndex});
+    }
+    void SelectEquationEntry(int) override {}
+    void ClearReferenceLists() override { referenceEntries.clear(); }
+    void AddReferenceEntry(const char *text, int recordIndex) override
+    {
+        referenceEntries.push_back({text, recordIndex});
+    }
+    void PlaceReferenceList(int, int, int, int) override {}
 };
 
 ConsoleHost host;
@@ -194,16 +246,31 @@ int Eval(int argc, char **argv)
     return 0;
 }
 
+int OpenRecord(const char *path, const char *indexText, int &status);
+
 int Solve(int argc, char **argv)
 {
     int status = 0;
     if (argc < 1)
         return Usage("solve needs an equation text");
-    if (!LoadEquation(argv[0], status))
-        return status;
-    // The record's value texts are empty here: every field starts empty.
-    for (int i = 0; i < compiledEquation.variableCount; i++)
-        host.fields[i][0] = '\0';
+    if (strcmp(argv[0], "--file") == 0) {
+        // The record's stored value texts are the starting fields.
+        if (argc < 4 || strcmp(argv[2], "--index") != 0)
+            return Usage("solve --file takes FILE.eqn --index N");
+        if (!OpenRecord(argv[1], argv[3], status))
+            return status;
+        if (!CheckEquationSyntax())
+            return EXIT_FAILED;
+        CompileEquation();
+        argc -= 3;
+        argv += 3;
+    } else {
+        if (!LoadEquation(argv[0], status))
+            return status;
+        // The record's value texts are empty here: every field starts empty.
+        for (int i = 0; i < compiledEquation.variableCount; i++)
+            host.fields[i][0] = '\0';
+    }
     status = ReadAssignments(argc - 1, argv + 1, true);
     if (status != 0)
         return status;
@@ -245,12 +312,196 @@ int Format(int argc, char **argv)
     return 0;
 }
 
+// Names the equations file for the document operations; false after a message when the
+// path does not fit.
+bool UseFile(const char *path, int &status)
+{
+    if (strlen(path) >= PATH_BYTES) {
+        status = Usage("the path is longer than 255 characters");
+        return false;
+    }
+    strcpy(shellState.filePath, path);
+    return true;
+}
+
+bool ReadIndex(const char *text, int *index)
+{
+    char *end;
+    long v = strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || v < 0 || v > 0x7FFFFFFF)
+        return false;
+    *index = static_cast<int>(v);
+    return true;
+}
+
+// Reads record INDEX of FILE as the equations page's Choose does.
+int OpenRecord(const char *path, const char *indexText, int &status)
+{
+    int index;
+    if (!UseFile(path, status))
+        return 0;
+    if (!ReadIndex(indexText, &index)) {
+        status = Usage("the index is a whole number from 0");
+        return 0;
+    }
+    DataFile file;
+    if (!OpenDataFile(&file, path, OPEN_FOR_READING)) {
+        fprintf(stderr, "zelmo: cannot open '%s'\n", path);
+        status = EXIT_FAILED;
+        return 0;
+    }
+    CloseDataFile(&file);
+    if (!ReadEquationRecord(index)) {
+        fprintf(stderr, "zelmo: '%s' has no record %d\n", path, index);
+        status = EXIT_FAILED;
+        return 0;
+    }
+    shellState.currentIndex = index;
+    return 1;
+}
+
+int List(int argc, char **argv)
+{
+    int status = 0;
+    if (argc != 1)
+        return Usage("list takes one equations file");
+    if (!UseFile(argv[0], status))
+        return status;
+    shellState.reopenLast = 0;
+    LoadEquationFile();
+    if (!shellState.fileOpen) {
+        fprintf(stderr, "zelmo: cannot open '%s'\n", argv[0]);
+        return EXIT_FAILED;
+    }
+    // The entries come in file order; each is a blank and the title.
+    for (const ConsoleHost::Entry &e : host.equationEntries)
+        printf("%d\t%s\n", e.data, e.text.c_str() + 1);
+    return 0;
+}
+
+// Prints a text that may hold CR LF line breaks as one line of key and text per line.
+void PrintLines(const char *key, const char *text)
+{
+    do {
+        const char *end = strstr(text, "\r\n");
+        int n = end != nullptr ? static_cast<int>(end - text) : static_cast<int>(strlen(text));
+        printf("%s\t%.*s\n", key, n, text);
+        text = end != nullptr ? end + 2 : nullptr;
+    } while (text != nullptr);
+}
+
+int Show(int argc, char **argv)
+{
+    int status = 0;
+    if (argc != 2)
+        return Usage("show takes an equations file and a record index");
+    if (!OpenRecord(argv[0], argv[1], status))
+        return status;
+    printf("title\t%s\n", documentState.titleBlock);
+    printf("id\t%u\n", documentState.currentId);
+    PrintLines("text", workArea.equationText);
+    // The value texts by the names of the compiled equation's variables; an equation that
+    // does not compile shows its slots by number.
+    char texts[MAX_VARIABLES][FIELD_BYTES];
+    for (int i = 0; i < MAX_VARIABLES; i++)
+        memcpy(texts[i], compiledEquation.valueTexts[i], FIELD_BYTES);
+    host.quiet = true;
+    if (CheckEquationSyntax()) {
+        CompileEquation();
+        for (int i = 0; i < compiledEquation.variableCount; i++)
+            printf("value\t%s\t%s\n", compiledEquation.variableNames[i], texts[i]);
+    } else {
+        for (int i = 0; i < MAX_VARIABLES; i++)
+            if (texts[i][0] != '\0')
+                printf("value\t#%d\t%s\n", i + 1, texts[i]);
+    }
+    return 0;
+}
+
+// The list boxes' order: by text without regard to case.
+bool BeforeIgnoringCase(const ConsoleHost::Entry &a, const ConsoleHost::Entry &b)
+{
+    return std::lexicographical_compare(
+        a.text.begin(), a.text.end(), b.text.begin(), b.text.end(), [](char x, char y) {
+            unsigned char p = static_cast<unsigned char>(x), q = static_cast<unsigned char>(y);
+            if (p >= 'a' && p <= 'z')
+                p = static_cast<unsigned char>(p - 'a' + 'A');
+            if (q >= 'a' && q <= 'z')
+                q = static_cast<unsigned char>(q - 'a' + 'A');
+            return p < q;
+        });
+}
+
+int Refs(int argc, char **argv)
+{
+    int status = 0;
+    if (argc != 2)
+        return Usage("refs takes an equations file and a record index");
+    if (!OpenRecord(argv[0], argv[1], status))
+        return status;
+    LoadReferenceValues();
+    std::stable_sort(host.referenceEntries.begin(), host.referenceEntries.end(),
+                     BeforeIgnoringCase);
+    for (const ConsoleHost::Entry &e : host.referenceEntries)
+        printf("%s\n", e.text.c_str());
+    return 0;
+}
+
+int Export(int argc, char **argv)
+{
+    if (argc != 1)
+        return Usage("export takes one equations file");
+    Library library;
+    std::string problem, text;
+    if (!ReadLibraryFiles(argv[0], &library, &problem)) {
+        fprintf(stderr, "zelmo: '%s': %s\n", argv[0], problem.c_str());
+        return EXIT_FAILED;
+    }
+    FormatLibraryText(library, &text);
+#ifdef _WIN32
+    // The same bytes as on every other system: line ends stay LF.
+    fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+int Import(int argc, char **argv)
+{
+    if (argc != 2)
+        return Usage("import takes a library text and an equations file");
+    FILE *in = fopen(argv[0], "rb");
+    if (in == nullptr) {
+        fprintf(stderr, "zelmo: cannot open '%s'\n", argv[0]);
+        return EXIT_FAILED;
+    }
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
+        text.append(chunk, n);
+    fclose(in);
+    Library library;
+    std::string problem;
+    if (!ParseLibraryText(text.data(), text.size(), &library, &problem)) {
+        fprintf(stderr, "zelmo: %s: %s; nothing was written\n", argv[0], problem.c_str());
+        return EXIT_FAILED;
+    }
+    if (!WriteLibraryFiles(argv[1], library, &problem)) {
+        fprintf(stderr, "zelmo: '%s': %s; nothing was written\n", argv[1], problem.c_str());
+        return EXIT_FAILED;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     CarveWorkArea(workBlock);
     engineHost = &host;
+    documentHost = &host;
 
     if (argc < 2)
         return Usage(nullptr);
@@ -263,6 +514,16 @@ int main(int argc, char **argv)
         return Solve(argc - 2, argv + 2);
     if (strcmp(command, "format") == 0)
         return Format(argc - 2, argv + 2);
+    if (strcmp(command, "list") == 0)
+        return List(argc - 2, argv + 2);
+    if (strcmp(command, "show") == 0)
+        return Show(argc - 2, argv + 2);
+    if (strcmp(command, "refs") == 0)
+        return Refs(argc - 2, argv + 2);
+    if (strcmp(command, "export") == 0)
+        return Export(argc - 2, argv + 2);
+    if (strcmp(command, "import") == 0)
+        return Import(argc - 2, argv + 2);
     if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
         fputs(USAGE, stdout);
         return 0;
