@@ -368,6 +368,22 @@ TEST_F(EquationFileTest, AReopenedRecordThatFailsTheCheckCompilesNothing)
     EXPECT_EQ(SaveValueTexts(), 0);
 }
 
+TEST_F(EquationFileTest, ListingReadsOnlyTitleBlocksAndTheCurrentRecord)
+{
+    std::vector<TestRecord> records(5000, TestRecord{"Same title", 7, "Y = X", {"1", "1"}});
+    WriteFile(eqnPath, EquationFileBytes(records, 4321));
+    for (int reopen : {0, 1}) {
+        shellState.reopenLast = reopen;
+        DataFileCounters before = dataFileCounters;
+        LoadEquationFile();
+        EXPECT_EQ(host.equationEntries.size(), 5000u);
+        EXPECT_EQ(dataFileCounters.opens - before.opens, 1);
+        // The header, 5,000 title blocks and, when reopening, the rest of one record.
+        EXPECT_EQ(dataFileCounters.bytesRead - before.bytesRead,
+                  24 + 5000 * 64 + reopen * (576 - 64));
+    }
+}
+
 TEST_F(EquationFileTest, StoreCurrentIndexWritesOnlyTheHeaderField)
 {
     Bytes file = EquationFileBytes({{"R0", 1, "A = 0", {}}, {"R1", 2, "A = 1", {}}});

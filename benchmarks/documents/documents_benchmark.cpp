@@ -1,0 +1,143 @@
+// The equations file's operations against the file size: listing (title blocks only),
+// reading one record, adding one and deleting the first (which moves every later record).
+// Each case also reports the bytes the file layer read or wrote per operation.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "documents/document_host.h"
+#include "documents/equation_file.h"
+#include "engine/engine.h"
+#include "shell/shell_state.h"
+
+ShellState shellState;
+
+namespace {
+
+struct NoPages : EngineHost, DocumentHost {
+    void ClearGraphVariables() override {}
+    void AddGraphVariable(const char *) override {}
+    void ResetGraph() override {}
+    void ShowVariableRow(int, const char *, const char *) override {}
+    void HideVariableRow(int) override {}
+    void FocusFirstValueField() override {}
+    void GetValueField(int, char *text, int) override { text[0] = '\0'; }
+    void SetValueField(int, const char *) override {}
+    void MarkEquationLoaded() override {}
+    void SendReturnCommand() override {}
+    void ShowMessage(const char *) override {}
+    void ShowFilePath(const char *) override {}
+    void ClearEquationList() override { entries = 0; }
+    void AddEquationEntry(const char *, int) override { entries++; }
+    void SelectEquationEntry(int) override {}
+    void ClearReferenceLists() override {}
+    void AddReferenceEntry(const char *, int) override {}
+    void PlaceReferenceList(int, int, int, int) override {}
+    int entries = 0;
+};
+
+NoPages pages;
+unsigned char workBlock[WORK_AREA_BYTES];
+const char PATH[] = "documents_benchmark.eqn";
+
+// A file of count full records.
+void MakeFile(int count)
+{
+    std::vector<unsigned char> b(HEADER_BYTES + static_cast<size_t>(RECORD_BYTES) * count, 0);
+    memcpy(b.data(), EQUATION_FILE_SIGNATURE, 16);
+    WriteLittleEndian(&b[16], static_cast<unsigned>(count));
+    for (int i = 0; i < count; i++) {
+        unsigned char *r = &b[HEADER_BYTES + static_cast<size_t>(RECORD_BYTES) * i];
+        snprintf(reinterpret_cast<char *>(r), TITLE_BYTES, "Equation number %d", i);
+        WriteLittleEndian(r + TITLE_BYTES, 1000u + i);
+        strcpy(reinterpret_cast<char *>(r) + TITLE_BLOCK_BYTES, "V = SQR(2 * G * H)");
+        strcpy(reinterpret_cast<char *>(r) + VALUE_BLOCK_OFFSET, "14.0071");
+    }
+    FILE *f = fopen(PATH, "wb");
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+void Prepare(int count)
+{
+    CarveWorkArea(workBlock);
+    engineHost = &pages;
+    documentHost = &pages;
+    strcpy(shellState.filePath, PATH);
+    shellState.reopenLast = 0;
+    MakeFile(count);
+}
+
+void Report(benchmark::State &state, const DataFileCounters &before)
+{
+    double n = static_cast<double>(state.iterations());
+    state.counters["read_bytes"] = (dataFileCounters.bytesRead - before.bytesRead) / n;
+    state.counters["written_bytes"] = (dataFileCounters.bytesWritten - before.bytesWritten) / n;
+    state.counters["file_kB"] = (HEADER_BYTES + RECORD_BYTES * state.range(0)) / 1024.0;
+}
+
+void List(benchmark::State &state)
+{
+    Prepare(static_cast<int>(state.range(0)));
+    DataFileCounters before = dataFileCounters;
+    for (auto _ : state)
+        LoadEquationFile();
+    if (pages.entries != state.range(0))
+        state.SkipWithError("the listing missed records");
+    Report(state, before);
+}
+
+void Read(benchmark::State &state)
+{
+    Prepare(static_cast<int>(state.range(0)));
+    DataFileCounters before = dataFileCounters;
+    for (auto _ : state)
+        ReadEquationRecord(static_cast<int>(state.range(0) / 2));
+    Report(state, before);
+}
+
+void Add(benchmark::State &state)
+{
+    Prepare(static_cast<int>(state.range(0)));
+    strcpy(documentState.titleBlock, "A new equation");
+    strcpy(workArea.equationText, "Y = 2 * X");
+    DataFileCounters before = dataFileCounters;
+    int added = 0;
+    for (auto _ : state) {
+        AddEquationRecord();
+        // Keep the size: every 256 additions the file is made again, outside the timing.
+        if (++added == 256) {
+            state.PauseTiming();
+            MakeFile(static_cast<int>(state.range(0)));
+            added = 0;
+            state.ResumeTiming();
+        }
+    }
+    Report(state, before);
+}
+
+void DeleteFirst(benchmark::State &state)
+{
+    Prepare(static_cast<int>(state.range(0)));
+    DataFileCounters before = dataFileCounters;
+    for (auto _ : state) {
+        DeleteEquationRecord(0);
+        state.PauseTiming();
+        MakeFile(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+    }
+    Report(state, before);
+}
+
+BENCHMARK(List)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Read)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Add)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeleteFirst)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
