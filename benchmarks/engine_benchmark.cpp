@@ -277,7 +277,10 @@ void VerifyCases()
         char muparserAnswer[FIELD_BYTES];
         FormatNumber(muparserAnswer, x);
         if (nativeEvaluations != engineEvaluations || muparserEvaluations != engineEvaluations)
+        {
+            fprintf(stderr, "engine %ld native %d muparser %d\n", engineEvaluations, nativeEvaluations, muparserEvaluations);
             Fail(c, "the solves take different numbers of evaluations");
+        }
         if (strcmp(nativeAnswer, host.answers[c.solveFor]) != 0 ||
             strcmp(muparserAnswer, host.answers[c.solveFor]) != 0)
             Fail(c, "the solves give different answers");

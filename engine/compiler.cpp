@@ -475,6 +475,8 @@ void CompileEquation()
 
     for (int i = 0; i < e.constantCount; i++)
         e.slotValues[e.constantSlots[i]] = ReadLeadingNumber(e.constantTexts[i]);
+    // The plan reads the constants' values: after they are set.
+    PrepareEvaluation();
 
     e.selectedVariable = 0;
     engineHost->ResetGraph();

@@ -60,6 +60,13 @@ void CompileEquation();
 
 void EvaluateEquation();
 double SignedPower(double x, double y);
+// Decodes the compiled programs once for EvaluateEquation; the compiler calls it, and any
+// other writer of the programs must call it again (or ForgetEvaluationPlan).
+void PrepareEvaluation();
+void ForgetEvaluationPlan();
+// The reference evaluation: walks the program bytes themselves. EvaluateEquation gives the
+// same figures; tests compare the two.
+void EvaluateEquationByBytes();
 
 void SolveEquation();
 

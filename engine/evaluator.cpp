@@ -43,43 +43,35 @@ double LimitArc(double x)
     return x;
 }
 
+double SquareRoot(double x) { return x < 0.0 ? 0.0 : sqrt(x); }
+double NaturalLog(double x) { return Logarithm(x, false); }
+double CommonLog(double x) { return Logarithm(x, true); }
+double Exponential(double x) { return exp(x); }
+double Absolute(double x) { return fabs(x); }
+double ArcCosine(double x) { return acos(LimitArc(x)); }
+double HyperbolicCosine(double x) { return cosh(x); }
+double Cosine(double x) { return cos(x); }
+double ArcSine(double x) { return asin(LimitArc(x)); }
+double HyperbolicSine(double x) { return sinh(x); }
+double Sine(double x) { return sin(x); }
+double ArcTangent(double x) { return atan(x); }
+double HyperbolicTangent(double x) { return tanh(x); }
+double Tangent(double x) { return tan(x); }
+double Degrees(double x) { return x * DEGREE_FACTOR; }
+double Radians(double x) { return x * RADIAN_FACTOR; }
+
+typedef double (*Function)(double);
+
+// By code, from CODE_SQR to CODE_RAD.
+const Function functions[] = {
+    SquareRoot, NaturalLog, CommonLog, Exponential, Absolute, ArcCosine, HyperbolicCosine, Cosine,
+    ArcSine, HyperbolicSine, Sine, ArcTangent, HyperbolicTangent, Tangent, Degrees, Radians,
+};
+static_assert(sizeof functions / sizeof functions[0] == CODE_RAD - CODE_SQR + 1, "one per code");
+
 double ApplyFunction(unsigned char code, double x)
 {
-    switch (code) {
-    case CODE_SQR:
-        return x < 0.0 ? 0.0 : sqrt(x);
-    case CODE_LN:
-        return Logarithm(x, false);
-    case CODE_LOG:
-        return Logarithm(x, true);
-    case CODE_EXP:
-        return exp(x);
-    case CODE_ABS:
-        return fabs(x);
-    case CODE_ACOS:
-        return acos(LimitArc(x));
-    case CODE_COSH:
-        return cosh(x);
-    case CODE_COS:
-        return cos(x);
-    case CODE_ASIN:
-        return asin(LimitArc(x));
-    case CODE_SINH:
-        return sinh(x);
-    case CODE_SIN:
-        return sin(x);
-    case CODE_ATAN:
-        return atan(x);
-    case CODE_TANH:
-        return tanh(x);
-    case CODE_TAN:
-        return tan(x);
-    case CODE_DEG:
-        return x * DEGREE_FACTOR;
-    case CODE_RAD:
-        return x * RADIAN_FACTOR;
-    }
-    return x;
+    return functions[code - CODE_SQR](x);
 }
 
 // A plain operand as divisor: anything strictly inside the floor becomes +1e-33.
@@ -164,19 +156,263 @@ double RunProgram(const unsigned char *program)
     return s.sign * s.current + s.sum;
 }
 
+// The evaluation plan: the programs decoded once, after compiling, into steps whose pending
+// operations are already known (they follow from the bytes alone, not from the values), with
+// the slots as pointers. Running it gives the same figures as walking the bytes, step for
+// step, but without decoding every byte on every evaluation.
+enum StepKind : unsigned char {
+    STEP_OPERAND,       // current := *x, then the pending operations
+    STEP_FUNCTION,      // current := f(*x), then the pending operations
+    STEP_POWER,         // current := SignedPower(*x, *y), then the pending operations
+    STEP_MULTIPLY,      // "*" and an operand with nothing else pending: current := current × *x
+    STEP_DIVIDE,        // "/" and an operand with nothing else pending: current := current ÷ *x
+    STEP_TERM,          // sum += sign × current; sign := +1 or -1; current := 0
+    STEP_TERM_OPERAND,  // a term and the operand after it: as STEP_TERM, then current := *x
+    STEP_SQUARE,        // a power whose exponent is the constant 2: current := *x × *x
+    STEP_FACTOR,        // factor := current
+    STEP_DIVIDEND,      // dividend := current
+    STEP_STORE,         // *target := sign × current + sum; a new program starts
+};
+
+enum { PENDING_MULTIPLY = 1, PENDING_DIVIDE = 2 };
+
+struct Step {
+    StepKind kind;
+    unsigned char code;     // for STEP_TERM the sign: 1 plus, 0 minus
+    unsigned char pending;  // PENDING_ flags applied after an operand, function or power
+    Function function;
+    const double *x;
+    const double *y;
+    double *target;
+};
+
+enum { PLAN_STEPS = MAX_PROGRAMS * PROGRAM_BYTES / 8 };
+
+const double zeroValue = 0.0;
+
+struct EvaluationPlan {
+    bool ready;
+    int stepCount;
+    Step steps[PLAN_STEPS];
+};
+
+EvaluationPlan plan;
+
+const double *OperandPointer(unsigned char b)
+{
+    int slot = b - OPERAND_BASE;
+    if (!IsOperand(b) || slot >= MAX_SLOTS)
+        return &zeroValue;
+    return &compiledEquation.slotValues[slot];
+}
+
+bool AddStep(const Step &step)
+{
+    if (plan.stepCount == PLAN_STEPS)
+        return false;
+    plan.steps[plan.stepCount++] = step;
+    return true;
+}
+
+// Mirrors RunProgram byte for byte; false when the plan has no room left. "*" or "/"
+// followed by an operand, with nothing pending before them, become one step: the factor or
+// dividend they would save is read by nothing else (each "*" and "/" saves its own), and
+// x × current is the same product as current × x.
+bool IsConstantTwo(const double *value)
+{
+    for (int i = 0; i < compiledEquation.constantCount; i++)
+        if (value == &compiledEquation.slotValues[compiledEquation.constantSlots[i]])
+            return *value == 2.0;
+    return false;
+}
+
+bool PlanProgram(const unsigned char *program, double *target)
+{
+    unsigned char pending = 0;
+    for (int i = 0; i < PROGRAM_BYTES && program[i] != '\0'; i++) {
+        unsigned char b = program[i];
+        Step step = {STEP_OPERAND, 0, 0, nullptr, &zeroValue, &zeroValue, nullptr};
+        if (IsOperand(b)) {
+            step.x = OperandPointer(b);
+        } else if (b == '+' || b == '-') {
+            unsigned char next = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
+            step.kind = STEP_TERM;
+            step.code = (b == '+');
+            if (IsOperand(next)) {
+                step.kind = STEP_TERM_OPERAND;
+                step.x = OperandPointer(next);
+                i++;
+            }
+            pending = 0;
+            if (!AddStep(step))
+                return false;
+            continue;
+        } else if (b == '*' || b == '/') {
+            unsigned char next = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
+            if (pending == 0 && IsOperand(next)) {
+                step.kind = (b == '*') ? STEP_MULTIPLY : STEP_DIVIDE;
+                step.x = OperandPointer(next);
+                i++;
+            } else {
+                step.kind = (b == '*') ? STEP_FACTOR : STEP_DIVIDEND;
+                pending |= (b == '*') ? PENDING_MULTIPLY : PENDING_DIVIDE;
+            }
+            if (!AddStep(step))
+                return false;
+            continue;
+        } else if (b >= CODE_SQR && b <= CODE_RAD) {
+            unsigned char argument = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
+            if (argument != '\0')
+                i++;
+            step.kind = STEP_FUNCTION;
+            step.function = functions[b - CODE_SQR];
+            step.x = OperandPointer(argument);
+        } else if (b == CODE_POWER) {
+            unsigned char base = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
+            unsigned char exponent = (base != '\0' && i + 2 < PROGRAM_BYTES) ? program[i + 2] : 0;
+            i += (base != '\0') + (exponent != '\0');
+            step.kind = STEP_POWER;
+            step.x = OperandPointer(base);
+            step.y = OperandPointer(exponent);
+            // Constants never change after compiling; |x|^2 is x × x (see SignedPower).
+            if (IsConstantTwo(step.y))
+                step.kind = STEP_SQUARE;
+        } else {
+            continue;
+        }
+        step.pending = pending;
+        pending = 0;
+        if (!AddStep(step))
+            return false;
+    }
+    Step store = {STEP_STORE, 0, 0, nullptr, &zeroValue, &zeroValue, target};
+    return AddStep(store);
+}
+
+void RunPlan()
+{
+    double current = 0.0, sum = 0.0, sign = 1.0, factor = 0.0, dividend = 0.0;
+    const Step *end = plan.steps + plan.stepCount;
+
+    for (const Step *step = plan.steps; step != end; step++) {
+        bool plainOperand = false;
+        switch (step->kind) {
+        case STEP_OPERAND:
+            current = *step->x;
+            if (step->pending == 0)
+                continue;
+            plainOperand = true;
+            break;
+        case STEP_FUNCTION:
+            current = step->function(*step->x);
+            break;
+        case STEP_POWER:
+            current = SignedPower(*step->x, *step->y);
+            break;
+        case STEP_SQUARE:
+            current = *step->x * *step->x;
+            break;
+        case STEP_MULTIPLY:
+            current = current * *step->x;
+            continue;
+        case STEP_DIVIDE:
+            current = current / FloorOperandDivisor(*step->x);
+            continue;
+        case STEP_TERM:
+            // sign × current is exact, so adding or subtracting current is the same sum.
+            sum = (sign > 0.0) ? sum + current : sum - current;
+            sign = step->code ? 1.0 : -1.0;
+            current = 0.0;
+            continue;
+        case STEP_TERM_OPERAND:
+            sum = (sign > 0.0) ? sum + current : sum - current;
+            sign = step->code ? 1.0 : -1.0;
+            current = *step->x;
+            continue;
+        case STEP_FACTOR:
+            factor = current;
+            continue;
+        case STEP_DIVIDEND:
+            dividend = current;
+            continue;
+        case STEP_STORE:
+            if (step->target != nullptr)
+                *step->target = sign * current + sum;
+            current = 0.0;
+            sum = 0.0;
+            sign = 1.0;
+            continue;
+        }
+        if (step->pending & PENDING_MULTIPLY)
+            current = current * factor;
+        if (step->pending & PENDING_DIVIDE) {
+            double divisor = plainOperand ? FloorOperandDivisor(current) : FloorResultDivisor(current);
+            current = dividend / divisor;
+        }
+    }
+}
+
+double *TargetOf(int m)
+{
+    int target = compiledEquation.programTargets[m];
+    return (target >= 0 && target < MAX_SLOTS) ? &compiledEquation.slotValues[target] : nullptr;
+}
+
+void FinishEvaluation()
+{
+    int target = compiledEquation.programTargets[0];
+    if (target >= 0 && target < MAX_SLOTS)
+        compiledEquation.result = compiledEquation.slotValues[target];
+}
+
 }  // namespace
 
 double SignedPower(double x, double y)
 {
-    double r = pow(fabs(x), y);
+    double a = fabs(x);
+    // The square is exact as a product; it is also the most common power by far.
+    double r = (y == 2.0) ? a * a : pow(a, y);
+    if (x >= 0.0 || r != r)
+        return r;
+    // Every double of 2^53 or more is an even whole number.
     double whole = trunc(y);
-    bool oddWhole = isfinite(whole) && fmod(whole, 2.0) != 0.0;
-    return (x < 0.0 && oddWhole) ? -r : r;
+    bool oddWhole = fabs(whole) < 9007199254740992.0 && (static_cast<long long>(whole) & 1) != 0;
+    return oddWhole ? -r : r;
 }
 
 long evaluationCount;
 
+void PrepareEvaluation()
+{
+    plan.ready = false;
+    plan.stepCount = 0;
+    for (int m = MAX_PROGRAMS - 1; m >= 0; m--) {
+        if (compiledEquation.programs[m][0] == '\0')
+            continue;
+        if (!PlanProgram(compiledEquation.programs[m], TargetOf(m)))
+            return;
+    }
+    plan.ready = true;
+}
+
+void ForgetEvaluationPlan()
+{
+    plan.ready = false;
+}
+
 void EvaluateEquation()
+{
+    if (!plan.ready) {
+        EvaluateEquationByBytes();
+        return;
+    }
+    evaluationCount++;
+    compiledEquation.errorCount = 0;
+    RunPlan();
+    FinishEvaluation();
+}
+
+void EvaluateEquationByBytes()
 {
     CompiledEquation &e = compiledEquation;
 
@@ -186,11 +422,9 @@ void EvaluateEquation()
         if (e.programs[m][0] == '\0')
             continue;
         double value = RunProgram(e.programs[m]);
-        int target = e.programTargets[m];
-        if (target >= 0 && target < MAX_SLOTS)
-            e.slotValues[target] = value;
+        double *target = TargetOf(m);
+        if (target != nullptr)
+            *target = value;
     }
-    int target = e.programTargets[0];
-    if (target >= 0 && target < MAX_SLOTS)
-        e.result = e.slotValues[target];
+    FinishEvaluation();
 }

@@ -9,6 +9,7 @@ void CarveWorkArea(void *block)
     unsigned char *p = static_cast<unsigned char *>(block);
     int i;
 
+    ForgetEvaluationPlan();
     workArea.block = p;
     workArea.equationText = reinterpret_cast<char *>(p);
     p += EQUATION_TEXT_BYTES;

@@ -162,9 +162,22 @@ void EvaluateAndSolve(const uint8_t *tail, size_t size)
         e.slotValues[e.variableSlots[i]] = ReadLeadingNumber(host.fields[i]);
 
     host.messageCount = 0;
+    // Both evaluations start from the same slots: a text outside the language can read a
+    // group's slot before the group has run, which then holds the previous evaluation's value.
+    double slotsBefore[MAX_SLOTS];
+    memcpy(slotsBefore, e.slotValues, sizeof slotsBefore);
+    EvaluateEquationByBytes();
+    double byBytes = e.result;
+    int errorsByBytes = e.errorCount;
+    memcpy(e.slotValues, slotsBefore, sizeof slotsBefore);
     EvaluateEquation();
     Expect(host.messageCount == 0, "the evaluator showed a message");
     Expect(e.errorCount >= 0, "errorCount");
+    // The prepared plan and the walk over the bytes give the same figures; not-a-number
+    // values may differ in their payload only.
+    Expect(memcmp(&byBytes, &e.result, sizeof byBytes) == 0 || (byBytes != byBytes && e.result != e.result),
+           "the plan and the bytes disagree");
+    Expect(errorsByBytes == e.errorCount, "the plan and the bytes count errors differently");
     CheckTables();
 
     if (e.variableCount > 0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
 #include <string>
 
@@ -101,6 +102,44 @@ TEST_F(EvaluatorTest, ValuesFollowTheEvaluationRules)
         double result = Evaluate(c);
         EXPECT_EQ(c.expected, result);
         EXPECT_EQ(c.errors, e.errorCount);
+        // The prepared plan and the walk over the bytes agree to the bit.
+        EvaluateEquationByBytes();
+        EXPECT_EQ(0, memcmp(&result, &e.result, sizeof result));
+        EXPECT_EQ(c.errors, e.errorCount);
+    }
+}
+
+// Texts outside the language too: stray bytes, empty groups, operators side by side.
+TEST_F(EvaluatorTest, ThePlanAgreesWithTheBytesOnOddTexts)
+{
+    const char *texts[] = {
+        "Y = A*-B",         "Y = A--B",        "Y = 2X + 1",       "Y = 2(A)",
+        "Y = X.5",          "Y = _A + 1",      "Y = A^B^K",        "Y = SQR(X)^2",
+        "Y = 2^SIN(X)",     "Y = X^-2",        "Y = 1)+(2",        "(Y = X)",
+        "Y = A / / B",      "Y = A * * B / K", "Y = -(-A) - -B",   "Y = ^A",
+        "Y = A^",           "Y = () * A",      "Y = SQR() + LN()", "Y = A/B/K*X/(A-A)",
+    };
+    const double values[][4] = {{7, 3, 2, 0.5}, {-2, 0, -1e-40, 3}, {0, -0.0, 1e300, -1e-300}};
+    for (const char *text : texts) {
+        for (const double *v : values) {
+            SCOPED_TRACE(text);
+            state.SetText(text);
+            CompileEquation();
+            Set("A", v[0]);
+            Set("B", v[1]);
+            Set("K", v[2]);
+            Set("X", v[3]);
+            // From the same slots: such texts may read a group's slot before it has run.
+            double slots[MAX_SLOTS];
+            memcpy(slots, e.slotValues, sizeof slots);
+            EvaluateEquationByBytes();
+            double bytes = e.result;
+            int bytesErrors = e.errorCount;
+            memcpy(e.slotValues, slots, sizeof slots);
+            EvaluateEquation();
+            EXPECT_EQ(0, memcmp(&bytes, &e.result, sizeof bytes)) << bytes << " " << e.result;
+            EXPECT_EQ(bytesErrors, e.errorCount);
+        }
     }
 }
 
@@ -133,6 +172,23 @@ TEST_F(EvaluatorTest, SignedPowerNeverGivesNotANumberForANegativeBase)
         EXPECT_EQ(c.expected, SignedPower(c.x, c.y));
     }
     EXPECT_FALSE(isnan(SignedPower(-2, INFINITY)));
+}
+
+// A new equation's constants replace the old ones before the evaluation is prepared.
+TEST_F(EvaluatorTest, EachCompileEvaluatesWithItsOwnConstants)
+{
+    const EvalCase cases[] = {
+        {"Y = X^2", {0, 0, 0, 3}, 9, 0},
+        {"Y = X^3", {0, 0, 0, 3}, 27, 0},
+        {"Y = X^2", {0, 0, 0, -3}, 9, 0},
+        {"Y = X^(4 - 2)", {0, 0, 0, -3}, 9, 0},
+        {"Y = X^K", {0, 0, 2, -3}, 9, 0},
+        {"Y = X^K", {0, 0, 3, -3}, -27, 0},
+    };
+    for (const EvalCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.expected, Evaluate(c));
+    }
 }
 
 TEST_F(EvaluatorTest, VariableAndConstantSlotsAreNeverWritten)
