@@ -169,6 +169,8 @@ enum StepKind : unsigned char {
     STEP_TERM,          // sum += sign × current; sign := +1 or -1; current := 0
     STEP_TERM_OPERAND,  // a term and the operand after it: as STEP_TERM, then current := *x
     STEP_SQUARE,        // a power whose exponent is the constant 2: current := *x × *x
+    STEP_ROOT,          // "SQR(" without a call: current := the square root of *x (0 below 0)
+    STEP_SCALE,         // "DEG(" and "RAD(": current := *x × *y, the factor
     STEP_FACTOR,        // factor := current
     STEP_DIVIDEND,      // dividend := current
     STEP_STORE,         // *target := sign × current + sum; a new program starts
@@ -267,6 +269,13 @@ bool PlanProgram(const unsigned char *program, double *target)
             step.kind = STEP_FUNCTION;
             step.function = functions[b - CODE_SQR];
             step.x = OperandPointer(argument);
+            // The cheapest functions run in place, with the same arithmetic.
+            if (b == CODE_SQR) {
+                step.kind = STEP_ROOT;
+            } else if (b == CODE_DEG || b == CODE_RAD) {
+                step.kind = STEP_SCALE;
+                step.y = (b == CODE_DEG) ? &DEGREE_FACTOR : &RADIAN_FACTOR;
+            }
         } else if (b == CODE_POWER) {
             unsigned char base = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
             unsigned char exponent = (base != '\0' && i + 2 < PROGRAM_BYTES) ? program[i + 2] : 0;
@@ -311,6 +320,12 @@ void RunPlan()
             break;
         case STEP_SQUARE:
             current = *step->x * *step->x;
+            break;
+        case STEP_ROOT:
+            current = SquareRoot(*step->x);
+            break;
+        case STEP_SCALE:
+            current = *step->x * *step->y;
             break;
         case STEP_MULTIPLY:
             current = current * *step->x;
