@@ -169,6 +169,79 @@ TEST_F(ZelmoWindow, AStartAfterACrashOnlyListsTheEquations)
     program.Kill();
 }
 
+// The remembered file is used only when it can be opened now: missing or held by another
+// program, the default file beside the program takes its place.
+TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
+{
+    WriteLibrary({beta, alpha}, 1);
+    std::string other = program.folder + "\\other.eqn";
+    driver::WriteFileBytes(other, driver::EquationsFile({gamma_}, 0));
+    struct Case {
+        const char *name;
+        bool hold;
+        std::string remembered;
+    } cases[] = {
+        {"missing", false, program.folder + "\\gone.eqn"},
+        {"held by another program", true, other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver::WriteSettings(c.remembered, 1);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.hold)
+            held = CreateFileA(other.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        Launch();
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+        EXPECT_EQ("V", driver::WindowText(Variables(201)));  // record 1 of the default file
+        EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", 202)));
+        ASSERT_TRUE(program.CloseNormally());
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        std::string file;
+        ASSERT_TRUE(driver::ReadSettingFile(&file));
+        EXPECT_EQ(EquationsPath(), file);
+    }
+}
+
+// Returning home without an equation forgets the current index, so exit stores 0.
+TEST_F(ZelmoWindow, TheHomeStateStoresTheFirstRecordAsCurrent)
+{
+    WriteLibrary({beta, alpha}, 1);
+    driver::WriteSettings(EquationsPath(), 0);
+    Launch();
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 2; }));
+    EXPECT_EQ("", program.VisiblePageName());
+    program.Post(ABOUT);
+    ASSERT_TRUE(ShowsPage("AbtDlg"));
+    program.Post(CLOSE);
+    ASSERT_TRUE(ShowsPage(""));
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(std::string(4, '\0'), driver::ReadFileBytes(EquationsPath()).substr(20, 4));
+}
+
+// An editor page left through the menus keeps its text; New shows it again as it was.
+TEST_F(ZelmoWindow, NewShowsAnEditorLeftOpenAsItWas)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Post(NEW);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    SetWindowTextA(program.Control("NewDlg", 202), "Half typed");
+    program.Post(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    program.Post(NEW);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("Half typed", driver::WindowText(program.Control("NewDlg", 202)));
+    // Close in the editor leaves the file as it was and ends the page.
+    std::string before = driver::ReadFileBytes(EquationsPath());
+    program.Post(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ(nullptr, program.Page("NewDlg"));
+    EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
 {
     WriteLibrary({beta, alpha}, 0);
