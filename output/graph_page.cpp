@@ -1,8 +1,11 @@
-// The graph page as the main window needs it: placed in the page area, its X list and its
-// Min and Max fields filled by each compile, Close returning to the variables page. The
-// plot itself is drawn by the graph routine of the output subsystem.
+// The graph page: the equation's first variable drawn against another over a typed range,
+// with a read-out of X and Y while the mouse button is held over the plot.
 #include "output/graph_page.h"
 
+#include <math.h>
+#include <string.h>
+
+#include "engine/engine.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/pages.h"
@@ -19,13 +22,254 @@ const ControlPlace graphPlaces[] = {
     {IDC_GPH_MAX, 174, 16, 60, 20},
 };
 
+// The Y bounds start here, so that a curve far from zero keeps zero's side of the frame.
+const double BOUND_START = 1e9;
+
+// The area that the read-out box and its leader cover, repainted when the button is let go.
+RECT readOutArea;
+bool readOutShown;
+
+const GraphMapping screenMapping = {1, 0, 0};
+
+
+double ReadNumberField(HWND window, int id)
+{
+    char text[32];
+    GetDlgItemTextA(window, id, text, sizeof text);
+    text[sizeof text - 1] = '\0';
+    return ReadLeadingNumber(text);
+}
+
+int MapX(const GraphMapping &m, int x)
+{
+    return m.scale * (x + m.dx);
+}
+
+int MapY(const GraphMapping &m, int y)
+{
+    return m.scale * (y + m.dy);
+}
+
+void DrawMappedText(HDC dc, const GraphMapping &m, const char *text, int length, int left, int top,
+                    int right, int bottom, UINT format)
+{
+    RECT r = {MapX(m, left), MapY(m, top), MapX(m, right), MapY(m, bottom)};
+    DrawTextA(dc, text, length, &r, format | DT_NOPREFIX);
+}
+
+void DrawMappedLine(HDC dc, const GraphMapping &m, int x1, int y1, int x2, int y2)
+{
+    MoveToEx(dc, MapX(m, x1), MapY(m, y1), nullptr);
+    LineTo(dc, MapX(m, x2), MapY(m, y2));
+}
+
+// The curve as polylines through runs of shown points.
+void DrawCurve(HDC dc, const GraphMapping &m)
+{
+    POINT run[GRAPH_POINT_COUNT];
+    int count = 0;
+    for (int s = 0; s <= GRAPH_POINT_COUNT; s++) {
+        if (s < GRAPH_POINT_COUNT && graphState.pointShown[s]) {
+            run[count].x = MapX(m, graphState.points[s].x);
+            run[count].y = MapY(m, graphState.points[s].y);
+            count++;
+            continue;
+        }
+        if (count > 1)
+            Polyline(dc, run, count);
+        // A line leaves out its last pixel; a run of one point (or of equal points) would
+        // show nothing at all.
+        if (count > 0) {
+            MoveToEx(dc, run[count - 1].x, run[count - 1].y, nullptr);
+            LineTo(dc, run[count - 1].x + m.scale, run[count - 1].y);
+        }
+        count = 0;
+    }
+}
+
+void DrawGraph(HDC dc)
+{
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    HGDIOBJ oldFont = SelectObject(dc, drawing.normalFont);
+    RECT area = {0, 40, 238, 244};
+    FillRect(dc, &area, drawing.whiteBrush);
+    MoveToEx(dc, 0, 40, nullptr);
+    LineTo(dc, 238, 40);
+    if (graphState.graphDrawn) {
+        COLORREF oldBack = SetBkColor(dc, WHITE);
+        COLORREF oldText = SetTextColor(dc, BLACK);
+        DrawGraphElements(dc, screenMapping, drawing.grayPen);
+        SetTextColor(dc, oldText);
+        SetBkColor(dc, oldBack);
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+}
+
+void Evaluate(double x)
+{
+    compiledEquation.slotValues[compiledEquation.variableSlots[graphState.xIndex]] = x;
+    EvaluateEquation();
+}
+
+// The variables page's fields into the slots, then 51 samples from Min to Max.
+void Plot(HWND page)
+{
+    CompiledEquation &e = compiledEquation;
+    if (!shellState.equationLoaded)
+        return;
+    // Without a second variable there is nothing to draw against.
+    int selected = static_cast<int>(SendDlgItemMessageA(page, IDC_GPH_VARIABLE, CB_GETCURSEL, 0, 0));
+    if (selected < 0 || selected + 1 >= e.variableCount)
+        return;
+
+    HWND variables = AsWindow(shellState.variablesPage);
+    for (int i = 0; i < e.variableCount; i++)
+        e.slotValues[e.variableSlots[i]] = ReadNumberField(variables, IDC_VAR_FIELD + i);
+    graphState.xIndex = selected + 1;
+    double min = ReadNumberField(page, IDC_GPH_MIN);
+    double max = ReadNumberField(page, IDC_GPH_MAX);
+    graphState.xMin = min;
+
+    double *samples = workArea.graphSamples;
+    double yMin = BOUND_START, yMax = -BOUND_START;
+    double step = (max - min) * 0.02;
+    double x = min;
+    for (int s = 0; s < GRAPH_POINT_COUNT; s++) {
+        Evaluate(x);
+        double y = e.result;
+        // Comparisons with a non-number are false; an infinity is kept out of the bounds.
+        if (isfinite(y)) {
+            if (y < yMin)
+                yMin = y;
+            if (y > yMax)
+                yMax = y;
+        }
+        samples[s] = y;
+        x += step;
+    }
+    graphState.yMin = yMin;
+    graphState.yMax = yMax;
+
+    const char *xName = e.variableNames[graphState.xIndex];
+    memcpy(graphState.xName, xName, FIELD_BYTES);
+    graphState.xName[FIELD_CHARS] = '\0';
+    graphState.xNameLength = static_cast<int>(strlen(graphState.xName));
+    int n = 0;
+    for (const char *c = e.variableNames[0]; *c != '\0' && n < FIELD_CHARS; c++, n++) {
+        graphState.yLabel[2 * n] = *c;
+        graphState.yLabel[2 * n + 1] = '\n';
+    }
+    graphState.yLabelLength = n > 0 ? 2 * n - 1 : 0;
+    graphState.yLabel[graphState.yLabelLength] = '\0';
+    FormatNumber(graphState.minText, min);
+    FormatNumber(graphState.maxText, max);
+    FormatNumber(graphState.yMinText, yMin);
+    FormatNumber(graphState.yMaxText, yMax);
+
+    graphState.xRange = max - min;
+    graphState.yRange = yMax - yMin;
+    x = min;
+    for (int s = 0; s < GRAPH_POINT_COUNT; s++) {
+        graphState.points[s].x = FRAME_LEFT + PixelOffset(x - min, graphState.xRange, FRAME_WIDTH);
+        graphState.points[s].y =
+            FRAME_BOTTOM - PixelOffset(samples[s] - yMin, graphState.yRange, FRAME_HEIGHT);
+        graphState.pointShown[s] = isfinite(samples[s]) ? 1 : 0;
+        x += step;
+    }
+    graphState.graphDrawn = 1;
+
+    HDC dc = GetDC(page);
+    DrawGraph(dc);
+    ReleaseDC(page, dc);
+}
+
+// The box with X and Y at the pointer's column, on the curve's row.
+void ShowReadOut(HWND page, int x)
+{
+    if (!graphState.graphDrawn || x <= FRAME_LEFT - 1 || x >= FRAME_RIGHT + 1)
+        return;
+    double readX = ((x - FRAME_LEFT) * graphState.xRange + graphState.xMin * FRAME_WIDTH) / FRAME_WIDTH;
+    Evaluate(readX);
+    double readY = compiledEquation.result;
+    // A Y between samples may lie beyond the frame; PixelOffset keeps the box on the page.
+    int py = FRAME_BOTTOM - PixelOffset(readY - graphState.yMin, graphState.yRange, FRAME_HEIGHT);
+
+    char xText[32] = "X = ";
+    char yText[32] = "Y = ";
+    FormatNumber(xText + 4, readX);
+    FormatNumber(yText + 4, readY);
+
+    RECT box;
+    POINT leader;
+    if (x < 140) {
+        box.left = x + 8, box.right = x + 88, leader.x = x + 8;
+        readOutArea.left = x, readOutArea.right = x + 88;
+    } else {
+        box.left = x - 88, box.right = x - 8, leader.x = x - 8;
+        readOutArea.left = x - 88, readOutArea.right = x;
+    }
+    if (py < 100) {
+        box.top = py + 8, box.bottom = py + 48, leader.y = py + 8;
+        readOutArea.top = py, readOutArea.bottom = py + 48;
+    } else {
+        box.top = py - 48, box.bottom = py - 8, leader.y = py - 8;
+        readOutArea.top = py - 48, readOutArea.bottom = py;
+    }
+
+    HDC dc = GetDC(page);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
+    HGDIOBJ oldFont = SelectObject(dc, drawing.normalFont);
+    COLORREF oldBack = SetBkColor(dc, WHITE);
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    MoveToEx(dc, leader.x, leader.y, nullptr);
+    LineTo(dc, x, py);
+    RECT line = {box.left + 8, box.top + 4, box.right, box.bottom};
+    DrawTextA(dc, xText, -1, &line, DT_SINGLELINE | DT_NOPREFIX);
+    line.top += 16;
+    DrawTextA(dc, yText, -1, &line, DT_SINGLELINE | DT_NOPREFIX);
+    SetBkColor(dc, oldBack);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    ReleaseDC(page, dc);
+    readOutShown = true;
+}
+
+void HideReadOut(HWND page)
+{
+    if (!graphState.graphDrawn || !readOutShown)
+        return;
+    readOutShown = false;
+    InvalidateRect(page, &readOutArea, TRUE);
+    UpdateWindow(page);
+}
+
 void OnInitGraphPage(HWND page)
 {
     shellState.graphPage = page;
+    graphState.points = workArea.graphPoints;
     PlacePage(page);
     PlaceControls(page, graphPlaces, sizeof graphPlaces / sizeof graphPlaces[0]);
     for (const ControlPlace &place : graphPlaces)
         SendDlgItemMessageA(page, place.id, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+}
+
+void OnGraphCommand(HWND page, int command)
+{
+    if (command == CMD_OK)
+        Plot(page);
+    else if (command == CMD_CLOSE)
+        SendReturnCommand();
+}
+
+void OnPaintGraphPage(HWND page)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(page, &ps);
+    DrawGraph(dc);
+    EndPaint(page, &ps);
 }
 
 INT_PTR OnGraphColour(UINT message, HDC dc)
@@ -41,16 +285,59 @@ INT_PTR OnGraphColour(UINT message, HDC dc)
 
 }  // namespace
 
-INT_PTR CALLBACK GraphPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+int PixelOffset(double offset, double range, int pixels)
+{
+    if (range == 0.0)
+        return pixels / 2;
+    double pixel = offset * pixels / range;
+    if (!isfinite(pixel))
+        pixel = offset / range * pixels;
+    if (!isfinite(pixel))
+        return pixels / 2;
+    if (pixel < 0.0)
+        return 0;
+    if (pixel > pixels)
+        return pixels;
+    return static_cast<int>(pixel);  // toward zero
+}
+
+void DrawGraphElements(HDC dc, const GraphMapping &m, HPEN guidePen)
+{
+    const GraphState &g = graphState;
+    int n = (g.yLabelLength + 1) / 2;
+    HGDIOBJ oldPen = SelectObject(dc, guidePen);
+    DrawMappedText(dc, m, g.yLabel, g.yLabelLength, 8, 136 - 8 * n, 22, 220, DT_TOP);
+    DrawMappedText(dc, m, g.yMaxText, -1, 28, 46, 124, 62, DT_SINGLELINE);
+    DrawMappedText(dc, m, g.yMinText, -1, 28, 208, 124, 224, DT_SINGLELINE);
+    DrawMappedText(dc, m, g.minText, -1, 24, 224, 124, 240, DT_SINGLELINE);
+    DrawMappedText(dc, m, g.xName, g.xNameLength, 78, 224, 174, 240, DT_SINGLELINE | DT_CENTER);
+    DrawMappedText(dc, m, g.maxText, -1, 134, 224, 230, 240, DT_SINGLELINE | DT_RIGHT);
+    DrawMappedLine(dc, m, FRAME_LEFT, FRAME_TOP, FRAME_RIGHT, FRAME_TOP);
+    DrawMappedLine(dc, m, FRAME_LEFT, FRAME_BOTTOM, FRAME_RIGHT, FRAME_BOTTOM);
+    SelectObject(dc, drawing.blackPen);
+    POINT axes[3] = {{MapX(m, 24), MapY(m, 48)}, {MapX(m, 24), MapY(m, 222)}, {MapX(m, 230), MapY(m, 222)}};
+    Polyline(dc, axes, 3);
+    DrawCurve(dc, m);
+    SelectObject(dc, oldPen);
+}
+
+INT_PTR CALLBACK GraphPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        graphState.points = workArea.graphPoints;
         OnInitGraphPage(page);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == CMD_CLOSE)
-            SendReturnCommand();
+        OnGraphCommand(page, LOWORD(wParam));
+        return TRUE;
+    case WM_PAINT:
+        OnPaintGraphPage(page);
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        ShowReadOut(page, LOWORD(lParam));
+        return TRUE;
+    case WM_LBUTTONUP:
+        HideReadOut(page);
         return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:

@@ -1,0 +1,124 @@
+#include "tests/gui/output_fixture.h"
+
+namespace output_test {
+
+Snapshot::Snapshot(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    width = client.right;
+    height = client.bottom;
+    POINT corner = {0, 0};
+    ClientToScreen(window, &corner);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, corner.x, corner.y, SRCCOPY);
+    GdiFlush();
+    const unsigned *quads = static_cast<const unsigned *>(bits);
+    for (int i = 0; i < width * height; i++) {
+        unsigned q = quads[i];
+        pixels_.push_back(RGB((q >> 16) & 0xFF, (q >> 8) & 0xFF, q & 0xFF));
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+COLORREF Snapshot::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return CLR_INVALID;
+    return pixels_[y * width + x];
+}
+
+std::string ClipboardText()
+{
+    std::string text = "<none>";
+    if (!driver::WaitFor([] { return OpenClipboard(nullptr) != 0; }))
+        return "<not opened>";
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (data != nullptr) {
+        const char *bytes = static_cast<const char *>(GlobalLock(data));
+        if (bytes != nullptr) {
+            text.assign(bytes, strnlen(bytes, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string &text)
+{
+    ASSERT_TRUE(driver::WaitFor([] { return OpenClipboard(nullptr) != 0; }));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+void OutputTest::SetUp()
+{
+    driver::ClearSettings();
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_TRUE(program.Prepare("C:\\zelmo-output\\" + name));
+}
+
+void OutputTest::TearDown()
+{
+    if (program.main != nullptr) {
+        EXPECT_TRUE(program.CloseNormally());
+    }
+    driver::ClearSettings();
+}
+
+void OutputTest::Start(const std::vector<driver::Record> &records)
+{
+    driver::WriteFileBytes(EquationsPath(), driver::EquationsFile(records, 0));
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+}
+
+bool OutputTest::ShowsPage(const char *name)
+{
+    return driver::WaitFor([&] { return program.VisiblePageName() == name; });
+}
+
+void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
+{
+    program.Send(GRAPH);
+    ASSERT_TRUE(ShowsPage("GphDlg"));
+    SendMessageA(Graph(202), CB_SETCURSEL, xEntry, 0);
+    SetWindowTextA(Graph(206), min);
+    SetWindowTextA(Graph(207), max);
+    program.Send(OK);
+    UpdateWindow(GraphPage());
+}
+
+void OutputTest::ChooseEquation(const std::string &entry)
+{
+    program.Send(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    HWND list = program.Control("EqnDlg", 203);
+    std::vector<std::string> entries = driver::ListEntries(list);
+    for (size_t i = 0; i < entries.size(); i++)
+        if (entries[i] == entry)
+            SendMessageA(list, LB_SETCURSEL, i, 0);
+    program.Send(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+}
+
+}  // namespace output_test

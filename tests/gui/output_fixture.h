@@ -1,0 +1,54 @@
+// What the graph, clipboard and printing tests share: Zelmo started on an equations file of
+// the test's own, the pages reached by their commands, the plot made, the clipboard and the
+// screen read back.
+#pragma once
+
+#include "tests/gui/window_driver.h"
+
+#include <string>
+#include <vector>
+
+namespace output_test {
+
+enum {
+    OK = 16, CLOSE = 17, FILE_MENU = 101, OPEN = 102, PRINT = 104, COPY = 105,
+    SELECT = 108, NEW = 109, EDIT = 110, GRAPH = 112, REFERENCES = 114, ABOUT = 116,
+};
+
+// The page's client area as the screen shows it.
+class Snapshot {
+public:
+    explicit Snapshot(HWND window);
+    COLORREF At(int x, int y) const;
+    int width = 0, height = 0;
+
+private:
+    std::vector<COLORREF> pixels_;
+};
+
+// The clipboard's text, or "<none>" when it holds no text; the bytes up to the first NUL.
+std::string ClipboardText();
+// Puts a text of the test's own on the clipboard.
+void SetClipboardText(const std::string &text);
+
+class OutputTest : public ::testing::Test {
+protected:
+    driver::Program program;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string EquationsPath() const { return program.folder + "\\VOK.eqn"; }
+    // Writes the equations file with the first record current and starts the program on it.
+    void Start(const std::vector<driver::Record> &records);
+    bool ShowsPage(const char *name);
+
+    HWND GraphPage() const { return program.Page("GphDlg"); }
+    HWND Graph(int id) const { return program.Control("GphDlg", id); }
+    // Shows the graph page, sets X, Min and Max and presses OK.
+    void PlotGraph(int xEntry, const char *min, const char *max);
+    // Chooses an equation by its list text on the equations page.
+    void ChooseEquation(const std::string &entry);
+};
+
+}  // namespace output_test
