@@ -1,6 +1,14 @@
-// The references page as the main window needs it at start-up: placed in the page area,
-// its controls in place, and OK or Close returning to the variables page. Adding, changing
-// and deleting references on it is the reference values page's own work.
+// The references page: the named reference values of the compiled equation, added, changed
+// and deleted through the reference values file, and kept in step with the variables page's
+// list 241. Both lists sort by text, so the same entry stands at the same position in each;
+// list 209 carries each entry's record index as data.
+#include <string.h>
+
+#include "documents/data_file.h"
+#include "documents/document_host.h"
+#include "documents/equation_file.h"
+#include "documents/reference_file.h"
+#include "engine/engine.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/pages.h"
@@ -15,12 +23,231 @@ const ControlPlace referencePlaces[] = {
     {IDC_REF_CHANGE, 80, 68, 78, 20},     {IDC_REF_DELETE, 160, 68, 77, 20},
     {IDC_REF_ENTRIES, 1, 92, 236, 150},
 };
+const int PLACE_COUNT = sizeof referencePlaces / sizeof referencePlaces[0];
 
-void OnInitReferencesPage(HWND page)
+// What the user typed, read with the limits of the record's fields.
+struct TypedReference {
+    char name[REFERENCE_NAME_CHARS + 1];
+    char value[REFERENCE_VALUE_CHARS + 1];
+};
+
+HWND EntryList(HWND page)
+{
+    return GetDlgItem(page, IDC_REF_ENTRIES);
+}
+
+HWND VariablesList()
+{
+    return GetDlgItem(AsWindow(shellState.variablesPage), IDC_REF_LIST);
+}
+
+// References are written only under the equation the variables page shows.
+bool ReferencesAvailable()
+{
+    return shellState.equationLoaded && documentState.compiledIndex >= 0;
+}
+
+void ReadTyped(HWND page, TypedReference *typed)
+{
+    GetDlgItemTextA(page, IDC_REF_NAME, typed->name, sizeof typed->name);
+    GetDlgItemTextA(page, IDC_REF_VALUE, typed->value, sizeof typed->value);
+}
+
+void EmptyFields(HWND page)
+{
+    SetDlgItemTextA(page, IDC_REF_NAME, "");
+    SetDlgItemTextA(page, IDC_REF_VALUE, "");
+}
+
+// The entry text name, " = ", value into both lists; the record index only into 209.
+void AddEntry(HWND page, const TypedReference &typed, int recordIndex)
+{
+    char entry[REFERENCE_ENTRY_BYTES];
+    size_t n = strlen(typed.name);
+    memcpy(entry, typed.name, n);
+    memcpy(entry + n, " = ", 3);
+    memcpy(entry + n + 3, typed.value, strlen(typed.value) + 1);
+    LRESULT at = SendMessageA(EntryList(page), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    if (at >= 0)
+        SendMessageA(EntryList(page), LB_SETITEMDATA, at, recordIndex);
+    SendMessageA(VariablesList(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+}
+
+void RemoveEntry(HWND page, LRESULT position)
+{
+    SendMessageA(EntryList(page), LB_DELETESTRING, position, 0);
+    SendMessageA(VariablesList(), LB_DELETESTRING, position, 0);
+}
+
+void OnAdd(HWND page)
+{
+    TypedReference typed;
+    ReadTyped(page, &typed);
+    int index = AddReferenceValue(typed.name, typed.value);
+    if (index == REFERENCE_FILE_FULL) {
+        ShowProgramMessage("The reference values file\nis full.", MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    if (index < 0)
+        return;
+    AddEntry(page, typed, index);
+    EmptyFields(page);
+}
+
+void OnChange(HWND page)
+{
+    LRESULT selected = SendMessageA(EntryList(page), LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR)
+        return;
+    int index = static_cast<int>(SendMessageA(EntryList(page), LB_GETITEMDATA, selected, 0));
+    TypedReference typed;
+    ReadTyped(page, &typed);
+    if (ChangeReferenceValue(index, typed.name, typed.value) < 0)
+        return;
+    RemoveEntry(page, selected);
+    AddEntry(page, typed, index);
+    EmptyFields(page);
+}
+
+void OnDelete(HWND page)
+{
+    HWND list = EntryList(page);
+    LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR)
+        return;
+    LRESULT index = SendMessageA(list, LB_GETITEMDATA, selected, 0);
+    if (!DeleteReferenceValue(static_cast<int>(index)))
+        return;
+    // The records after the deleted one moved down by one.
+    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i++) {
+        LRESULT data = SendMessageA(list, LB_GETITEMDATA, i, 0);
+        if (data > index)
+            SendMessageA(list, LB_SETITEMDATA, i, data - 1);
+    }
+    RemoveEntry(page, selected);
+    EmptyFields(page);
+}
+
+// The name and value of a listed record, read back from the file: an entry text alone cannot
+// tell "a = b" = "c" from "a" = "b = c". False when the record is not (or no longer) the one
+// the entry shows.
+bool ReadListedRecord(int index, const char *entry, TypedReference *picked)
+{
+    if (index < 0 || index >= MAX_REFERENCES)
+        return false;
+    char path[REFERENCE_PATH_BYTES];
+    MakeReferencePath(path, shellState.filePath);
+    DataFile file;
+    if (!OpenDataFile(&file, path, OPEN_FOR_READING))
+        return false;
+    unsigned char record[REFERENCE_RECORD_BYTES];
+    int got = ReadDataFile(&file, static_cast<long long>(REFERENCE_RECORD_BYTES) * index, record,
+                           REFERENCE_RECORD_BYTES);
+    CloseDataFile(&file);
+    char shown[REFERENCE_ENTRY_BYTES];
+    MakeReferenceEntry(shown, record);
+    if (got < REFERENCE_RECORD_BYTES || strcmp(shown, entry) != 0)
+        return false;
+    lstrcpynA(picked->name, reinterpret_cast<const char *>(record + REFERENCE_NAME_OFFSET),
+              sizeof picked->name);
+    lstrcpynA(picked->value, reinterpret_cast<const char *>(record + REFERENCE_VALUE_OFFSET),
+              sizeof picked->value);
+    return true;
+}
+
+// Without the record: the entry splits at its first " = ", which the page put there.
+bool SplitEntry(const char *entry, TypedReference *picked)
+{
+    const char *separator = strstr(entry, " = ");
+    if (separator == nullptr)
+        return false;
+    size_t n = static_cast<size_t>(separator - entry);
+    if (n > REFERENCE_NAME_CHARS)
+        n = REFERENCE_NAME_CHARS;
+    memcpy(picked->name, entry, n);
+    picked->name[n] = '\0';
+    lstrcpynA(picked->value, separator + 3, sizeof picked->value);
+    return true;
+}
+
+// Pick: the selected entry's name and value go into the fields, ready for Change.
+void OnPick(HWND page)
+{
+    HWND list = EntryList(page);
+    LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR)
+        return;
+    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, selected, 0);
+    if (length == LB_ERR || length >= REFERENCE_ENTRY_BYTES)
+        return;
+    char entry[REFERENCE_ENTRY_BYTES];
+    SendMessageA(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(entry));
+    int index = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, selected, 0));
+    TypedReference picked;
+    if (!ReadListedRecord(index, entry, &picked) && !SplitEntry(entry, &picked))
+        return;
+    SetDlgItemTextA(page, IDC_REF_NAME, picked.name);
+    SetDlgItemTextA(page, IDC_REF_VALUE, picked.value);
+}
+
+// Close: list 241 on the variables page takes the new count, under the last row.
+void OnClose(HWND page)
+{
+    LRESULT count = SendMessageA(EntryList(page), LB_GETCOUNT, 0, 0);
+    referenceCount = count > 0 ? static_cast<int>(count) : 0;
+    int v = compiledEquation.variableCount;
+    documentHost->PlaceReferenceList(20 * v + 6, 20 * v + 22, 14 * referenceCount + 2,
+                                     referenceCount > 0);
+    SendReturnCommand();
+    ShowWindow(page, SW_HIDE);
+}
+
+// While no equation is loaded (after a deletion, or a new or another file was opened) the
+// lists would still show the references of an equation no longer on screen, and anything
+// added would be filed under it: the page then shows no title and no entries, and its fields
+// and buttons are disabled.
+void OnShown(HWND page)
+{
+    bool available = ReferencesAvailable();
+    if (!available) {
+        documentHost->ClearReferenceLists();
+        referenceCount = 0;
+        SetDlgItemTextA(page, IDC_REF_TITLE, "");
+    }
+    for (int id = IDC_REF_NAME; id <= IDC_REF_ENTRIES; id++)
+        EnableWindow(GetDlgItem(page, id), available);
+}
+
+void OnPageCommand(HWND page, int id, int notice)
+{
+    switch (id) {
+    case CMD_OK:
+    case CMD_CLOSE:
+        OnClose(page);
+        break;
+    case IDC_REF_ADD:
+        OnAdd(page);
+        break;
+    case IDC_REF_CHANGE:
+        OnChange(page);
+        break;
+    case IDC_REF_DELETE:
+        OnDelete(page);
+        break;
+    case IDC_REF_ENTRIES:
+        if (notice == LBN_SELCHANGE || notice == LBN_DBLCLK || notice == LBN_SETFOCUS ||
+            notice == LBN_KILLFOCUS)
+            OnPick(page);
+        break;
+    }
+}
+
+void OnInitPage(HWND page)
 {
     shellState.referencesPage = page;
     PlacePage(page);
-    PlaceControls(page, referencePlaces, sizeof referencePlaces / sizeof referencePlaces[0]);
+    PlaceControls(page, referencePlaces, PLACE_COUNT);
     for (const ControlPlace &place : referencePlaces) {
         bool button = place.id >= IDC_REF_ADD && place.id <= IDC_REF_DELETE;
         SendDlgItemMessageA(page, place.id, WM_SETFONT,
@@ -28,24 +255,57 @@ void OnInitReferencesPage(HWND page)
     }
 }
 
+// The white frame around the title.
+void OnPaint(HWND page)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(page, &ps);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
+    Rectangle(dc, 1, 0, 237, 24);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    EndPaint(page, &ps);
+}
+
+// Black text; the two column headings on the face colour, everything else on white.
+INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
+{
+    SetTextColor(dc, BLACK);
+    int id = dialog ? 0 : GetDlgCtrlID(control);
+    if (dialog || id == IDC_REF_NAME_LABEL || id == IDC_REF_VALUE_LABEL) {
+        SetBkColor(dc, drawing.faceColor);
+        return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+    }
+    SetBkColor(dc, WHITE);
+    return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
+}
+
 }  // namespace
 
-INT_PTR CALLBACK ReferencesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK ReferencesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitReferencesPage(page);
+        OnInitPage(page);
         return TRUE;
+    case WM_PAINT:
+        OnPaint(page);
+        return TRUE;
+    case WM_SHOWWINDOW:
+        if (wParam)
+            OnShown(page);
+        return FALSE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == CMD_OK || LOWORD(wParam) == CMD_CLOSE) {
-            SendReturnCommand();
-            ShowWindow(page, SW_HIDE);
-        }
+        OnPageCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CTLCOLORDLG:
-        SetTextColor(reinterpret_cast<HDC>(wParam), BLACK);
-        SetBkColor(reinterpret_cast<HDC>(wParam), drawing.faceColor);
-        return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                               message == WM_CTLCOLORDLG);
     }
     return FALSE;
 }

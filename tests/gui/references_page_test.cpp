@@ -1,0 +1,422 @@
+// The references page and the variables page's reference list, on the real windows under
+// Wine: Add, Change, Delete and Pick judged by the reference values file's bytes and by the
+// entries and data of both lists.
+#include "tests/gui/window_driver.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using driver::Program;
+using driver::Record;
+
+enum { OK = 16, CLOSE = 17, SELECT = 108, DELETE_ = 111, REFERENCES = 114 };
+enum {
+    TITLE = 201, NAME = 204, VALUE = 205, ADD = 206, CHANGE = 207, REMOVE = 208, ENTRIES = 209,
+    HEADING = 240, LIST = 241,
+};
+
+const unsigned ID_A = 1000, ID_B = 2000;
+const Record beta = {"Beta", ID_A, "Y = 2 * A + 1", {"", ""}};
+const Record other = {"Other", ID_B, "Q = R", {"", ""}};
+
+struct Reference {
+    unsigned id;
+    std::string name;
+    std::string value;
+};
+
+std::string RecordBytes(const Reference &r)
+{
+    std::string bytes(64, '\0');
+    for (int i = 0; i < 4; i++)
+        bytes[i] = static_cast<char>((r.id >> (8 * i)) & 0xFF);
+    bytes.replace(4, r.name.size(), r.name);
+    bytes.replace(48, r.value.size(), r.value);
+    return bytes;
+}
+
+std::string ReferenceFile(const std::vector<Reference> &references, const std::string &tail)
+{
+    std::string bytes;
+    for (const Reference &r : references)
+        bytes += RecordBytes(r);
+    return bytes + tail;
+}
+
+class ReferencesPage : public ::testing::Test {
+protected:
+    Program program;
+
+    void SetUp() override
+    {
+        driver::ClearSettings();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(program.Prepare("C:\\zelmo-refs\\" + name));
+    }
+    void TearDown() override { driver::ClearSettings(); }
+
+    std::string EquationsPath() const { return program.folder + "\\VOK.eqn"; }
+    std::string ReferencesPath() const { return program.folder + "\\VOK.ref"; }
+    std::string FileBytes() const { return driver::ReadFileBytes(ReferencesPath()); }
+
+    // Starts on the variables page of Beta, with the references given.
+    void Start(const std::vector<Reference> &references, const std::string &tail = std::string(16, 'T'))
+    {
+        driver::ClearSettings();  // a killed run leaves "Open" at 0
+        driver::WriteFileBytes(EquationsPath(), driver::EquationsFile({beta, other}, 0));
+        if (!references.empty())
+            driver::WriteFileBytes(ReferencesPath(), ReferenceFile(references, tail));
+        ASSERT_TRUE(program.Launch());
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+    }
+    void OpenPage()
+    {
+        program.Post(REFERENCES);
+        ASSERT_TRUE(ShowsPage("RefDlg"));
+    }
+
+    bool ShowsPage(const char *name)
+    {
+        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
+    }
+    HWND Control(int id) const { return program.Control("RefDlg", id); }
+    HWND Variables(int id) const { return program.Control("VrsDlg", id); }
+    std::vector<std::string> Entries() const { return driver::ListEntries(Control(ENTRIES)); }
+    std::vector<LRESULT> Data() const { return driver::ListData(Control(ENTRIES)); }
+    std::vector<std::string> VariablesEntries() const { return driver::ListEntries(Variables(LIST)); }
+
+    void Type(const std::string &name, const std::string &value)
+    {
+        SetWindowTextA(Control(NAME), name.c_str());
+        SetWindowTextA(Control(VALUE), value.c_str());
+    }
+    void Press(int button) { SendMessageA(Control(button), BM_CLICK, 0, 0); }
+    void SelectPosition(LRESULT position) { SendMessageA(Control(ENTRIES), LB_SETCURSEL, position, 0); }
+    // A real click on the entry at this position of a list.
+    void ClickEntry(HWND list, LRESULT position)
+    {
+        LRESULT height = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+        program.Click(list, 20, static_cast<int>(height * position + height / 2));
+    }
+    std::string Field(int id) const { return driver::WindowText(Control(id)); }
+
+    // Where a control of the variables page lies in the page's client area.
+    RECT PlaceOf(HWND control) const
+    {
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, program.Page("VrsDlg"), reinterpret_cast<POINT *>(&r), 2);
+        return r;
+    }
+};
+
+TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
+{
+    Start({});
+    OpenPage();
+    EXPECT_EQ("Beta", driver::WindowText(Control(TITLE)));
+    EXPECT_FALSE(driver::FileExists(ReferencesPath()));
+
+    // The title in its white box with a black frame, the headings on the face colour, the
+    // fields and the list on white.
+    HWND page = program.Page("RefDlg");
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), white = RGB(255, 255, 255);
+    struct Pixel {
+        HWND window;
+        int x, y;
+        COLORREF colour;
+    } pixels[] = {{page, 1, 12, RGB(0, 0, 0)},  {page, 120, 0, RGB(0, 0, 0)}, {page, 2, 2, white},
+                  {page, 236, 23, RGB(0, 0, 0)}, {page, 140, 32, face},      {Control(202), 1, 1, face},
+                  {Control(TITLE), 1, 1, white}, {Control(NAME), 4, 4, white}, {Control(ENTRIES), 4, 140, white}};
+    for (const Pixel &p : pixels) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(p.window, p.x, p.y) == p.colour; }, 1000))
+            << std::hex << driver::ClientPixel(p.window, p.x, p.y);
+    }
+
+    // The first Add creates the file: one record and its tail.
+    Type("g", "9.81");
+    Press(ADD);
+    std::string bytes = FileBytes();
+    ASSERT_EQ(80u, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_A, "g", "9.81"}), bytes.substr(0, 64));
+    EXPECT_EQ(bytes.substr(0, 16), bytes.substr(64, 16));
+    EXPECT_EQ((std::vector<LRESULT>{0}), Data());
+    EXPECT_EQ("", Field(NAME));
+    EXPECT_EQ("", Field(VALUE));
+
+    // The second lands at offset 64; both lists sort by text without regard to case.
+    Type("C", "3e8");
+    Press(ADD);
+    bytes = FileBytes();
+    ASSERT_EQ(144u, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_A, "C", "3e8"}), bytes.substr(64, 64));
+    EXPECT_EQ(bytes.substr(64, 16), bytes.substr(128, 16));
+    EXPECT_EQ((std::vector<std::string>{"C = 3e8", "g = 9.81"}), Entries());
+    EXPECT_EQ((std::vector<LRESULT>{1, 0}), Data());
+    EXPECT_EQ(Entries(), VariablesEntries());
+
+    // Change rewrites the selected record in place and re-sorts its entry in both lists.
+    SelectPosition(1);
+    Type("Ag", "9.807");
+    Press(CHANGE);
+    bytes = FileBytes();
+    ASSERT_EQ(144u, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_A, "Ag", "9.807"}), bytes.substr(0, 64));
+    EXPECT_EQ((std::vector<std::string>{"Ag = 9.807", "C = 3e8"}), Entries());
+    EXPECT_EQ((std::vector<LRESULT>{0, 1}), Data());
+    EXPECT_EQ(Entries(), VariablesEntries());
+
+    // Without a selection, Change and Delete do nothing.
+    SelectPosition(-1);
+    Type("x", "1");
+    Press(CHANGE);
+    Press(REMOVE);
+    EXPECT_EQ(bytes, FileBytes());
+    EXPECT_EQ(2u, Entries().size());
+
+    // Delete moves the later records down and keeps the tail's bytes.
+    SelectPosition(0);
+    Press(REMOVE);
+    bytes = FileBytes();
+    ASSERT_EQ(80u, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_A, "C", "3e8"}), bytes.substr(0, 64));
+    EXPECT_EQ((std::vector<std::string>{"C = 3e8"}), Entries());
+    EXPECT_EQ((std::vector<LRESULT>{0}), Data());
+    EXPECT_EQ(Entries(), VariablesEntries());
+
+    // Deleting the only record leaves the tail; the next Add writes at index 0.
+    SelectPosition(0);
+    Press(REMOVE);
+    EXPECT_EQ(16u, FileBytes().size());
+    EXPECT_TRUE(Entries().empty());
+    Type("e", "");
+    Press(ADD);
+    bytes = FileBytes();
+    ASSERT_EQ(80u, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_A, "e", ""}), bytes.substr(0, 64));
+    EXPECT_EQ((std::vector<std::string>{"e = "}), Entries());
+    EXPECT_EQ((std::vector<LRESULT>{0}), Data());
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+TEST_F(ReferencesPage, NamesAndValuesAreHeldToTheirRules)
+{
+    Start({{ID_A, "k", "1"}});
+    OpenPage();
+    const std::string before = FileBytes();
+
+    // A name must start with a byte from 0x21 to 0x7F: otherwise Add and Change do nothing.
+    const char *badNames[] = {"", " lead", "\x01x", "\xe9t\xe9"};
+    for (const char *name : badNames) {
+        SCOPED_TRACE(name);
+        Type(name, "2");
+        Press(ADD);
+        SelectPosition(0);
+        Press(CHANGE);
+        EXPECT_EQ(before, FileBytes());
+        EXPECT_EQ((std::vector<std::string>{"k = 1"}), Entries());
+        EXPECT_EQ(name, Field(NAME));
+    }
+
+    // The name keeps at most 41 characters, the value at most 13.
+    struct Case {
+        std::string name, value, storedName, storedValue;
+    } cases[] = {
+        {std::string(41, 'n'), "1234567890123", std::string(41, 'n'), "1234567890123"},
+        {std::string(41, 'm') + "more", "12345678901234567", std::string(41, 'm'), "1234567890123"},
+        {"~", "", "~", ""},
+    };
+    size_t records = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.storedName);
+        Type(c.name, c.value);
+        Press(ADD);
+        std::string bytes = FileBytes();
+        ASSERT_EQ(64 * (records + 1) + 16, bytes.size());
+        EXPECT_EQ(RecordBytes({ID_A, c.storedName, c.storedValue}), bytes.substr(64 * records, 64));
+        records++;
+        std::vector<std::string> entries = Entries();
+        EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), c.storedName + " = " + c.storedValue));
+    }
+    program.Kill();
+}
+
+// Records for A, B, A: only A's are listed, each with its record index. Two entries with the
+// same text are both listed, and Delete removes exactly the record its data names.
+TEST_F(ReferencesPage, DeleteAmongAnotherEquationsRecordsRenumbersTheRest)
+{
+    Start({{ID_A, "k", "1"}, {ID_B, "other", "2"}, {ID_A, "k", "1"}}, "0123456789abcdef");
+    EXPECT_EQ((std::vector<std::string>{"k = 1", "k = 1"}), VariablesEntries());
+    OpenPage();
+    std::vector<LRESULT> data = Data();
+    ASSERT_EQ(2u, data.size());
+    EXPECT_EQ(2, data[0] + data[1]);
+    EXPECT_EQ(0, data[0] * data[1]);
+
+    SelectPosition(data[0] == 0 ? 0 : 1);
+    Press(REMOVE);
+    std::string bytes = FileBytes();
+    ASSERT_EQ(2u * 64 + 16, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_B, "other", "2"}), bytes.substr(0, 64));
+    EXPECT_EQ(RecordBytes({ID_A, "k", "1"}), bytes.substr(64, 64));
+    EXPECT_EQ("0123456789abcdef", bytes.substr(128));
+    EXPECT_EQ((std::vector<LRESULT>{1}), Data());
+    EXPECT_EQ((std::vector<std::string>{"k = 1"}), VariablesEntries());
+
+    // Other's reference is still in the file and shows with Other.
+    program.Send(CLOSE);
+    program.Post(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    HWND equations = program.Control("EqnDlg", 203);
+    SendMessageA(equations, LB_SETCURSEL, 1, 0);  // " Other"
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_TRUE(driver::WaitFor([&] { return VariablesEntries() == std::vector<std::string>{"other = 2"}; }));
+    program.Kill();
+}
+
+// Pick puts the entry's own name and value into the fields, also when either holds "=" or
+// " = ", so that Change after Pick writes the record back as it was.
+TEST_F(ReferencesPage, PickFillsTheFieldsWithTheRecordsOwnTexts)
+{
+    const std::vector<Reference> references = {
+        {ID_A, "a=b", "5"}, {ID_A, "x = y", "1 = 2"}, {ID_A, "e", ""}, {ID_A, "p==", "=q"}};
+    Start(references);
+    OpenPage();
+    const std::string before = FileBytes();
+    std::vector<std::string> entries = Entries();
+    std::vector<LRESULT> data = Data();
+    ASSERT_EQ(references.size(), entries.size());
+    for (size_t position = 0; position < entries.size(); position++) {
+        const Reference &r = references[data[position]];
+        SCOPED_TRACE(entries[position]);
+        ClickEntry(Control(ENTRIES), static_cast<LRESULT>(position));
+        EXPECT_TRUE(driver::WaitFor([&] { return Field(NAME) == r.name && Field(VALUE) == r.value; }))
+            << Field(NAME) << "|" << Field(VALUE);
+        Press(CHANGE);
+        EXPECT_EQ(before, FileBytes());
+        EXPECT_EQ(entries, Entries());
+    }
+    program.Kill();
+}
+
+// Label 240 and list 241 sit under the last of Beta's two rows, 14 pixels an entry, and are
+// shown only when there are references; Close places them by the page's new count.
+TEST_F(ReferencesPage, VariablesPageListFollowsTheCount)
+{
+    struct Case {
+        size_t count;
+    } cases[] = {{0}, {1}, {3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<Reference> references = {{ID_B, "b", "0"}};
+        for (size_t i = 0; i < c.count; i++)
+            references.push_back({ID_A, "r" + std::to_string(i), std::to_string(10 + i)});
+        program.Kill();
+        ASSERT_TRUE(program.Prepare(program.folder));
+        Start(references);
+        HWND heading = Variables(HEADING), list = Variables(LIST);
+        EXPECT_EQ(c.count > 0, IsWindowVisible(heading) != 0);
+        EXPECT_EQ(c.count > 0, IsWindowVisible(list) != 0);
+        EXPECT_EQ(c.count, VariablesEntries().size());
+        if (c.count == 0)
+            continue;
+        RECT h = PlaceOf(heading), l = PlaceOf(list);
+        EXPECT_EQ(4, h.left);
+        EXPECT_EQ(46, h.top);
+        EXPECT_EQ(1, l.left);
+        EXPECT_EQ(62, l.top);
+        EXPECT_EQ(218, l.right - l.left);
+        EXPECT_EQ(static_cast<LONG>(14 * c.count + 2), l.bottom - l.top);
+
+        // A click on an entry copies its value into the value field used last.
+        HWND field = Variables(222);
+        program.Click(field, 10, 5);
+        ClickEntry(list, 0);
+        EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "10"; }))
+            << driver::WindowText(field);
+    }
+
+    // Close gives list 241 the references page's count: one more after an Add, none after
+    // deleting them all.
+    OpenPage();
+    Type("z", "7");
+    Press(ADD);
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HWND list = Variables(LIST);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(14 * 4 + 2, PlaceOf(list).bottom - PlaceOf(list).top);
+    EXPECT_EQ("z = 7", VariablesEntries().back());
+
+    OpenPage();
+    while (!Entries().empty()) {
+        SelectPosition(0);
+        Press(REMOVE);
+    }
+    program.Send(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_FALSE(IsWindowVisible(Variables(LIST)));
+    EXPECT_FALSE(IsWindowVisible(Variables(HEADING)));
+    std::string bytes = FileBytes();
+    ASSERT_EQ(80u, bytes.size());
+    EXPECT_EQ(RecordBytes({ID_B, "b", "0"}), bytes.substr(0, 64));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// After the compiled equation is deleted no equation is on screen: the page shows no title
+// and no entries, and nothing can be filed under the deleted equation's ID.
+TEST_F(ReferencesPage, WithoutALoadedEquationThePageStoresNothing)
+{
+    Start({{ID_A, "k", "1"}});
+    program.Post(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    HWND equations = program.Control("EqnDlg", 203);
+    SendMessageA(equations, LB_SETCURSEL, 0, 0);  // " Beta"
+    program.Post(OK);
+    driver::MessageBoxSeen question = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, question.box);
+    driver::PressButton(question.box, IDYES);
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(equations).size() == 1; }));
+    const std::string before = FileBytes();
+
+    OpenPage();
+    EXPECT_EQ("", driver::WindowText(Control(TITLE)));
+    EXPECT_TRUE(Entries().empty());
+    for (int id : {NAME, VALUE, ADD, CHANGE, REMOVE, ENTRIES})
+        EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
+    Type("k2", "2");
+    SendMessageA(program.Page("RefDlg"), WM_COMMAND, ADD, reinterpret_cast<LPARAM>(Control(ADD)));
+    EXPECT_EQ(before, FileBytes());
+    program.Send(CLOSE);
+    EXPECT_TRUE(ShowsPage(""));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// A file of 256 records takes no more: Add says so and writes nothing.
+TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
+{
+    std::vector<Reference> references;
+    for (int i = 0; i < 256; i++)
+        references.push_back({i == 255 ? ID_A : ID_B, "n" + std::to_string(i), "1"});
+    Start(references);
+    OpenPage();
+    EXPECT_EQ((std::vector<LRESULT>{255}), Data());
+    const std::string before = FileBytes();
+    Type("new", "2");
+    PostMessageA(Control(ADD), BM_CLICK, 0, 0);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    EXPECT_EQ("The reference values file\nis full.", seen.text);
+    driver::PressButton(seen.box, IDOK);
+    EXPECT_EQ(before, FileBytes());
+    EXPECT_EQ(1u, Entries().size());
+    EXPECT_EQ("new", Field(NAME));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+}  // namespace
