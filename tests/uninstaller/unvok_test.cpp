@@ -27,6 +27,9 @@ std::string FromUnixPath(const char *unixPath)
 
 const std::string builtUnvok = FromUnixPath(UNVOK_EXE);
 const std::string builtSetup = FromUnixPath(SETUP_FIXTURE_EXE);
+const std::string builtZelmo = FromUnixPath(ZELMO_EXE);
+const std::string builtSampleEqn = FromUnixPath(SAMPLE_EQN);
+const std::string builtSampleRef = FromUnixPath(SAMPLE_REF);
 
 // Everything a test makes on disk lives below this folder (with a blank, as "Program Files").
 const std::string testRoot = "C:\\Unvok Test";
@@ -926,9 +929,9 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
 {
     ASSERT_EQ(RunSetup(installFolder), 0u);
 
-    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), "test fixture: stands in for Zelmo.exe\n");
-    EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), "test fixture: stands in for VOK.eqn\n");
-    EXPECT_EQ(ReadText(installFolder + "\\VOK.ref"), "test fixture: stands in for VOK.ref\n");
+    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), ReadText(builtZelmo));
+    EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), ReadText(builtSampleEqn));
+    EXPECT_EQ(ReadText(installFolder + "\\VOK.ref"), ReadText(builtSampleRef));
     EXPECT_TRUE(IsFolder(installFolder + "\\VOK"));
     EXPECT_EQ(ReadText(InstalledUnvok()), ReadText(builtUnvok));
     CoInitialize(NULL);
@@ -944,9 +947,29 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     const std::string command = ReadString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
     EXPECT_EQ(command, "\"" + InstalledUnvok() + "\" /" + installFolder);
 
-    // What Zelmo keeps once it has run.
-    WriteString(HKEY_CURRENT_USER, settingsKey, "File", installFolder + "\\VOK.eqn");
-    WriteString(HKEY_CURRENT_USER, settingsKey, "Open", "1");
+    // Zelmo runs from the installed folder, opens the sample library beside it and, on
+    // File > Close, keeps that file and an orderly end in its settings.
+    RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
+    Process zelmo;
+    ASSERT_TRUE(zelmo.Start(installFolder + "\\Zelmo.exe", "\"" + installFolder + "\\Zelmo.exe\""));
+    HWND main = NULL;
+    for (int waited = 0; waited < 10000 && main == NULL; waited += 50) {
+        Sleep(50);
+        for (HWND w = FindWindowExA(NULL, NULL, "vok", "Zelmo"); w; w = FindWindowExA(NULL, w, "vok", "Zelmo")) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == zelmo.Id())
+                main = w;
+        }
+    }
+    ASSERT_TRUE(main != NULL);
+    PostMessageA(main, WM_COMMAND, 106, 0);
+    EXPECT_EQ(zelmo.WaitExit(10000), 0u);
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, settingsKey, "File"), installFolder + "\\VOK.eqn");
+    DWORD open = 0, size = sizeof open;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, settingsKey, "Open", RRF_RT_REG_DWORD, NULL, &open, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(open, 1u);
     WriteText(installFolder + "\\VOK\\Mine.eqn", "the user's own equations");
 
     Process unvok;
@@ -1000,7 +1023,7 @@ TEST_F(UnvokInstaller, ReinstallKeepsTheSampleLibrary)
     WriteText(installFolder + "\\Zelmo.exe", "an older Zelmo");
     ASSERT_EQ(RunSetup(installFolder), 0u);
     EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), "changed by the user");
-    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), "test fixture: stands in for Zelmo.exe\n");
+    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), ReadText(builtZelmo));
 }
 
 }  // namespace
