@@ -7,6 +7,7 @@
 
 #include "documents/equation_file.h"
 #include "engine/engine.h"
+#include "output/output.h"
 #include "shell/drawing.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
@@ -373,6 +374,9 @@ void OnCommand(int command, LPARAM lParam)
         break;
     case CMD_PRINT:
         HandOffToPrintPage();
+        break;
+    case CMD_COPY:
+        CopyPageToClipboard();
         break;
     case CMD_EXIT:
         ShutDown();
