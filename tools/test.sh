@@ -81,9 +81,16 @@ if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake
   source tools/wine-session.sh
   wine_session_start "$out/win/wine" display
   trap wine_session_stop EXIT
+  # The window tests also take pictures of the main pages for the documentation.
+  shots=$(cd "$out/win" && pwd)/screenshots
+  mkdir -p "$shots"
+  export ZELMO_SCREENSHOTS="Z:${shots//\//\\}"
   run_ctest windows "$out/win"
   wine_session_stop
   trap - EXIT
+  for picture in "$shots"/*.bmp; do
+    [ -e "$picture" ] && convert "$picture" "${picture%.bmp}.png" && rm -f "$picture"
+  done
 fi
 
 for p in "${problems[@]}"; do echo "problem: $p"; done

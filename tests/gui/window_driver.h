@@ -53,6 +53,8 @@ std::vector<std::string> ListEntries(HWND list);
 std::vector<LRESULT> ListData(HWND list);
 // A pixel of a window's client area, read from the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
+// The window as it is on the screen, saved as a 24-bit BMP file.
+bool SaveWindowPicture(HWND window, const std::string &path);
 
 // A message box of the program: its text, and a button pressed.
 struct MessageBoxSeen {

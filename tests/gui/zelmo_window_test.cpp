@@ -456,4 +456,41 @@ TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
     EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(program.main); }));
 }
 
+// Pictures of the main pages for the documentation, taken when ZELMO_SCREENSHOTS names a
+// folder (the test run sets it): the variables page after a solve of the sample library's
+// first equation, an open drop-down menu, and the about page.
+TEST_F(ZelmoWindow, PicturesOfThePages)
+{
+    char folder[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("ZELMO_SCREENSHOTS", folder, sizeof folder) == 0)
+        GTEST_SKIP() << "ZELMO_SCREENSHOTS is not set";
+    std::string shots = folder;
+    CreateDirectoryA(shots.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(driver::FromUnixPath(SAMPLE_EQN).c_str(), EquationsPath().c_str(), FALSE));
+    CopyFileA(driver::FromUnixPath(SAMPLE_REF).c_str(), (program.folder + "\\VOK.ref").c_str(), FALSE);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    SetWindowTextA(Variables(221), "");
+    program.Post(OK);
+    ASSERT_TRUE(driver::WaitFor([&] { return FieldText(0) != ""; }));
+    Sleep(300);
+    EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\variables-page.bmp"));
+
+    program.Post(EQUATION_MENU);
+    HWND menu = nullptr;
+    ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
+    ASSERT_TRUE(driver::WaitFor([&] { return GetDlgItem(menu, DELETE_) != nullptr; }));
+    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(20, 12));
+    Sleep(300);
+    EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\equation-menu.bmp"));
+    PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(20, 0xFFF0));
+    ASSERT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); }));
+
+    program.Post(ABOUT);
+    ASSERT_TRUE(ShowsPage("AbtDlg"));
+    Sleep(300);
+    EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\about-page.bmp"));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 }  // namespace

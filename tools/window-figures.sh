@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Whole-process figures of Zelmo under Wine beside Wine's notepad, on a virtual display of
+# its own; prints the table that docs/performance.md shows.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash tools/setup.sh >&2
+out=${ZELMO_BUILD_ROOT:-build}
+if [ ! -f "$out/win/build.ninja" ]; then
+  cmake -S . -B "$out/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >&2
+fi
+cmake --build "$out/win" --target window_figures >&2
+# shellcheck source=wine-session.sh
+source tools/wine-session.sh
+wine_session_start "$out/win/wine" display
+trap wine_session_stop EXIT
+wine "$out/win/tests/gui/window_figures.exe"
