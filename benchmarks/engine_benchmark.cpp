@@ -492,6 +492,38 @@ private:
     std::map<std::string, double> allocations;
 };
 
+// --count NAME FORM N: evaluates one case N times in one form (engine, native or muparser)
+// without timing, for an instruction count that does not depend on the machine's load:
+//   valgrind --tool=callgrind engine_benchmark --count FreeFall engine 1000000
+int CountEvaluations(const char *name, const char *form, long n)
+{
+    for (const Case &c : cases) {
+        if (strcmp(c.name, name) != 0)
+            continue;
+        LoadIntoEngine(c);
+        std::vector<double> v = TypedValues(c);
+        mu::Parser parser;
+        SetUpParser(parser, c, v);
+        double sum = 0;
+        for (long i = 0; i < n; i++) {
+            if (strcmp(form, "engine") == 0) {
+                EvaluateEquation();
+                sum += compiledEquation.result;
+            } else if (strcmp(form, "native") == 0) {
+                benchmark::DoNotOptimize(v.data());
+                benchmark::ClobberMemory();
+                sum += c.native(v.data());
+            } else {
+                sum += parser.Eval();
+            }
+        }
+        printf("%s %s %ld evaluations: %.17g\n", name, form, n, sum);
+        return 0;
+    }
+    fprintf(stderr, "engine_benchmark: no case %s\n", name);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -501,6 +533,8 @@ int main(int argc, char **argv)
     engineHost = &host;
 
     DefineCases();
+    if (argc == 5 && strcmp(argv[1], "--count") == 0)
+        return CountEvaluations(argv[2], argv[3], atol(argv[4]));
     VerifyCases();
     RegisterAll();
 

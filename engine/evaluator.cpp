@@ -382,11 +382,53 @@ void FinishEvaluation()
 
 }  // namespace
 
+namespace {
+
+// Dekker's exact product: a × b = product + *error, both doubles (no fused multiply-add).
+double ExactProduct(double a, double b, double *error)
+{
+    const double splitter = 134217729.0;  // 2^27 + 1
+    double product = a * b;
+    double ca = splitter * a, cb = splitter * b;
+    double aHigh = ca - (ca - a), aLow = a - aHigh;
+    double bHigh = cb - (cb - b), bLow = b - bHigh;
+    *error = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+    return product;
+}
+
+// The third and fourth powers from exact products, rounded once at the end: the correctly
+// rounded power (the C libraries' pow is not always, and not alike on every platform).
+// Only for magnitudes whose products neither overflow nor lose their low parts.
+bool SmallWholePower(double a, double y, double *r)
+{
+    if (!(a > 0x1p-200 && a < 0x1p200))
+        return false;
+    double e, f;
+    double square = ExactProduct(a, a, &e);
+    if (y == 3.0) {
+        double q = ExactProduct(square, a, &f);
+        *r = q + (f + e * a);
+        return true;
+    }
+    if (y == 4.0) {
+        double q = ExactProduct(square, square, &f);
+        *r = q + (f + (2.0 * square * e + e * e));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 double SignedPower(double x, double y)
 {
     double a = fabs(x);
     // The square is exact as a product; it is also the most common power by far.
-    double r = (y == 2.0) ? a * a : pow(a, y);
+    double r;
+    if (y == 2.0)
+        r = a * a;
+    else if (!SmallWholePower(a, y, &r))
+        r = pow(a, y);
     if (x >= 0.0 || r != r)
         return r;
     // Every double of 2^53 or more is an even whole number.

@@ -166,6 +166,16 @@ TEST_F(EvaluatorTest, SignedPowerNeverGivesNotANumberForANegativeBase)
         {2, 3, 8},
         {0, 0, 1},
         {-3, 1e300, INFINITY},  // a huge even exponent
+        // Cubes and fourth powers are the correctly rounded values, also where the C
+        // library's pow is a little off (these are such cases).
+        {19629320722278.598, 3, 7.5633781218583936e+39},
+        {-19629320722278.598, 3, -7.5633781218583936e+39},
+        {1.3200990227065927e+21, 3, 2.300485650322638e+63},
+        {4.5012640952869654e-38, 4, 4.1052345691779312e-150},
+        {-8.7482651455729025e+28, 4, 5.8571689209347181e+115},
+        {1e300, 3, INFINITY},  // beyond the exact products: pow
+        {1.5, 3, 3.375},
+        {-2, 4, 16},
     };
     for (const PowerCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " ^ " << c.y);
