@@ -51,3 +51,25 @@ make_program_icon() {  # $1: name, $2: size
 }
 make_program_icon AVOK 32
 make_program_icon AVOS 16
+
+# The file page's pictures. The entry icons are 32 pixels with the picture in the upper-left
+# 16, since the list draws its entries 16 pixels high:
+#   FDIR  a folder, FILE  an equations file (a page with an equal sign), FDRV  a fixed drive
+# and BTTN, the up button: a folder with an upward arrow on white, 20 by 18, a plain bitmap.
+folder_yellow='rgb(255,208,64)'
+folder_edge='rgb(128,96,0)'
+make_entry_icon() {  # $1: name, then the drawing arguments
+  local name=$1
+  shift
+  convert -size 32x32 xc:none +antialias -strokewidth 1 "$@" -define icon:auto-resize=32 "$out/$name.ico"
+}
+make_entry_icon FDIR -fill "$folder_yellow" -stroke "$folder_edge" \
+  -draw 'rectangle 1,3 6,5' -draw 'rectangle 1,5 14,13'
+make_entry_icon FILE -fill white -stroke "$navy" -draw 'polygon 3,1 10,1 13,4 13,14 3,14' \
+  -draw 'line 10,1 10,4' -draw 'line 10,4 13,4' -draw 'line 5,7 11,7' -draw 'line 5,10 11,10'
+make_entry_icon FDRV -fill 'rgb(192,192,192)' -stroke 'rgb(64,64,64)' -draw 'rectangle 1,5 14,11' \
+  -fill 'rgb(0,192,0)' -stroke 'rgb(0,192,0)' -draw 'rectangle 11,8 12,9'
+convert -size 20x18 xc:white +antialias -strokewidth 1 \
+  -fill "$folder_yellow" -stroke "$folder_edge" -draw 'rectangle 2,4 8,6' -draw 'rectangle 2,6 17,15' \
+  -fill black -stroke black -draw 'polygon 10,7 6,11 14,11' -draw 'rectangle 9,11 11,14' \
+  -type truecolor "BMP3:$out/BTTN.bmp"

@@ -1,0 +1,367 @@
+// The file page on the real windows under Wine: a scratch folder tree walked with clicks on
+// the list and the up button, the drive list, the half second in which the list ignores
+// clicks, and Confirm of existing and missing files judged by the files, the equations page
+// and the question asked.
+#include "tests/gui/window_driver.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using driver::Program;
+using driver::Record;
+
+enum { OK = 16, CLOSE = 17, OPEN = 102 };
+enum { NAME = 202, UP = 203, FOLDER = 205, ENTRIES = 206 };
+
+const Record beta = {"Beta", 1000, "Y = 2 * A + 1", {"", ""}};
+const Record gamma_ = {"Gamma", 3000, "Z = A * K", {"", "", ""}};
+
+// What the page shows of a name: the first character as it is, later letters lower case.
+std::string Shown(std::string name)
+{
+    for (size_t i = 1; i < name.size(); i++)
+        if (name[i] >= 'A' && name[i] <= 'Z')
+            name[i] = static_cast<char>(name[i] - 'A' + 'a');
+    return name;
+}
+
+class FilePage : public ::testing::Test {
+protected:
+    Program program;
+    std::string tree;       // the scratch tree, as Windows names it
+    std::string treeShown;  // its folder as the page shows it: \zelmo-files\<test>\tree
+
+    void SetUp() override
+    {
+        driver::ClearSettings();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(program.Prepare("C:\\zelmo-files\\" + name));
+        tree = program.folder + "\\tree";
+        treeShown = "\\zelmo-files\\" + Shown(name) + "\\tree";
+        const char *folders[] = {"", "\\Sub", "\\alpha", "\\Old.eqn", "\\My.Docs", "\\.dot"};
+        for (const char *folder : folders)
+            CreateDirectoryA((tree + folder).c_str(), nullptr);
+        driver::WriteFileBytes(tree + "\\EQUATIONS.EQN", driver::EquationsFile({gamma_}, 0));
+        driver::WriteFileBytes(tree + "\\b.eqn", driver::EquationsFile({beta, gamma_}, 0));
+        driver::WriteFileBytes(tree + "\\sample.eqn", driver::EquationsFile({beta}, 0));
+        driver::WriteFileBytes(tree + "\\My.Docs\\sample.eqn", driver::EquationsFile({gamma_}, 0));
+        for (const char *file : {"\\notes.txt", "\\a.b.eqn", "\\.x.eqn", "\\hidden.eqn"})
+            driver::WriteFileBytes(tree + file, "x");
+        SetFileAttributesA((tree + "\\hidden.eqn").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        driver::WriteFileBytes(program.folder + "\\VOK.eqn", driver::EquationsFile({beta}, 0));
+    }
+    void TearDown() override { driver::ClearSettings(); }
+
+    bool ShowsPage(const char *name)
+    {
+        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
+    }
+    HWND Page() const
+    {
+        for (HWND child = GetWindow(program.main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            if (driver::ClassName(child) == "#32770" && GetDlgItem(child, ENTRIES) != nullptr &&
+                driver::ClassName(GetDlgItem(child, ENTRIES)) == "SysListView32")
+                return child;
+        return nullptr;
+    }
+    HWND Control(int id) const { return GetDlgItem(Page(), id); }
+    std::string Folder() const { return driver::WindowText(Control(FOLDER)); }
+    std::string Name() const { return driver::WindowText(Control(NAME)); }
+
+    // The texts of the list view's entries, marker included, read through memory lent in
+    // the program's own process.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> entries;
+        HWND list = Control(ENTRIES);
+        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                     program.processId);
+        if (list == nullptr || process == nullptr)
+            return entries;
+        char *remote = static_cast<char *>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+        LRESULT count = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; i++) {
+            LVITEMA item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(i);
+            item.pszText = remote + 1024;
+            item.cchTextMax = 1024;
+            WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+            SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(remote));
+            char text[1025] = "";
+            ReadProcessMemory(process, remote + 1024, text, 1024, nullptr);
+            entries.push_back(text);
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        CloseHandle(process);
+        return entries;
+    }
+    int IndexOf(const std::string &entry) const
+    {
+        std::vector<std::string> entries = Entries();
+        for (size_t i = 0; i < entries.size(); i++)
+            if (entries[i] == entry)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // A real click on an entry, scrolled into view first.
+    void ClickEntry(const std::string &entry) const
+    {
+        int index = IndexOf(entry);
+        ASSERT_GE(index, 0) << entry;
+        HWND list = Control(ENTRIES);
+        SendMessageA(list, LVM_ENSUREVISIBLE, index, FALSE);
+        int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+        program.Click(list, 40, 16 * (index - top) + 8);
+    }
+    // Waits out the half second after a refill, then clicks and waits for the folder shown.
+    void Walk(const std::string &entry, const std::string &folder)
+    {
+        Sleep(600);
+        ClickEntry(entry);
+        ASSERT_TRUE(driver::WaitFor([&] { return Folder() == folder; }))
+            << Folder() << " for " << entry << " at " << IndexOf(entry) << " of " << Entries().size();
+    }
+    void Up(const std::string &folder)
+    {
+        Sleep(600);
+        program.Click(Control(UP), 5, 5);
+        ASSERT_TRUE(driver::WaitFor([&] { return Folder() == folder; })) << Folder();
+    }
+    std::string Root() const { return "C:\\"; }
+    // File ▸ Open and down from the root into the tree.
+    void OpenTree()
+    {
+        program.Post(OPEN);
+        ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
+        ASSERT_EQ(Root(), Folder());
+        std::string test = treeShown.substr(0, treeShown.rfind('\\'));
+        Walk("\\zelmo-files", "\\zelmo-files");
+        Walk("\\" + test.substr(test.rfind('\\') + 1), test);
+        Walk("\\tree", treeShown);
+    }
+    // The fixed drives C: to J: as the page should list them.
+    std::vector<std::string> FixedDrives() const
+    {
+        std::vector<std::string> drives;
+        for (char letter = 'C'; letter <= 'J'; letter++) {
+            char root[4] = {letter, ':', '\\', '\0'}, label[64] = "";
+            if (GetDriveTypeA(root) == DRIVE_FIXED &&
+                GetVolumeInformationA(root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0))
+                drives.push_back(std::string(".") + letter + ": " + Shown(label));
+        }
+        return drives;
+    }
+};
+
+TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    EXPECT_EQ(program.VisiblePage(), Page());
+
+    // Folders first, then equations files, each in name order and shown by the case rule;
+    // hidden entries, "." names, other files and a.b.eqn are left out; Old.eqn is a folder.
+    std::vector<std::string> expected = {"\\alpha", "\\My.docs", "\\Old.eqn", "\\Sub",
+                                         "]b.eqn",  "]Equations.eqn", "]sample.eqn"};
+    if ((GetFileAttributesA((tree + "\\hidden.eqn").c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0)
+        ADD_FAILURE() << "this file system keeps no hidden attribute";
+    EXPECT_EQ(expected, Entries());
+
+    // The entries are drawn by the page: the folder icon at 4 pixels, the name on white.
+    HWND list = Control(ENTRIES);
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(list, 8, 10) == RGB(255, 208, 64); }))
+        << std::hex << driver::ClientPixel(list, 8, 10);
+    EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(list, 200, 8));
+    // The name row on the face colour, the folder band white between its lines.
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), driver::ClientPixel(Page(), 2, 10));
+    EXPECT_EQ(RGB(0, 0, 0), driver::ClientPixel(Page(), 100, 22));
+    EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(Page(), 2, 30));
+    EXPECT_EQ(RGB(0, 0, 0), driver::ClientPixel(Page(), 100, 43));
+
+    // A click within half a second of a refill does nothing; a later one enters the folder.
+    Walk("\\Sub", treeShown + "\\Sub");
+    EXPECT_TRUE(Entries().empty());
+    Up(treeShown);
+    ClickEntry("\\alpha");
+    Sleep(300);
+    EXPECT_EQ(treeShown, Folder());
+    Walk("\\Old.eqn", treeShown + "\\Old.eqn");
+    Up(treeShown);
+
+    // An equations file goes into the name field.
+    Sleep(600);
+    ClickEntry("]Equations.eqn");
+    EXPECT_TRUE(driver::WaitFor([&] { return Name() == "Equations.eqn"; })) << Name();
+    EXPECT_EQ(treeShown, Folder());
+
+    // Up to the root, then the drive list, which up shows again; a drive lists its root.
+    std::string test = treeShown.substr(0, treeShown.rfind('\\'));
+    Up(test);
+    Up("\\zelmo-files");
+    Up(Root());
+    Up("\\My Computer");
+    std::vector<std::string> drives = FixedDrives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives, Entries());
+    EXPECT_EQ("", Name());
+    Sleep(600);
+    program.Click(Control(UP), 5, 5);
+    Sleep(100);
+    EXPECT_EQ("\\My Computer", Folder());
+    EXPECT_EQ(drives, Entries());
+    Walk(drives[0], drives[0].substr(1, 2) + "\\");
+    EXPECT_NE(-1, IndexOf("\\zelmo-files"));
+
+    // Close returns to the variables page and ends the page; the next Open starts at the root.
+    program.Send(CLOSE);
+    EXPECT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_TRUE(driver::WaitFor([&] { return Page() == nullptr; }));
+    program.Post(OPEN);
+    ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
+    EXPECT_EQ(Root(), Folder());
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// The name typed becomes the path: the folder shown, the name up to its first full stop and
+// ".eqn"; an existing file opens and is listed on the equations page.
+TEST_F(FilePage, ConfirmOpensTheNamedFileOfTheFolderShown)
+{
+    struct Case {
+        const char *typed;
+        const char *folder;  // below the tree, or ""
+        const char *opened;  // the path below the tree that is opened
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"sample", "", "\\sample.eqn", {" Beta"}},
+        {"sample.txt", "", "\\sample.eqn", {" Beta"}},
+        {"sample.old.eqn", "", "\\sample.eqn", {" Beta"}},
+        {"b", "", "\\b.eqn", {" Beta", " Gamma"}},
+        {"sample", "\\My.Docs", "\\My.docs\\sample.eqn", {" Gamma"}},
+    };
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        OpenTree();
+        if (c.folder[0] != '\0')
+            Walk(std::string("\\") + Shown(c.folder + 1), treeShown + "\\" + Shown(c.folder + 1));
+        SetWindowTextA(Control(NAME), c.typed);
+        program.Post(OK);
+        ASSERT_TRUE(ShowsPage("EqnDlg"));
+        EXPECT_EQ("C:" + treeShown + c.opened, driver::WindowText(program.Control("EqnDlg", 202)));
+        EXPECT_EQ(c.titles, driver::ListEntries(program.Control("EqnDlg", 203)));
+        EXPECT_EQ(nullptr, Page());
+    }
+    ASSERT_TRUE(program.CloseNormally());
+    std::string file;
+    ASSERT_TRUE(driver::ReadSettingFile(&file));
+    EXPECT_EQ("C:" + treeShown + "\\My.docs\\sample.eqn", file);
+}
+
+// A missing file is created only when the question is answered Yes: then it is an empty
+// equations file of 24 bytes, the list is empty and the program is at home.
+TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    SetWindowTextA(Control(NAME), "fresh.txt");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    EXPECT_EQ("File not found.  Do\nyou want to create it?", seen.text);
+    driver::PressButton(seen.box, IDNO);
+    EXPECT_EQ(program.VisiblePage(), Page());
+    EXPECT_EQ("fresh.txt", Name());
+    EXPECT_EQ(treeShown, Folder());
+    EXPECT_FALSE(driver::FileExists(tree + "\\fresh.eqn"));
+
+    program.Post(OK);
+    seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    driver::PressButton(seen.box, IDYES);
+    ASSERT_TRUE(ShowsPage(""));
+    EXPECT_EQ(nullptr, Page());
+    std::string bytes = driver::ReadFileBytes(tree + "\\fresh.eqn");
+    ASSERT_EQ(24u, bytes.size());
+    EXPECT_EQ(std::string("VOK DATA\r\n\x1a", 11), bytes.substr(0, 11));
+    EXPECT_TRUE(driver::ListEntries(program.Control("EqnDlg", 203)).empty());
+    EXPECT_EQ("C:" + treeShown + "\\fresh.eqn", driver::WindowText(program.Control("EqnDlg", 202)));
+
+    // A file that is there but held open by another program counts as missing, and creating
+    // it then fails: the page stays.
+    program.Post(OPEN);
+    ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
+    HANDLE held = CreateFileA((program.folder + "\\VOK.eqn").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    std::string test = treeShown.substr(0, treeShown.rfind('\\'));
+    Walk("\\zelmo-files", "\\zelmo-files");
+    Walk("\\" + test.substr(test.rfind('\\') + 1), test);
+    SetWindowTextA(Control(NAME), "VOK");
+    program.Post(OK);
+    seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    driver::PressButton(seen.box, IDYES);
+    Sleep(200);
+    EXPECT_EQ(program.VisiblePage(), Page());
+    CloseHandle(held);
+    EXPECT_EQ(driver::EquationsFile({beta}, 0), driver::ReadFileBytes(program.folder + "\\VOK.eqn"));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Paths longer than their 255 characters are refused: a folder too deep to enter stays
+// unentered, and a name that would make the path too long asks nothing and writes nothing.
+TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
+{
+    std::string deep(120, 'd'), deeper(120, 'e');
+    std::wstring wide = L"\\\\?\\";
+    for (char c : tree + "\\" + deep)
+        wide += static_cast<wchar_t>(c);
+    std::wstring wider = wide + L"\\";
+    for (char c : deeper)
+        wider += static_cast<wchar_t>(c);
+    // The scratch folder's removal does not reach this deep: take them away first.
+    RemoveDirectoryW(wider.c_str());
+    RemoveDirectoryW(wide.c_str());
+    ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(wider.c_str(), nullptr));
+
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    Walk("\\" + deep, treeShown + "\\" + deep);
+    EXPECT_EQ((std::vector<std::string>{"\\" + deeper}), Entries());
+    Sleep(600);
+    ClickEntry("\\" + deeper);
+    Sleep(400);
+    EXPECT_EQ(treeShown + "\\" + deep, Folder());
+    EXPECT_EQ((std::vector<std::string>{"\\" + deeper}), Entries());
+
+    SetWindowTextA(Control(NAME), std::string(127, 'n').c_str());
+    program.Post(OK);
+    EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 500).box);
+    EXPECT_EQ(program.VisiblePage(), Page());
+
+    // An empty name, or one that is all extension, makes no file either.
+    for (const char *name : {"", ".eqn"}) {
+        SetWindowTextA(Control(NAME), name);
+        program.Post(OK);
+        EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 300).box) << name;
+    }
+    EXPECT_EQ(program.VisiblePage(), Page());
+
+    // Up still works from here.
+    Up(treeShown);
+    ASSERT_TRUE(program.CloseNormally());
+    RemoveDirectoryW(wider.c_str());
+    RemoveDirectoryW(wide.c_str());
+}
+
+}  // namespace
