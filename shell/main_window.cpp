@@ -402,11 +402,12 @@ void OnPaint(HWND window)
     PaintCaptionBand();
 }
 
-// The print timer fires once, after the page switch has been painted; the print page that
-// starts it is not part of this program yet.
+// The print timer fires once, after the page switch has been painted: a job prints what
+// the pages hold then.
 void OnTimer(HWND window)
 {
     KillTimer(window, 1);
+    RunPrintJob();
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct OnDemandPage {
 
 const OnDemandPage onDemandPages[] = {
     {"NewDlg", EditorPageProc},
+    {"PrnDlg", PrintPageProc},
     {"FleDlg", FilePageProc},
 };
 

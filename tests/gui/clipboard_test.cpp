@@ -122,7 +122,7 @@ TEST_F(Clipboard, ReferencesAreTheHeadingAndEveryEntry)
 TEST_F(Clipboard, PagesWithoutATextLeaveTheClipboardAlone)
 {
     Start({alpha});
-    for (int command : {ABOUT, OPEN}) {
+    for (int command : {ABOUT, PRINT, OPEN}) {
         SCOPED_TRACE(command);
         program.Send(command);
         // The file page is made by the command that first shows it; a build without it

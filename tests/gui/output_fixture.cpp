@@ -105,6 +105,9 @@ void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
     SetWindowTextA(Graph(206), min);
     SetWindowTextA(Graph(207), max);
     program.Send(OK);
+    // A full repaint through the drawing routine, so that the screen shows the plot
+    // whatever paint was still pending.
+    InvalidateRect(GraphPage(), nullptr, TRUE);
     UpdateWindow(GraphPage());
 }
 

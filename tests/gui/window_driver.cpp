@@ -31,7 +31,7 @@ struct PageSignature {
 // Each page is known by one control no other page has.
 const PageSignature pageSignatures[] = {
     {"VrsDlg", 221, "data"},   {"EqnDlg", 203, "ListBox"}, {"NewDlg", 203, "Edit"},
-    {"RefDlg", 209, "ListBox"}, {"GphDlg", 202, "ComboBox"},
+    {"RefDlg", 209, "ListBox"}, {"GphDlg", 202, "ComboBox"}, {"PrnDlg", 202, "ListBox"},
 };
 
 bool IsPage(HWND page, const PageSignature &signature)

@@ -1,0 +1,164 @@
+// The print page: the printers of the system, the default one preselected. OK keeps the
+// chosen printer and starts the print timer of the main window; OK and Close go back to
+// the page that printing was asked from.
+#include <string.h>
+
+#include <windows.h>
+#include <winspool.h>
+
+#include "output/output.h"
+#include "resources/print_page_ids.h"
+#include "resources/resource.h"
+#include "shell/drawing.h"
+#include "shell/shell.h"
+
+char printerName[PRINTER_NAME_BYTES];
+
+namespace {
+
+const int ENUM_BUFFER_BYTES = 2032;
+const UINT PRINT_TIMER = 1;
+
+// The records of EnumPrintersA, aligned for the pointers they hold.
+union {
+    PRINTER_INFO_1A first;
+    unsigned char bytes[ENUM_BUFFER_BYTES];
+} printerRecords;
+
+void CopyName(const char *name)
+{
+    printerName[0] = '\0';
+    if (name != nullptr && strlen(name) < sizeof printerName)
+        strcpy(printerName, name);
+}
+
+void FillPrinterList(HWND list)
+{
+    DWORD needed = 0, returned = 0;
+    printerName[0] = '\0';
+    if (EnumPrintersA(PRINTER_ENUM_DEFAULT, nullptr, 1, printerRecords.bytes, ENUM_BUFFER_BYTES, &needed,
+                      &returned) &&
+        returned > 0)
+        CopyName(printerRecords.first.pName);
+
+    if (!EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_NETWORK, nullptr, 5, printerRecords.bytes,
+                       ENUM_BUFFER_BYTES, &needed, &returned))
+        return;
+    const PRINTER_INFO_5A *records = reinterpret_cast<const PRINTER_INFO_5A *>(printerRecords.bytes);
+    for (DWORD i = 0; i < returned; i++) {
+        char entry[PRINTER_NAME_BYTES + 2] = "  ";
+        if (records[i].pPrinterName == nullptr || strlen(records[i].pPrinterName) >= PRINTER_NAME_BYTES)
+            continue;
+        strcat(entry, records[i].pPrinterName);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    }
+    char search[PRINTER_NAME_BYTES + 2] = "  ";
+    strcat(search, printerName);
+    LRESULT found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(search));
+    if (found != LB_ERR)
+        SendMessageA(list, LB_SETCURSEL, found, 0);
+}
+
+void OnInitPrintPage(HWND page)
+{
+    PlacePage(page);
+    HWND label = GetDlgItem(page, IDC_PRN_LABEL);
+    MoveWindow(label, 8, 4, 96, 16, FALSE);
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    HWND list = CreateWindowExA(0, "listbox", nullptr,
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_DISABLENOSCROLL |
+                                    LBS_NOINTEGRALHEIGHT | LBS_SORT | LBS_NOTIFY,
+                                1, 23, 236, 219, page,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRN_LIST)), programInstance,
+                                nullptr);
+    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    FillPrinterList(list);
+}
+
+void ClosePrintPage(HWND page)
+{
+    shellState.currentPage = shellState.returnPage;
+    shellState.captionText = shellState.returnCaption;
+    PaintCaptionBand();
+    if (shellState.returnPage != nullptr)
+        ShowWindow(AsWindow(shellState.returnPage), SW_SHOWNORMAL);
+    DestroyWindow(page);
+    shellState.printPage = nullptr;
+}
+
+// The chosen entry without its two leading blanks; empty when none is chosen.
+void KeepChosenPrinter(HWND page)
+{
+    HWND list = GetDlgItem(page, IDC_PRN_LIST);
+    printerName[0] = '\0';
+    LRESULT chosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (chosen == LB_ERR)
+        return;
+    char entry[PRINTER_NAME_BYTES + 2];
+    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, chosen, 0);
+    if (length < 2 || length >= static_cast<LRESULT>(sizeof entry))
+        return;
+    SendMessageA(list, LB_GETTEXT, chosen, reinterpret_cast<LPARAM>(entry));
+    entry[length] = '\0';
+    CopyName(entry + 2);
+}
+
+void OnPrintCommand(HWND page, int command)
+{
+    if (command == CMD_OK) {
+        KeepChosenPrinter(page);
+        SetTimer(mainWindow, PRINT_TIMER, 500, nullptr);
+        ClosePrintPage(page);
+    } else if (command == CMD_CLOSE) {
+        ClosePrintPage(page);
+    }
+}
+
+void OnPaintPrintPage(HWND page)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(page, &ps);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
+    Rectangle(dc, 1, 0, 237, 21);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    EndPaint(page, &ps);
+}
+
+INT_PTR OnPrintColour(HDC dc, HWND control)
+{
+    SetTextColor(dc, BLACK);
+    int id = control != nullptr ? GetDlgCtrlID(control) : 0;
+    if (id == IDC_PRN_LIST || id == IDC_PRN_LABEL) {
+        SetBkColor(dc, WHITE);
+        return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
+    }
+    SetBkColor(dc, drawing.faceColor);
+    return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK PrintPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInitPrintPage(page);
+        return TRUE;
+    case WM_COMMAND:
+        OnPrintCommand(page, LOWORD(wParam));
+        return TRUE;
+    case WM_PAINT:
+        OnPaintPrintPage(page);
+        return TRUE;
+    case WM_CTLCOLORDLG:
+        return OnPrintColour(reinterpret_cast<HDC>(wParam), nullptr);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return OnPrintColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    }
+    return FALSE;
+}

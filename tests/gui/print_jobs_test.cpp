@@ -1,0 +1,490 @@
+// The five print jobs drawn into enhanced metafiles, one a page, with the pages they read
+// made as plain windows of this process; the records read back give the rectangles, fonts
+// and texts of every page.
+#include "output/graph_page.h"
+#include "output/print_jobs.h"
+
+#include "documents/equation_file.h"
+#include "documents/reference_file.h"
+#include "engine/engine.h"
+#include "shell/drawing.h"
+#include "shell/shell_state.h"
+#include "tests/gui/window_driver.h"
+
+#include <string>
+#include <vector>
+
+DrawingObjects drawing;
+ShellState shellState;
+
+namespace {
+
+struct TextSeen {
+    std::string text;
+    RECT clip;
+    POINT at;
+    int fontHeight;
+};
+struct FontSeen {
+    LOGFONTW font;
+};
+struct PageSeen {
+    std::vector<TextSeen> texts;
+    std::vector<FontSeen> fonts;
+    std::vector<RECT> rectangles;
+    std::vector<std::vector<POINT>> lines;  // polylines, and MoveTo-LineTo pairs
+    int mapMode = 0;
+    SIZE windowExtent = {};
+};
+
+struct Reading {
+    PageSeen *page;
+    int fontHeights[64];
+    int currentHeight;
+    POINT position;
+};
+
+int CALLBACK ReadRecord(HDC, HANDLETABLE *, const ENHMETARECORD *record, int, LPARAM parameter)
+{
+    Reading &r = *reinterpret_cast<Reading *>(parameter);
+    PageSeen &page = *r.page;
+    const BYTE *bytes = reinterpret_cast<const BYTE *>(record);
+    switch (record->iType) {
+    case EMR_EXTCREATEFONTINDIRECTW: {
+        const EMREXTCREATEFONTINDIRECTW *f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW *>(record);
+        page.fonts.push_back({f->elfw.elfLogFont});
+        if (f->ihFont < 64)
+            r.fontHeights[f->ihFont] = f->elfw.elfLogFont.lfHeight;
+        break;
+    }
+    case EMR_SELECTOBJECT: {
+        DWORD index = reinterpret_cast<const EMRSELECTOBJECT *>(record)->ihObject;
+        if (index < 64 && r.fontHeights[index] != 0)
+            r.currentHeight = r.fontHeights[index];
+        break;
+    }
+    case EMR_EXTTEXTOUTW: {
+        const EMREXTTEXTOUTW *t = reinterpret_cast<const EMREXTTEXTOUTW *>(record);
+        const wchar_t *wide = reinterpret_cast<const wchar_t *>(bytes + t->emrtext.offString);
+        std::string text;
+        for (DWORD i = 0; i < t->emrtext.nChars; i++)
+            text += static_cast<char>(wide[i]);
+        RECT clip = {t->emrtext.rcl.left, t->emrtext.rcl.top, t->emrtext.rcl.right, t->emrtext.rcl.bottom};
+        page.texts.push_back({text, clip, {t->emrtext.ptlReference.x, t->emrtext.ptlReference.y}, r.currentHeight});
+        break;
+    }
+    case EMR_EXTTEXTOUTA: {
+        const EMREXTTEXTOUTA *t = reinterpret_cast<const EMREXTTEXTOUTA *>(record);
+        std::string text(reinterpret_cast<const char *>(bytes + t->emrtext.offString), t->emrtext.nChars);
+        RECT clip = {t->emrtext.rcl.left, t->emrtext.rcl.top, t->emrtext.rcl.right, t->emrtext.rcl.bottom};
+        page.texts.push_back({text, clip, {t->emrtext.ptlReference.x, t->emrtext.ptlReference.y}, r.currentHeight});
+        break;
+    }
+    case EMR_RECTANGLE: {
+        const RECTL &box = reinterpret_cast<const EMRRECTANGLE *>(record)->rclBox;
+        page.rectangles.push_back({box.left, box.top, box.right, box.bottom});
+        break;
+    }
+    case EMR_POLYLINE16: {
+        const EMRPOLYLINE16 *p = reinterpret_cast<const EMRPOLYLINE16 *>(record);
+        std::vector<POINT> points;
+        for (DWORD i = 0; i < p->cpts; i++)
+            points.push_back({p->apts[i].x, p->apts[i].y});
+        page.lines.push_back(points);
+        break;
+    }
+    case EMR_POLYLINE: {
+        const EMRPOLYLINE *p = reinterpret_cast<const EMRPOLYLINE *>(record);
+        std::vector<POINT> points;
+        for (DWORD i = 0; i < p->cptl; i++)
+            points.push_back({p->aptl[i].x, p->aptl[i].y});
+        page.lines.push_back(points);
+        break;
+    }
+    case EMR_MOVETOEX: {
+        const POINTL &to = reinterpret_cast<const EMRMOVETOEX *>(record)->ptl;
+        r.position = {to.x, to.y};
+        break;
+    }
+    case EMR_LINETO: {
+        const POINTL &to = reinterpret_cast<const EMRLINETO *>(record)->ptl;
+        page.lines.push_back({r.position, {to.x, to.y}});
+        r.position = {to.x, to.y};
+        break;
+    }
+    case EMR_SETMAPMODE:
+        page.mapMode = reinterpret_cast<const EMRSETMAPMODE *>(record)->iMode;
+        break;
+    case EMR_SETWINDOWEXTEX:
+    {
+        const SIZEL &extent = reinterpret_cast<const EMRSETWINDOWEXTEX *>(record)->szlExtent;
+        page.windowExtent = {extent.cx, extent.cy};
+    }
+        break;
+    }
+    return 1;
+}
+
+// Each page into a metafile of its own.
+class MetafilePages : public PrintSurface {
+public:
+    std::vector<PageSeen> pages;
+
+    MetafilePages()
+    {
+        headingFont = CreatePrintFont(PRINT_HEADING_HEIGHT);
+        bodyFont = CreatePrintFont(PRINT_BODY_HEIGHT);
+    }
+    ~MetafilePages()
+    {
+        DeleteObject(headingFont);
+        DeleteObject(bodyFont);
+    }
+    void BeginPage() override
+    {
+        RECT letter = {0, 0, 21590, 27940};  // 0.01 mm
+        dc = CreateEnhMetaFileA(nullptr, nullptr, &letter, nullptr);
+    }
+    void FinishPage() override
+    {
+        HENHMETAFILE file = CloseEnhMetaFile(dc);
+        dc = nullptr;
+        PageSeen page;
+        Reading reading = {&page, {}, 0, {0, 0}};
+        EnumEnhMetaFile(nullptr, file, ReadRecord, &reading, nullptr);
+        DeleteEnhMetaFile(file);
+        pages.push_back(page);
+    }
+};
+
+bool SameRect(const RECT &a, int left, int top, int right, int bottom)
+{
+    return a.left == left && a.top == top && a.right == right && a.bottom == bottom;
+}
+
+// The texts of a page without the form feed that ends it.
+std::vector<TextSeen> Texts(const PageSeen &page)
+{
+    std::vector<TextSeen> texts;
+    for (const TextSeen &t : page.texts)
+        if (t.text != "\f")
+            texts.push_back(t);
+    return texts;
+}
+
+class PrintJobs : public ::testing::Test {
+protected:
+    HWND variables = nullptr, equations = nullptr, editor = nullptr, references = nullptr;
+    char workBlock[WORK_AREA_BYTES] = {};
+
+    void SetUp() override
+    {
+        drawing.blackPen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+        CarveWorkArea(workBlock);
+        graphState = GraphState();
+        graphState.points = workArea.graphPoints;
+        referenceCount = 0;
+        variables = MakePage();
+        equations = MakePage();
+        editor = MakePage();
+        references = MakePage();
+        shellState.variablesPage = variables;
+        shellState.equationsPage = equations;
+        shellState.editorPage = editor;
+        shellState.referencesPage = references;
+        Control(variables, "listbox", 241, "");
+        Control(references, "listbox", 209, "");
+        Control(editor, "edit", 202, "");
+        Control(editor, "edit", 203, "");
+    }
+    void TearDown() override
+    {
+        for (HWND page : {variables, equations, editor, references})
+            DestroyWindow(page);
+    }
+    static HWND MakePage()
+    {
+        return CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 237, 244, nullptr, nullptr, nullptr, nullptr);
+    }
+    static HWND Control(HWND page, const char *kind, int id, const char *text)
+    {
+        HWND control = GetDlgItem(page, id);
+        if (control == nullptr)
+            control = CreateWindowExA(0, kind, text, WS_CHILD | ES_AUTOHSCROLL | ES_MULTILINE, 0, 0, 200, 20,
+                                      page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        SetWindowTextA(control, text);
+        return control;
+    }
+    static void AddEntry(HWND page, int id, const char *text)
+    {
+        SendDlgItemMessageA(page, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    static void SetTitle(const char *title)
+    {
+        memset(documentState.titleBlock, 0, sizeof documentState.titleBlock);
+        strcpy(documentState.titleBlock, title);
+    }
+    std::vector<PageSeen> Print(int kind)
+    {
+        MetafilePages surface;
+        PrintPages(kind, surface);
+        EXPECT_EQ(nullptr, surface.dc) << "a page was left open";
+        return surface.pages;
+    }
+    // One text on the page: its text, rectangle and font.
+    static void ExpectText(const PageSeen &page, const std::string &text, int left, int top, int right,
+                           int bottom, int fontHeight)
+    {
+        for (const TextSeen &t : page.texts) {
+            if (t.text == text) {
+                EXPECT_TRUE(SameRect(t.clip, left, top, right, bottom))
+                    << text << ": " << t.clip.left << "," << t.clip.top << "," << t.clip.right << ","
+                    << t.clip.bottom;
+                EXPECT_EQ(fontHeight, t.fontHeight) << text;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no text \"" << text << "\"";
+    }
+};
+
+TEST_F(PrintJobs, EveryPageHasTheLetterUnitsTheFontsAndTheFormFeed)
+{
+    SetTitle("Free fall");
+    for (int kind = PRINT_VARIABLES; kind <= PRINT_REFERENCES; kind++) {
+        SCOPED_TRACE(kind);
+        if (kind == PRINT_EQUATIONS)
+            continue;  // its own test writes the file it reads
+        std::vector<PageSeen> pages = Print(kind);
+        ASSERT_EQ(1u, pages.size());
+        const PageSeen &page = pages[0];
+        EXPECT_EQ(MM_ANISOTROPIC, page.mapMode);
+        EXPECT_EQ(300, page.windowExtent.cx);
+        EXPECT_EQ(300, page.windowExtent.cy);
+        ASSERT_FALSE(page.texts.empty());
+        EXPECT_EQ("\f", page.texts.back().text);
+        EXPECT_EQ(0, page.texts.back().at.x);
+        EXPECT_EQ(3600, page.texts.back().at.y);
+        ASSERT_FALSE(page.fonts.empty());
+        for (const FontSeen &f : page.fonts) {
+            EXPECT_TRUE(f.font.lfHeight == 64 || f.font.lfHeight == 48) << f.font.lfHeight;
+            EXPECT_EQ(600, f.font.lfWeight);
+            EXPECT_EQ(OUT_TT_ONLY_PRECIS, f.font.lfOutPrecision);
+            EXPECT_EQ(FIXED_PITCH | FF_MODERN, f.font.lfPitchAndFamily);
+            EXPECT_EQ(std::wstring(L"Courier New"), std::wstring(f.font.lfFaceName));
+        }
+    }
+}
+
+TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
+{
+    SetTitle("Free fall");
+    // Long enough to wrap to three lines of the 1950-unit box, which shows only two.
+    std::string equation = "V = SQR(2 * G * H)";
+    while (equation.size() < 220)
+        equation += " + 0 * G";
+    strcpy(workArea.equationText, equation.c_str());
+    compiledEquation.variableCount = 3;
+    const char *names[] = {"V", "G", "H"}, *values[] = {"14.0071", "9.81", "10"};
+    for (int i = 0; i < 3; i++) {
+        Control(variables, "static", 201 + i, names[i]);
+        Control(variables, "edit", 221 + i, values[i]);
+    }
+    std::vector<PageSeen> pages = Print(PRINT_VARIABLES);
+    ASSERT_EQ(1u, pages.size());
+    const PageSeen &page = pages[0];
+    ExpectText(page, "Free fall", 300, 300, 2250, 400, 64);
+    std::vector<TextSeen> lines;
+    for (const TextSeen &t : page.texts)
+        if (SameRect(t.clip, 300, 400, 2250, 500))
+            lines.push_back(t);
+    ASSERT_GE(lines.size(), 3u) << "the equation should wrap to three lines or more";
+    int lineHeight = lines[1].at.y - lines[0].at.y;
+    int bottom = lines.back().at.y + lineHeight;
+    EXPECT_GT(bottom, 500);
+    int y = bottom + 20;
+    for (int i = 0; i < 3; i++) {
+        y += 70;
+        ExpectText(page, names[i], 300, y, 800, y + 70, 48);
+        ExpectText(page, values[i], 800, y, 1100, y + 70, 48);
+    }
+    for (const TextSeen &t : page.texts)
+        EXPECT_NE("Reference Values:", t.text);
+
+    // With reference values, their heading is 120 below the last row, entries 70 apart.
+    referenceCount = 2;
+    AddEntry(variables, 241, "g = 9.81");
+    AddEntry(variables, 241, "h = 10");
+    pages = Print(PRINT_VARIABLES);
+    ASSERT_EQ(1u, pages.size());
+    ExpectText(pages[0], "Reference Values:", 300, y + 120, 2250, y + 190, 48);
+    ExpectText(pages[0], "g = 9.81", 300, y + 190, 2250, y + 260, 48);
+    ExpectText(pages[0], "h = 10", 300, y + 260, 2250, y + 330, 48);
+}
+
+TEST_F(PrintJobs, TheEquationListBreaksItsPagesBelow2400)
+{
+    std::string path = "C:\\zelmo-print-list.eqn";
+    strcpy(shellState.filePath, path.c_str());
+    std::vector<driver::Record> records;
+    for (int i = 0; i < 24; i++) {
+        std::string text = "Y = A * " + std::to_string(i);
+        if (i % 5 == 2)  // some texts wrap to more lines
+            while (text.size() < 200)
+                text += " + B * " + std::to_string(i);
+        records.push_back({"Title " + std::to_string(i + 1), 100u + i, text, {}});
+    }
+    driver::WriteFileBytes(path, driver::EquationsFile(records, 0));
+    documentState.recordCount = static_cast<int>(records.size());
+    std::vector<PageSeen> pages = Print(PRINT_EQUATIONS);
+    ASSERT_GE(pages.size(), 2u);
+    // The body font's line height, from the first two entries, whose texts are one line.
+    int lineHeight = 0;
+    for (const TextSeen &t : pages[0].texts)
+        if (t.text == "2.")
+            lineHeight = t.clip.top - (400 + 120) - 60 - 120;
+    ASSERT_GT(lineHeight, 30);
+
+    int entry = 0;
+    bool newPage = true;
+    int lastBottom = 0;
+    for (size_t p = 0; p < pages.size(); p++) {
+        SCOPED_TRACE(p);
+        ExpectText(pages[p], "VOK File: " + path, 300, 300, 2250, 400, 64);
+        int y = 400;
+        // The page before this one ended with an entry below 2400.
+        if (p > 0) {
+            EXPECT_GT(lastBottom, 2400);
+        }
+        newPage = true;
+        for (const TextSeen &t : Texts(pages[p])) {
+            if (t.text != std::to_string(entry + 1) + ".")
+                continue;
+            if (!newPage) {
+                EXPECT_LE(lastBottom, 2400) << "entry " << entry + 1;
+            }
+            y = newPage ? 400 + 120 : lastBottom + 120;
+            EXPECT_TRUE(SameRect(t.clip, 300, y, 2250, y + 100)) << "entry " << entry + 1 << " at " << t.clip.top;
+            ExpectText(pages[p], "Title " + std::to_string(entry + 1), 400, y, 2250, y + 100, 48);
+            // The bottom of the whole wrapped text: its last line and one line height.
+            int lastLine = 0, lines = 0;
+            for (const TextSeen &line : pages[p].texts)
+                if (SameRect(line.clip, 400, y + 60, 2250, y + 380))
+                    lastLine = line.at.y, lines++;
+            EXPECT_GE(lines, 1);
+            lastBottom = lastLine + lineHeight;
+            newPage = false;
+            entry++;
+        }
+    }
+    EXPECT_EQ(24, entry);
+
+    // An empty file gives no page, and a missing file no page either.
+    documentState.recordCount = 0;
+    EXPECT_EQ(0u, Print(PRINT_EQUATIONS).size());
+    strcpy(shellState.filePath, "C:\\no-such-file.eqn");
+    documentState.recordCount = 3;
+    EXPECT_EQ(0u, Print(PRINT_EQUATIONS).size());
+}
+
+TEST_F(PrintJobs, TheEquationIsTheEditorsTitleAndText)
+{
+    Control(editor, "edit", 202, "Free fall");
+    Control(editor, "edit", 203, "V = SQR(2 * G * H)");
+    std::vector<PageSeen> pages = Print(PRINT_EQUATION);
+    ASSERT_EQ(1u, pages.size());
+    ExpectText(pages[0], "Free fall", 300, 300, 2250, 400, 64);
+    ExpectText(pages[0], "V = SQR(2 * G * H)", 300, 400, 2250, 800, 48);
+}
+
+TEST_F(PrintJobs, TheGraphIsTheScreenGraphFiveTimesLarger)
+{
+    SetTitle("Free fall");
+    std::vector<PageSeen> pages = Print(PRINT_GRAPH);
+    ASSERT_EQ(1u, pages.size());
+    // Without a plot: the title and the empty frame.
+    EXPECT_EQ(1u, Texts(pages[0]).size());
+    ASSERT_EQ(1u, pages[0].rectangles.size());
+    // The record keeps the box with its right and bottom edges inside it.
+    EXPECT_TRUE(SameRect(pages[0].rectangles[0], 300, 400, 1489, 1589));
+    EXPECT_TRUE(pages[0].lines.empty());
+
+    GraphState &g = graphState;
+    g.graphDrawn = 1;
+    strcpy(g.yMaxText, "206");
+    strcpy(g.yMinText, "0");
+    strcpy(g.minText, "0");
+    strcpy(g.maxText, "206");
+    strcpy(g.xName, "H");
+    g.xNameLength = 1;
+    strcpy(g.yLabel, "V\nE\nL");
+    g.yLabelLength = 5;
+    for (int s = 0; s < 51; s++) {
+        g.points[s] = {24 + 4 * s, 208 - 2 * s};
+        g.pointShown[s] = 1;
+    }
+    pages = Print(PRINT_GRAPH);
+    ASSERT_EQ(1u, pages.size());
+    const PageSeen &page = pages[0];
+    ExpectText(page, "Free fall", 300, 300, 2250, 400, 64);
+    ExpectText(page, "206", 440, 630, 920, 710, 48);
+    ExpectText(page, "H", 690, 1520, 1170, 1600, 48);
+    for (const char *letter : {"V", "E", "L"})
+        ExpectText(page, letter, 340, 1080 - 40 * 3, 410, 1500, 48);
+    int zeros = 0;
+    for (const TextSeen &t : page.texts) {
+        if (t.text == "0") {
+            zeros++;
+            EXPECT_TRUE(SameRect(t.clip, 440, 1440, 920, 1520) || SameRect(t.clip, 420, 1520, 920, 1600));
+        }
+    }
+    EXPECT_EQ(2, zeros);
+    int maxTexts = 0;
+    for (const TextSeen &t : page.texts)
+        maxTexts += t.text == "206" && SameRect(t.clip, 970, 1520, 1450, 1600);
+    EXPECT_EQ(1, maxTexts) << "maxText, right-aligned";
+
+    auto hasLine = [&](std::vector<POINT> points) {
+        for (const std::vector<POINT> &line : page.lines) {
+            if (line.size() != points.size())
+                continue;
+            bool same = true;
+            for (size_t i = 0; i < line.size(); i++)
+                same = same && line[i].x == points[i].x && line[i].y == points[i].y;
+            if (same)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasLine({{420, 700}, {1450, 700}}));
+    EXPECT_TRUE(hasLine({{420, 1440}, {1450, 1440}}));
+    EXPECT_TRUE(hasLine({{420, 640}, {420, 1510}, {1450, 1510}}));
+    std::vector<POINT> curve;
+    for (int s = 0; s < 51; s++)
+        curve.push_back({5 * (24 + 4 * s + 60), 5 * (208 - 2 * s + 80)});
+    EXPECT_TRUE(hasLine(curve));
+}
+
+TEST_F(PrintJobs, ReferencesAreInTheHeadingFontAndGoOnToANewPage)
+{
+    SetTitle("Free fall");
+    std::vector<PageSeen> pages = Print(PRINT_REFERENCES);
+    ASSERT_EQ(1u, pages.size());
+    ExpectText(pages[0], "Reference Values:", 300, 420, 2250, 490, 64);
+    EXPECT_EQ(2u, Texts(pages[0]).size());
+
+    for (int i = 0; i < 40; i++) {
+        char entry[32];
+        snprintf(entry, sizeof entry, "r%02d = %d", i, i);
+        AddEntry(references, 209, entry);
+    }
+    pages = Print(PRINT_REFERENCES);
+    // 35 rows end by 3000; the rest continue at the top of a second page.
+    ASSERT_EQ(2u, pages.size());
+    ExpectText(pages[0], "r00 = 0", 300, 490, 2250, 560, 64);
+    ExpectText(pages[0], "r34 = 34", 300, 420 + 35 * 70, 2250, 420 + 36 * 70, 64);
+    ExpectText(pages[1], "r35 = 35", 300, 300, 2250, 370, 64);
+    ExpectText(pages[1], "r39 = 39", 300, 580, 2250, 650, 64);
+}
+
+}  // namespace
