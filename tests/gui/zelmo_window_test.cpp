@@ -273,6 +273,37 @@ TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
     EXPECT_EQ(std::string(4, '\0'), bytes.substr(20, 4));
 }
 
+// The page scrolls by 10 a line and 30 a page, within 0 to 320.
+TEST_F(ZelmoWindow, TheVariablesPageScrollsWithinItsRange)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HWND page = program.Page("VrsDlg");
+    auto labelTop = [&] {
+        RECT r;
+        GetWindowRect(Variables(201), &r);
+        POINT top = {r.left, r.top};
+        ScreenToClient(page, &top);
+        return static_cast<int>(top.y);
+    };
+    struct Step {
+        int request;
+        int expectedTop;
+    } steps[] = {
+        {SB_PAGEDOWN, -30}, {SB_PAGEDOWN, -60}, {SB_PAGEDOWN, -90}, {SB_PAGEDOWN, -120},
+        {SB_LINEUP, -110},  {SB_BOTTOM, -320},  {SB_LINEDOWN, -320}, {SB_PAGEDOWN, -320},
+        {SB_TOP, 0},        {SB_LINEUP, 0},     {SB_LINEDOWN, -10},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.request);
+        SendMessageA(page, WM_VSCROLL, MAKEWPARAM(step.request, 0), 0);
+        // (Wine keeps a window's scroll position to its own process: the rows show it.)
+        EXPECT_EQ(step.expectedTop, labelTop());
+    }
+    program.Kill();
+}
+
 TEST_F(ZelmoWindow, ValueFieldsTakeOnlyNumberCharacters)
 {
     WriteLibrary({beta}, 0);
