@@ -35,13 +35,6 @@ size_t BoundedLength(const char *text, size_t limit)
     return n;
 }
 
-void SetFonts(HWND page, const ControlPlace *places, int count)
-{
-    for (int i = 0; i < count; i++)
-        SendDlgItemMessageA(page, places[i].id, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont),
-                            FALSE);
-}
-
 HWND EquationList()
 {
     return GetDlgItem(AsWindow(shellState.equationsPage), IDC_EQN_LIST);
@@ -162,13 +155,6 @@ void OnEquationsPaint(HWND page)
     EndPaint(page, &ps);
 }
 
-INT_PTR WhiteColour(HDC dc)
-{
-    SetTextColor(dc, BLACK);
-    SetBkColor(dc, WHITE);
-    return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
-}
-
 // Save in the editor: the title and the equation text become a new or the edited record.
 void SaveEditor(HWND editor)
 {
@@ -216,7 +202,7 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         shellState.equationsPage = page;
         PlacePage(page);
         PlaceControls(page, equationsPlaces, 3);
-        SetFonts(page, equationsPlaces, 3);
+        SetControlFonts(page, equationsPlaces, 3, drawing.normalFont);
         return TRUE;
     case WM_PAINT:
         OnEquationsPaint(page);
@@ -224,13 +210,10 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         OnEquationsCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-        return WhiteColour(reinterpret_cast<HDC>(wParam));
     }
+    // The page is white throughout.
+    if (IsColourRequest(message))
+        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
     return FALSE;
 }
 
@@ -241,24 +224,21 @@ INT_PTR CALLBACK EditorPageProc(HWND editor, UINT message, WPARAM wParam, LPARAM
         shellState.editorPage = editor;
         PlacePage(editor);
         PlaceControls(editor, editorPlaces, 3);
-        SetFonts(editor, editorPlaces, 3);
+        SetControlFonts(editor, editorPlaces, 3, drawing.normalFont);
         return TRUE;
     case WM_COMMAND:
         OnEditorCommand(editor, LOWORD(wParam));
         return TRUE;
-    case WM_CTLCOLOREDIT:
-        return WhiteColour(reinterpret_cast<HDC>(wParam));
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        SetTextColor(reinterpret_cast<HDC>(wParam), BLACK);
-        SetBkColor(reinterpret_cast<HDC>(wParam), drawing.faceColor);
-        return reinterpret_cast<INT_PTR>(drawing.faceBrush);
     case WM_DESTROY:
         if (AsWindow(shellState.currentPage) == editor)
             shellState.currentPage = nullptr;
         shellState.editorPage = nullptr;
         return TRUE;
     }
+    // White edit fields on the face colour.
+    if (message == WM_CTLCOLOREDIT)
+        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+    if (IsColourRequest(message))
+        return ColourControl(reinterpret_cast<HDC>(wParam), drawing.faceColor, drawing.faceBrush);
     return FALSE;
 }

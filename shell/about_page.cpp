@@ -44,13 +44,6 @@ void OnAboutPaint(HWND page)
     EndPaint(page, &ps);
 }
 
-INT_PTR OnAboutColour(HDC dc)
-{
-    SetTextColor(dc, BLACK);
-    SetBkColor(dc, WHITE);
-    return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
@@ -69,14 +62,9 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
             ShowWindow(page, SW_HIDE);
         }
         return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORMSGBOX:
-        return OnAboutColour(reinterpret_cast<HDC>(wParam));
     }
+    // The page is white, its own background included.
+    if (IsColourRequest(message))
+        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
     return FALSE;
 }

@@ -22,6 +22,24 @@ void PlaceControls(HWND page, const ControlPlace *places, int count)
     }
 }
 
+void SetControlFonts(HWND page, const ControlPlace *places, int count, HFONT font)
+{
+    for (int i = 0; i < count; i++)
+        SendDlgItemMessageA(page, places[i].id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush)
+{
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, background);
+    return reinterpret_cast<INT_PTR>(brush);
+}
+
+bool IsColourRequest(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
 void SendReturnCommand()
 {
     SendMessageA(mainWindow, WM_COMMAND, CMD_RETURN, 0);

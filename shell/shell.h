@@ -34,3 +34,9 @@ struct ControlPlace {
 };
 // Moves the page's controls to their places in pixels, without repainting.
 void PlaceControls(HWND page, const ControlPlace *places, int count);
+// Gives the controls of a place table one font, without repainting.
+void SetControlFonts(HWND page, const ControlPlace *places, int count, HFONT font);
+// The answer to a colour request: black text on the background colour, painted with brush.
+INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
+// Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
+bool IsColourRequest(UINT message);

@@ -75,18 +75,13 @@ void OnInitPage(HWND page)
 
 INT_PTR OnControlColour(HDC dc, HWND control)
 {
-    SetTextColor(dc, BLACK);
     int id = GetDlgCtrlID(control);
     if (id >= IDC_VAR_FIELD && id < IDC_VAR_FIELD + MAX_VARIABLES) {
-        if (id == IDC_VAR_FIELD + SelectedRow()) {
-            SetBkColor(dc, YELLOW);
-            return reinterpret_cast<INT_PTR>(drawing.yellowBrush);
-        }
-        SetBkColor(dc, WHITE);
-        return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
+        if (id == IDC_VAR_FIELD + SelectedRow())
+            return ColourControl(dc, YELLOW, drawing.yellowBrush);
+        return ColourControl(dc, WHITE, drawing.whiteBrush);
     }
-    SetBkColor(dc, drawing.faceColor);
-    return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
 }
 
 void OnScroll(HWND page, int request, int thumb)
@@ -229,13 +224,6 @@ INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         EndPaint(page, &ps);
         return TRUE;
     }
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSCROLLBAR:
-        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_VSCROLL:
         OnScroll(page, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
         return TRUE;
@@ -243,6 +231,8 @@ INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         OnPageCommand(page, LOWORD(wParam));
         return TRUE;
     }
+    if (IsColourRequest(message))
+        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     return FALSE;
 }
 
