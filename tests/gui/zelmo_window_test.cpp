@@ -237,7 +237,8 @@ TEST_F(ZelmoWindow, NewShowsAnEditorLeftOpenAsItWas)
     std::string before = driver::ReadFileBytes(EquationsPath());
     program.Post(CLOSE);
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    EXPECT_EQ(nullptr, program.Page("NewDlg"));
+    // The page is destroyed right after it has handed over to the next one.
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Page("NewDlg") == nullptr; }));
     EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
     ASSERT_TRUE(program.CloseNormally());
 }
@@ -367,7 +368,8 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
     SetWindowTextA(program.Control("NewDlg", 203), "Y = X^2");
     program.Post(OK);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
-    EXPECT_EQ(nullptr, program.Page("NewDlg"));
+    // The page is destroyed right after it has handed over to the next one.
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Page("NewDlg") == nullptr; }));
     std::string bytes = driver::ReadFileBytes(EquationsPath());
     ASSERT_EQ(24u + 2 * 576 + 320, bytes.size());  // added without its value block
     EXPECT_EQ("Zeta", std::string(bytes.c_str() + 24 + 2 * 576));
