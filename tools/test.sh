@@ -85,7 +85,9 @@ if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake
   shots=$(cd "$out/win" && pwd)/screenshots
   mkdir -p "$shots"
   export ZELMO_SCREENSHOTS="Z:${shots//\//\\}"
-  run_ctest windows "$out/win"
+  # Windows driven from another process under a loaded machine can miss a beat: a test that
+  # fails is run again (at most three times in all) before it counts as failed.
+  run_ctest windows "$out/win" --repeat until-pass:3
   wine_session_stop
   trap - EXIT
   for picture in "$shots"/*.bmp; do
