@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool imagemagick fonts-liberation
   nsis
+  cups printer-driver-cups-pdf poppler-utils libcups2:i386
 )
 
 sudo_cmd=()

@@ -77,10 +77,16 @@ fi
 if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release; then
   echo "=== windows: tests under Wine"
+  # A print server of our own with a PDF printer for the printing tests (they skip without).
+  # shellcheck source=cups-session.sh
+  source tools/cups-session.sh
+  if cups_session_start "$out/win/cups"; then
+    export ZELMO_PDF_DIR="Z:${CUPS_SESSION_PDF_DIR//\//\\}"
+  fi
   # shellcheck source=wine-session.sh
   source tools/wine-session.sh
   wine_session_start "$out/win/wine" display
-  trap wine_session_stop EXIT
+  trap 'wine_session_stop; cups_session_stop' EXIT
   # The window tests also take pictures of the main pages for the documentation.
   shots=$(cd "$out/win" && pwd)/screenshots
   mkdir -p "$shots"
@@ -89,7 +95,11 @@ if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake
   # fails is run again (at most three times in all) before it counts as failed.
   run_ctest windows "$out/win" --repeat until-pass:3
   wine_session_stop
+  cups_session_stop
   trap - EXIT
+  # A printed page for the documentation, rendered from the graph job's PDF.
+  printed="$out/win/tests/gui/pdf-results/Graph.pdf"
+  [ -f "$printed" ] && pdftoppm -png -r 50 -singlefile "$printed" "$shots/printed-graph"
   for picture in "$shots"/*.bmp; do
     [ -e "$picture" ] && convert "$picture" "${picture%.bmp}.png" && rm -f "$picture"
   done

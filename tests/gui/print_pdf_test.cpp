@@ -1,0 +1,231 @@
+// Printing for real: each of the five jobs printed through File > Print and the print page's
+// OK onto the "PDF" printer of the test run's print server. Each job's PDF is kept in the
+// results folder beside the texts it must hold; print_pdf_check.sh reads them back with
+// pdftotext after this program has run. Without a print server the tests skip.
+#include "tests/gui/output_fixture.h"
+
+#include <winspool.h>
+
+#include <map>
+
+namespace {
+
+using namespace output_test;
+using driver::Record;
+
+const unsigned FALL_ID = 3000;
+const Record fall = {"Free fall", FALL_ID, "V = SQR(2 * G * H)", {"", "9.81", "10"}};
+const Record line = {"Line", 1000, "Y = A + 0 * B", {"", "", "3"}};
+
+// Reference values of Free fall: id, name at 4, value at 48, then the file's tail.
+std::string ReferencesOfFall()
+{
+    std::string bytes;
+    const char *pairs[][2] = {{"C", "3e8"}, {"g", "9.81"}};
+    for (const auto &pair : pairs) {
+        std::string record(64, '\0');
+        for (int i = 0; i < 4; i++)
+            record[i] = static_cast<char>((FALL_ID >> (8 * i)) & 0xFF);
+        record.replace(4, strlen(pair[0]), pair[0]);
+        record.replace(48, strlen(pair[1]), pair[1]);
+        bytes += record;
+    }
+    return bytes + std::string(16, 'T');
+}
+
+bool WineListsPrinter(const char *name)
+{
+    DWORD needed = 0, returned = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_NETWORK, nullptr, 5, nullptr, 0, &needed, &returned);
+    if (needed == 0)
+        return false;
+    std::vector<BYTE> records(needed);
+    if (!EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_NETWORK, nullptr, 5, records.data(), needed, &needed,
+                       &returned))
+        return false;
+    const PRINTER_INFO_5A *printers = reinterpret_cast<const PRINTER_INFO_5A *>(records.data());
+    for (DWORD i = 0; i < returned; i++)
+        if (printers[i].pPrinterName != nullptr && strcmp(printers[i].pPrinterName, name) == 0)
+            return true;
+    return false;
+}
+
+std::string Environment(const char *name)
+{
+    char value[MAX_PATH] = "";
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? value : "";
+}
+
+// The PDF files of a folder with their sizes and write times, to tell a new job's file.
+std::map<std::string, std::pair<DWORD, FILETIME>> PdfFiles(const std::string &folder)
+{
+    std::map<std::string, std::pair<DWORD, FILETIME>> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.pdf").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do
+        files[found.cFileName] = {found.nFileSizeLow, found.ftLastWriteTime};
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
+bool Complete(const std::string &pdf)
+{
+    size_t end = pdf.rfind("%%EOF");
+    return pdf.compare(0, 5, "%PDF-") == 0 && end != std::string::npos && end + 8 >= pdf.size();
+}
+
+class PrintToPdf : public OutputTest {
+protected:
+    std::string pdfFolder, results;
+
+    void SetUp() override
+    {
+        results = driver::FromUnixPath(PDF_RESULTS);
+        CreateDirectoryA(results.c_str(), nullptr);
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A result of an earlier run must not pass for this one's.
+        DeleteFileA((results + "\\" + name + ".pdf").c_str());
+        DeleteFileA((results + "\\" + name + ".expect").c_str());
+        pdfFolder = Environment("ZELMO_PDF_DIR");
+        if (pdfFolder.empty())
+            GTEST_SKIP() << "no print server in this run (ZELMO_PDF_DIR is not set)";
+        if (!WineListsPrinter("PDF"))
+            GTEST_SKIP() << "Wine lists no printer named PDF (is CUPS_SERVER set?)";
+        OutputTest::SetUp();
+    }
+
+    void StartWithReferences(const std::vector<Record> &records)
+    {
+        driver::WriteFileBytes(program.folder + "\\VOK.ref", ReferencesOfFall());
+        Start(records);
+    }
+
+    // File > Print on the page on show, OK with the preselected default printer, and the
+    // job's PDF kept with the texts it must hold, in the order of the pages.
+    void PrintAndKeep(const std::vector<std::string> &texts)
+    {
+        auto before = PdfFiles(pdfFolder);
+        ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
+        ASSERT_TRUE(ShowsPage("PrnDlg"));
+        HWND list = program.Control("PrnDlg", 202);
+        std::vector<std::string> entries = driver::ListEntries(list);
+        LRESULT chosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        ASSERT_TRUE(chosen >= 0 && chosen < static_cast<LRESULT>(entries.size()));
+        EXPECT_EQ("  PDF", entries[chosen]);
+        program.Send(OK);
+
+        // The job runs half a second after OK; the server then turns it into a PDF.
+        std::string path, bytes;
+        bool printed = driver::WaitFor(
+            [&] {
+                for (const auto &file : PdfFiles(pdfFolder)) {
+                    auto old = before.find(file.first);
+                    if (old != before.end() && old->second.first == file.second.first &&
+                        CompareFileTime(&old->second.second, &file.second.second) == 0)
+                        continue;
+                    path = pdfFolder + "\\" + file.first;
+                    bytes = driver::ReadFileBytes(path);
+                    if (Complete(bytes))
+                        return true;
+                }
+                return false;
+            },
+            60000);
+        ASSERT_TRUE(printed) << "no new PDF in " << pdfFolder;
+        EXPECT_EQ(0u, driver::WaitForMessageBox(program.processId, 200).text.size()) << "the job reported a failure";
+
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        driver::WriteFileBytes(results + "\\" + name + ".pdf", bytes);
+        std::string expect;
+        for (const std::string &text : texts)
+            expect += text + "\n";
+        driver::WriteFileBytes(results + "\\" + name + ".expect", expect);
+    }
+
+    HWND Variables(int id) const { return program.Control("VrsDlg", id); }
+
+    // Solves Free fall for V, and gives V's value as the page shows it.
+    std::string SolveForV()
+    {
+        SetWindowTextA(Variables(221), "");
+        program.Post(OK);
+        std::string value;
+        EXPECT_TRUE(driver::WaitFor([&] { return !(value = driver::WindowText(Variables(221))).empty(); }));
+        return value;
+    }
+};
+
+TEST_F(PrintToPdf, Variables)
+{
+    StartWithReferences({fall, line});
+    std::string v = SolveForV();
+    PrintAndKeep({"Free fall", fall.text, "V " + v, "G 9.81", "H 10", "Reference Values:", "C = 3e8", "g = 9.81"});
+}
+
+TEST_F(PrintToPdf, EquationsList)
+{
+    // Each entry of one line takes 120 + 60 + 48 units from y = 400: the ninth ends below
+    // y = 2400, so the tenth starts the second page under the heading again.
+    std::vector<Record> records = {fall, line};
+    for (int i = 3; i <= 14; i++)
+        records.push_back({"Entry " + std::to_string(i), 4000u + i, "Y = A + " + std::to_string(i), {"", ""}});
+    Start(records);
+    program.Send(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    const std::string heading = "VOK File: " + EquationsPath();
+    std::vector<std::string> texts = {heading, "1. Free fall", fall.text, "2. Line", line.text};
+    for (int i = 3; i <= 14; i++) {
+        if (i == 10)
+            texts.insert(texts.end(), {"<new page>", heading});
+        texts.push_back(std::to_string(i) + ". Entry " + std::to_string(i));
+        texts.push_back("Y = A + " + std::to_string(i));
+    }
+    PrintAndKeep(texts);
+}
+
+TEST_F(PrintToPdf, Equation)
+{
+    Start({fall});
+    program.Send(NEW);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    SetWindowTextA(program.Control("NewDlg", 202), "Falling body");
+    SetWindowTextA(program.Control("NewDlg", 203), "S = G * T * T / 2");
+    PrintAndKeep({"Falling body", "S = G * T * T / 2"});
+}
+
+TEST_F(PrintToPdf, Graph)
+{
+    Start({fall, line});
+    program.Send(GRAPH);
+    ASSERT_TRUE(ShowsPage("GphDlg"));
+    std::vector<std::string> choices = driver::ListEntries(Graph(202));
+    int h = -1;
+    for (size_t i = 0; i < choices.size(); i++)
+        if (choices[i] == "H")
+            h = static_cast<int>(i);
+    ASSERT_NE(-1, h) << "no H among the graph's choices";
+    PlotGraph(h, "0", "100");
+    // The graph page as the README shows it, when the run keeps pictures.
+    std::string shots = Environment("ZELMO_SCREENSHOTS");
+    if (!shots.empty()) {
+        CreateDirectoryA(shots.c_str(), nullptr);
+        Sleep(300);
+        EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\graph-page.bmp"));
+    }
+    // Min, X name and Max share the line below the axis.
+    PrintAndKeep({"Free fall", "0 H 100"});
+}
+
+TEST_F(PrintToPdf, References)
+{
+    StartWithReferences({fall});
+    program.Send(REFERENCES);
+    ASSERT_TRUE(ShowsPage("RefDlg"));
+    PrintAndKeep({"Free fall", "Reference Values:", "C = 3e8", "g = 9.81"});
+}
+
+}  // namespace
