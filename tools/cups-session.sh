@@ -82,7 +82,8 @@ Log $dir/log
 EOF
 
   local private_out=1
-  if ! unshare -m --propagation private true 2>/dev/null; then
+  if ! unshare -m --propagation private sh -c 'mount --bind "$1" /etc/cups/cups-pdf.conf' \
+      sh "$dir/cups-pdf.conf" 2>/dev/null; then
     private_out=
     cups_session_say "no mount namespace here; the PDFs go where /etc/cups/cups-pdf.conf says"
   fi
