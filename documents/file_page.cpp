@@ -392,13 +392,9 @@ void OnPaint(HWND page)
 // Black text; the page and its "File Name:" label on the face colour, the rest on white.
 INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 {
-    SetTextColor(dc, BLACK);
-    if (dialog || GetDlgCtrlID(control) == IDC_FLE_NAME_LABEL) {
-        SetBkColor(dc, drawing.faceColor);
-        return reinterpret_cast<INT_PTR>(drawing.faceBrush);
-    }
-    SetBkColor(dc, WHITE);
-    return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
+    if (dialog || GetDlgCtrlID(control) == IDC_FLE_NAME_LABEL)
+        return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+    return ColourControl(dc, WHITE, drawing.whiteBrush);
 }
 
 void OnPageCommand(HWND page, int id, int notice)

@@ -271,14 +271,10 @@ void OnPaint(HWND page)
 // Black text; the two column headings on the face colour, everything else on white.
 INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 {
-    SetTextColor(dc, BLACK);
     int id = dialog ? 0 : GetDlgCtrlID(control);
-    if (dialog || id == IDC_REF_NAME_LABEL || id == IDC_REF_VALUE_LABEL) {
-        SetBkColor(dc, drawing.faceColor);
-        return reinterpret_cast<INT_PTR>(drawing.faceBrush);
-    }
-    SetBkColor(dc, WHITE);
-    return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
+    if (dialog || id == IDC_REF_NAME_LABEL || id == IDC_REF_VALUE_LABEL)
+        return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+    return ColourControl(dc, WHITE, drawing.whiteBrush);
 }
 
 }  // namespace

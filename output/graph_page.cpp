@@ -225,13 +225,9 @@ void OnPaintGraphPage(HWND page)
 
 INT_PTR OnGraphColour(UINT message, HDC dc)
 {
-    SetTextColor(dc, BLACK);
-    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX) {
-        SetBkColor(dc, WHITE);
-        return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
-    }
-    SetBkColor(dc, drawing.faceColor);
-    return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX)
+        return ColourControl(dc, WHITE, drawing.whiteBrush);
+    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
 }
 
 }  // namespace

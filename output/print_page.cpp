@@ -128,14 +128,10 @@ void OnPaintPrintPage(HWND page)
 
 INT_PTR OnPrintColour(HDC dc, HWND control)
 {
-    SetTextColor(dc, BLACK);
     int id = control != nullptr ? GetDlgCtrlID(control) : 0;
-    if (id == IDC_PRN_LIST || id == IDC_PRN_LABEL) {
-        SetBkColor(dc, WHITE);
-        return reinterpret_cast<INT_PTR>(drawing.whiteBrush);
-    }
-    SetBkColor(dc, drawing.faceColor);
-    return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+    if (id == IDC_PRN_LIST || id == IDC_PRN_LABEL)
+        return ColourControl(dc, WHITE, drawing.whiteBrush);
+    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
 }
 
 }  // namespace
