@@ -40,16 +40,6 @@ HWND EquationList()
     return GetDlgItem(AsWindow(shellState.equationsPage), IDC_EQN_LIST);
 }
 
-// The list position of the entry whose data is recordIndex, or -1.
-int FindEntry(HWND list, int recordIndex)
-{
-    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++)
-        if (SendMessageA(list, LB_GETITEMDATA, i, 0) == recordIndex)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void AddEntry(HWND list, const char *title, int recordIndex)
 {
     char entry[ENTRY_TEXT_BYTES + 1] = " ";
@@ -173,7 +163,7 @@ void SaveEditor(HWND editor)
     if (written) {
         HWND list = EquationList();
         if (editing) {
-            int old = FindEntry(list, shellState.currentIndex);
+            int old = FindEntryByData(list, shellState.currentIndex);
             if (old >= 0)
                 SendMessageA(list, LB_DELETESTRING, old, 0);
         }

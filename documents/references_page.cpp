@@ -255,19 +255,6 @@ void OnInitPage(HWND page)
     }
 }
 
-// The white frame around the title.
-void OnPaint(HWND page)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(page, &ps);
-    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
-    HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
-    Rectangle(dc, 1, 0, 237, 24);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    EndPaint(page, &ps);
-}
-
 // Black text; the two column headings on the face colour, everything else on white.
 INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 {
@@ -286,7 +273,7 @@ INT_PTR CALLBACK ReferencesPageProc(HWND page, UINT message, WPARAM wParam, LPAR
         OnInitPage(page);
         return TRUE;
     case WM_PAINT:
-        OnPaint(page);
+        PaintTitleBox(page, 24);  // the white frame around the title
         return TRUE;
     case WM_SHOWWINDOW:
         if (wParam)

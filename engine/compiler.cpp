@@ -84,21 +84,6 @@ unsigned char Marker(int slot)
     return static_cast<unsigned char>(OPERAND_BASE + slot);
 }
 
-bool SameNameIgnoringCase(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-
 // Steps 1 and 2: compaction and keyword replacement.
 void PrepareText(CodedText &t)
 {
@@ -150,7 +135,7 @@ void NoteFault(TokenTables &tables, LimitFault fault, int position)
 void EndName(CodedText &t, TokenTables &tables, const char *name, int start, bool effects)
 {
     for (int j = 0; j < tables.variableCount; j++) {
-        if (SameNameIgnoringCase(name, tables.names[j])) {
+        if (SameVariableName(name, tables.names[j])) {
             t.coded[start] = Marker(tables.variableSlots[j]);
             return;
         }
@@ -346,6 +331,21 @@ void ShowCheckMessage(const char *text)
 }
 
 }  // namespace
+
+bool SameVariableName(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
 
 int CheckEquationSyntax()
 {

@@ -68,7 +68,7 @@ bool FindBracket(double &x, double target, double &low, double &high)
     bool above = Evaluate() > target;  // then look for a point below the target
     bool found = false;
 
-    for (int pass = 0; pass < SEARCH_PASSES && !found; pass++) {
+    for (int pass = 0; pass < SEARCH_PASSES; pass++) {
         x = x0 + step;
         double r = Evaluate();
         if (above ? r < target : r > target) {

@@ -114,18 +114,6 @@ void OnPrintCommand(HWND page, int command)
     }
 }
 
-void OnPaintPrintPage(HWND page)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(page, &ps);
-    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
-    HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
-    Rectangle(dc, 1, 0, 237, 21);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    EndPaint(page, &ps);
-}
-
 INT_PTR OnPrintColour(HDC dc, HWND control)
 {
     int id = control != nullptr ? GetDlgCtrlID(control) : 0;
@@ -146,7 +134,7 @@ INT_PTR CALLBACK PrintPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
         OnPrintCommand(page, LOWORD(wParam));
         return TRUE;
     case WM_PAINT:
-        OnPaintPrintPage(page);
+        PaintTitleBox(page, 21);
         return TRUE;
     case WM_CTLCOLORDLG:
         return OnPrintColour(reinterpret_cast<HDC>(wParam), nullptr);

@@ -100,13 +100,9 @@ struct WindowDocumentHost : DocumentHost {
     void SelectEquationEntry(int recordIndex) override
     {
         HWND list = GetDlgItem(EquationsPage(), IDC_EQN_LIST);
-        LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; i++) {
-            if (SendMessageA(list, LB_GETITEMDATA, i, 0) == recordIndex) {
-                SendMessageA(list, LB_SETCURSEL, i, 0);
-                return;
-            }
-        }
+        int at = FindEntryByData(list, recordIndex);
+        if (at >= 0)
+            SendMessageA(list, LB_SETCURSEL, at, 0);
     }
     void ClearReferenceLists() override
     {

@@ -1,4 +1,5 @@
 // What every page shares: its place in the main window and the way back.
+#include "shell/drawing.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
 #include "resources/resource.h"
@@ -38,6 +39,27 @@ INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush)
 bool IsColourRequest(UINT message)
 {
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
+int FindEntryByData(HWND list, LRESULT data)
+{
+    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i++)
+        if (SendMessageA(list, LB_GETITEMDATA, i, 0) == data)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void PaintTitleBox(HWND page, int bottom)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(page, &ps);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
+    Rectangle(dc, 1, 0, 237, bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    EndPaint(page, &ps);
 }
 
 void SendReturnCommand()

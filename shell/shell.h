@@ -40,3 +40,7 @@ void SetControlFonts(HWND page, const ControlPlace *places, int count, HFONT fon
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
 // Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
 bool IsColourRequest(UINT message);
+// The list-box position of the entry whose data is data, or -1.
+int FindEntryByData(HWND list, LRESULT data);
+// Paints the page's white title box with its black frame, (1, 0) to (237, bottom).
+void PaintTitleBox(HWND page, int bottom);

@@ -13,30 +13,15 @@
 #include "documents/equation_file.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
+#include "tests/support/silent_host.h"
 
 ShellState shellState;
 
 namespace {
 
-struct NoPages : EngineHost, DocumentHost {
-    void ClearGraphVariables() override {}
-    void AddGraphVariable(const char *) override {}
-    void ResetGraph() override {}
-    void ShowVariableRow(int, const char *, const char *) override {}
-    void HideVariableRow(int) override {}
-    void FocusFirstValueField() override {}
-    void GetValueField(int, char *text, int) override { text[0] = '\0'; }
-    void SetValueField(int, const char *) override {}
-    void MarkEquationLoaded() override {}
-    void SendReturnCommand() override {}
-    void ShowMessage(const char *) override {}
-    void ShowFilePath(const char *) override {}
+struct NoPages : SilentHost {
     void ClearEquationList() override { entries = 0; }
     void AddEquationEntry(const char *, int) override { entries++; }
-    void SelectEquationEntry(int) override {}
-    void ClearReferenceLists() override {}
-    void AddReferenceEntry(const char *, int) override {}
-    void PlaceReferenceList(int, int, int, int) override {}
     int entries = 0;
 };
 

@@ -15,38 +15,25 @@
 #include "documents/reference_file.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
+#include "tests/support/silent_host.h"
 
 ShellState shellState;
 
 namespace {
 
-struct QuietHost : EngineHost, DocumentHost {
-    void ClearGraphVariables() override {}
-    void AddGraphVariable(const char *) override {}
-    void ResetGraph() override {}
-    void ShowVariableRow(int, const char *, const char *) override {}
-    void HideVariableRow(int) override {}
-    void FocusFirstValueField() override {}
-    void GetValueField(int, char *text, int) override { text[0] = '\0'; }
-    void SetValueField(int, const char *) override {}
+// Entry texts must fit the lists' fields, whatever the file held.
+struct QuietHost : SilentHost {
     void MarkEquationLoaded() override { shellState.equationLoaded = 1; }
-    void SendReturnCommand() override {}
-    void ShowMessage(const char *) override {}
-    void ShowFilePath(const char *) override {}
-    void ClearEquationList() override {}
     void AddEquationEntry(const char *text, int) override
     {
         if (strlen(text) >= ENTRY_TEXT_BYTES)
             abort();
     }
-    void SelectEquationEntry(int) override {}
-    void ClearReferenceLists() override {}
     void AddReferenceEntry(const char *text, int) override
     {
         if (strlen(text) >= REFERENCE_ENTRY_BYTES)
             abort();
     }
-    void PlaceReferenceList(int, int, int, int) override {}
 };
 
 QuietHost host;

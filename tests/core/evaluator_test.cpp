@@ -27,9 +27,9 @@ protected:
 
     void Set(const char *name, double v)
     {
-        double slot = state.SlotOf(name);
+        int slot = state.SlotOf(name);
         if (slot >= 0)
-            e.slotValues[static_cast<int>(slot)] = v;
+            e.slotValues[slot] = v;
     }
     double Evaluate(const EvalCase &c)
     {

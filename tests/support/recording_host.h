@@ -90,7 +90,7 @@ struct EngineFixtureState {
             CompileEquation();
         return accepted;
     }
-    double SlotOf(const char *name) const
+    int SlotOf(const char *name) const
     {
         for (int i = 0; i < compiledEquation.variableCount; i++)
             if (strcmp(compiledEquation.variableNames[i], name) == 0)

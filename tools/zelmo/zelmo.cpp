@@ -123,25 +123,10 @@ int Usage(const char *problem)
     return EXIT_USAGE;
 }
 
-bool SameNameIgnoringCase(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-
 int FindVariable(const char *name)
 {
     for (int i = 0; i < compiledEquation.variableCount; i++)
-        if (SameNameIgnoringCase(compiledEquation.variableNames[i], name))
+        if (SameVariableName(compiledEquation.variableNames[i], name))
             return i;
     return -1;
 }

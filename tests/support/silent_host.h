@@ -1,0 +1,27 @@
+// A host for the engine and the documents that shows nothing: for the benchmarks and fuzz
+// targets, which override only the effects they look at.
+#pragma once
+
+#include "documents/document_host.h"
+#include "engine/engine_host.h"
+
+struct SilentHost : EngineHost, DocumentHost {
+    void ClearGraphVariables() override {}
+    void AddGraphVariable(const char *) override {}
+    void ResetGraph() override {}
+    void ShowVariableRow(int, const char *, const char *) override {}
+    void HideVariableRow(int) override {}
+    void FocusFirstValueField() override {}
+    void GetValueField(int, char *text, int) override { text[0] = '\0'; }
+    void SetValueField(int, const char *) override {}
+    void MarkEquationLoaded() override {}
+    void SendReturnCommand() override {}
+    void ShowMessage(const char *) override {}
+    void ShowFilePath(const char *) override {}
+    void ClearEquationList() override {}
+    void AddEquationEntry(const char *, int) override {}
+    void SelectEquationEntry(int) override {}
+    void ClearReferenceLists() override {}
+    void AddReferenceEntry(const char *, int) override {}
+    void PlaceReferenceList(int, int, int, int) override {}
+};
