@@ -58,16 +58,27 @@ wine_session_start() {
   mkdir -p "$HOME"
   WINE_SESSION_XVFB_PID=
   if [ "${2:-}" = display ]; then
-    local n=70
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    # The server picks a free display itself and names it once it listens, so two runs
+    # started side by side never race for the same number.
+    local named="$dir/xvfb.display"
+    rm -f "$named"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$named" >"$dir/xvfb.log" 2>&1 &
     WINE_SESSION_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
+    local i n=
+    for i in $(seq 1 200); do
+      # A whole line: the number and its newline.
+      if [ "$(wc -l <"$named" 2>/dev/null)" -ge 1 ] 2>/dev/null; then
+        n=$(head -n 1 "$named" | tr -dc 0-9)
+        break
+      fi
+      kill -0 "$WINE_SESSION_XVFB_PID" 2>/dev/null || break
       sleep 0.05
     done
+    if [ -z "$n" ]; then
+      echo "wine session: Xvfb did not start (see $dir/xvfb.log)" >&2
+      return 1
+    fi
+    export DISPLAY=":$n"
   fi
   wine_session_prefix_ready || wine_session_make_prefix
   # Start the server before anything that reads our output pipes, so it never inherits them.
