@@ -58,61 +58,7 @@ std::vector<HWND> Pages(HWND main)
     return pages;
 }
 
-struct BoxSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM parameter)
-{
-    BoxSearch *search = reinterpret_cast<BoxSearch *>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && ClassName(window) == "#32770" &&
-        (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0 && WindowText(window) == "VOK") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
-
-std::string FromUnixPath(const char *unixPath)
-{
-    std::string path = std::string("Z:") + unixPath;
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string ReadFileBytes(const std::string &path)
-{
-    std::string bytes;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    fclose(file);
-    return bytes;
-}
-
-void WriteFileBytes(const std::string &path, const std::string &bytes)
-{
-    FILE *file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-}
-
-bool FileExists(const std::string &path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 std::string EquationsFile(const std::vector<Record> &records, int currentIndex)
 {
@@ -136,82 +82,21 @@ void ClearSettings()
     RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
 }
 
-void WriteSettings(const std::string &file, int openValue)
+void WriteSettings(const std::string &file, int openValue, Caller caller)
 {
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
-    RegSetValueExA(key, "File", 0, REG_SZ, reinterpret_cast<const BYTE *>(file.c_str()),
-                   static_cast<DWORD>(file.size() + 1));
-    if (openValue >= 0) {
-        DWORD open = static_cast<DWORD>(openValue);
-        RegSetValueExA(key, "Open", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&open), sizeof open);
-    }
-    RegCloseKey(key);
+    WriteString(HKEY_CURRENT_USER, SETTINGS_KEY, "File", file, caller);
+    if (openValue >= 0)
+        WriteNumber(HKEY_CURRENT_USER, SETTINGS_KEY, "Open", static_cast<DWORD>(openValue), caller);
 }
 
 bool ReadSettingFile(std::string *file)
 {
-    char buffer[300] = "";
-    DWORD size = sizeof buffer, type = 0;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    LONG result = RegQueryValueExA(key, "File", nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
-    RegCloseKey(key);
-    *file = buffer;
-    return result == ERROR_SUCCESS && type == REG_SZ;
+    return ReadString(HKEY_CURRENT_USER, SETTINGS_KEY, "File", file);
 }
 
 bool ReadSettingOpen(DWORD *open)
 {
-    DWORD size = sizeof *open, type = 0;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    LONG result = RegQueryValueExA(key, "Open", nullptr, &type, reinterpret_cast<BYTE *>(open), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == REG_DWORD;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[512] = "";
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-std::string ClassName(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::vector<std::string> ListEntries(HWND list)
-{
-    bool combo = lstrcmpiA(ClassName(list).c_str(), "ComboBox") == 0;
-    UINT countMessage = combo ? CB_GETCOUNT : LB_GETCOUNT;
-    UINT textMessage = combo ? CB_GETLBTEXT : LB_GETTEXT;
-    std::vector<std::string> entries;
-    LRESULT count = SendMessageW(list, countMessage, 0, 0);
-    for (LRESULT i = 0; i < count; i++) {
-        wchar_t wide[256] = L"";
-        SendMessageW(list, textMessage, i, reinterpret_cast<LPARAM>(wide));
-        char text[256] = "";
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        entries.push_back(text);
-    }
-    return entries;
-}
-
-std::vector<LRESULT> ListData(HWND list)
-{
-    std::vector<LRESULT> data;
-    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++)
-        data.push_back(SendMessageW(list, LB_GETITEMDATA, i, 0));
-    return data;
+    return ReadNumber(HKEY_CURRENT_USER, SETTINGS_KEY, "Open", open);
 }
 
 COLORREF ClientPixel(HWND window, int x, int y)
@@ -266,25 +151,7 @@ bool SaveWindowPicture(HWND window, const std::string &path)
 
 MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds)
 {
-    MessageBoxSeen seen;
-    WaitFor(
-        [&] {
-            BoxSearch search = {processId, nullptr};
-            EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
-            seen.box = search.found;
-            return seen.box != nullptr;
-        },
-        milliseconds);
-    if (seen.box != nullptr)
-        seen.text = WindowText(GetDlgItem(seen.box, 0xFFFF));
-    return seen;
-}
-
-void PressButton(HWND box, int id)
-{
-    HWND button = GetDlgItem(box, id);
-    SendMessageA(button, BM_CLICK, 0, 0);
-    WaitFor([&] { return !IsWindow(box); });
+    return WaitForMessageBox(processId, "VOK", milliseconds);
 }
 
 bool Program::Prepare(const std::string &where)
@@ -307,14 +174,9 @@ bool Program::Prepare(const std::string &where)
 bool Program::Launch()
 {
     std::string exe = folder + "\\Zelmo.exe";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    std::vector<char> commandLine(exe.begin(), exe.end());
-    commandLine.push_back('\0');
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &process_))
+    if (!process_.Start(exe, exe, folder))
         return false;
-    processId = process_.dwProcessId;
+    processId = process_.Id();
     WaitFor([&] {
         HWND found = nullptr;
         while ((found = FindWindowExA(nullptr, found, "vok", "Zelmo")) != nullptr) {
@@ -332,27 +194,17 @@ bool Program::Launch()
 
 bool Program::CloseNormally()
 {
-    if (process_.hProcess == nullptr)
+    if (!process_.Started())
         return false;
     PostMessageA(main, WM_COMMAND, 106, 0);
-    bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
     DWORD code = 1;
-    GetExitCodeProcess(process_.hProcess, &code);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
-    process_ = PROCESS_INFORMATION();
+    bool ended = process_.Release(10000, &code);
     return ended && code == 0;
 }
 
 void Program::Kill()
 {
-    if (process_.hProcess == nullptr)
-        return;
-    TerminateProcess(process_.hProcess, 3);
-    WaitForSingleObject(process_.hProcess, 10000);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
-    process_ = PROCESS_INFORMATION();
+    process_.Kill();
 }
 
 Program::~Program()

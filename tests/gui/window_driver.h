@@ -1,23 +1,12 @@
 // Driving Zelmo's real windows from another process, as a person would: starting the
 // program in a scratch folder, sending commands, clicks and keys, answering message boxes
-// and reading back texts, list entries, pixels, the registry and files.
+// and reading back texts, list entries, pixels, the registry and files. Paths, files, the
+// registry, processes, waits and message boxes come from the program-neutral half.
 #pragma once
 
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "tests/support/desktop_driver.h"
 
 namespace driver {
-
-// The build passes Unix paths; Wine shows the Unix root as drive Z:.
-std::string FromUnixPath(const char *unixPath);
-
-std::string ReadFileBytes(const std::string &path);
-void WriteFileBytes(const std::string &path, const std::string &bytes);
-bool FileExists(const std::string &path);
 
 // One equation of an equations file written by a test.
 struct Record {
@@ -31,38 +20,17 @@ std::string EquationsFile(const std::vector<Record> &records, int currentIndex);
 
 // Settings under HKCU\Software\Brenhold\VOK; openValue < 0 leaves "Open" out.
 void ClearSettings();
-void WriteSettings(const std::string &file, int openValue);
+void WriteSettings(const std::string &file, int openValue, Caller caller = Here());
 bool ReadSettingFile(std::string *file);
 bool ReadSettingOpen(DWORD *open);
 
-// Polls until the condition holds or about five seconds have passed.
-template <class Condition> bool WaitFor(Condition condition, int milliseconds = 5000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (condition())
-            return true;
-        Sleep(20);
-    }
-    return condition();
-}
-
-std::string WindowText(HWND window);
-std::string ClassName(HWND window);
-// Entries of a list box or combo box in another process (the text comes as UTF-16).
-std::vector<std::string> ListEntries(HWND list);
-std::vector<LRESULT> ListData(HWND list);
 // A pixel of a window's client area, read from the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
 // The window as it is on the screen, saved as a 24-bit BMP file.
 bool SaveWindowPicture(HWND window, const std::string &path);
 
-// A message box of the program: its text, and a button pressed.
-struct MessageBoxSeen {
-    HWND box = nullptr;
-    std::string text;
-};
+// A message box of the program (caption "VOK").
 MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds = 5000);
-void PressButton(HWND box, int id);
 
 // Zelmo.exe started in a folder of its own.
 class Program {
@@ -99,7 +67,7 @@ public:
     void Type(HWND window, const std::string &text) const;
 
 private:
-    PROCESS_INFORMATION process_ = {};
+    Process process_;
 };
 
 }  // namespace driver

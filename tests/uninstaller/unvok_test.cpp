@@ -1,35 +1,36 @@
 // Unvok and Setup, the real programs under Wine: started as processes, driven through their
 // windows with messages, and judged by the registry, files, folders and shortcuts read back.
 
-#include <windows.h>
+#include "tests/support/desktop_driver.h"
+
 #include <shlobj.h>
 #include <shobjidl.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
 
+using driver::FileExists;
+using driver::IsFolder;
+using driver::KeyExists;
+using driver::MakeFolder;
+using driver::Process;
+using driver::ReadFileBytes;
+using driver::RemoveTree;
+using driver::StringValue;
+using driver::WindowText;
+using driver::WriteFileBytes;
+using driver::WriteString;
+
 // ---------------------------------------------------------------------------------------------
-// Paths and small file and registry helpers
+// Paths and places
 
-// The build passes Unix paths; Wine shows the Unix root as drive Z:.
-std::string FromUnixPath(const char *unixPath)
-{
-    std::string path = std::string("Z:") + unixPath;
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-const std::string builtUnvok = FromUnixPath(UNVOK_EXE);
-const std::string builtSetup = FromUnixPath(SETUP_FIXTURE_EXE);
-const std::string builtZelmo = FromUnixPath(ZELMO_EXE);
-const std::string builtSampleEqn = FromUnixPath(SAMPLE_EQN);
-const std::string builtSampleRef = FromUnixPath(SAMPLE_REF);
+const std::string builtUnvok = driver::FromUnixPath(UNVOK_EXE);
+const std::string builtSetup = driver::FromUnixPath(SETUP_FIXTURE_EXE);
+const std::string builtZelmo = driver::FromUnixPath(ZELMO_EXE);
+const std::string builtSampleEqn = driver::FromUnixPath(SAMPLE_EQN);
+const std::string builtSampleRef = driver::FromUnixPath(SAMPLE_REF);
 
 // Everything a test makes on disk lives below this folder (with a blank, as "Program Files").
 const std::string testRoot = "C:\\Unvok Test";
@@ -61,128 +62,6 @@ std::string DesktopShortcut() { return SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "
 std::string WininitPath() { return WindowsFolder() + "\\wininit.ini"; }
 std::string InstalledUnvok() { return WindowsFolder() + "\\Unvok.exe"; }
 
-// Long paths go through the wide functions with the "\\?\" prefix.
-std::wstring LongPath(const std::string &path)
-{
-    return L"\\\\?\\" + std::wstring(path.begin(), path.end());
-}
-
-bool Exists(const std::string &path)
-{
-    return GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFolder(const std::string &path)
-{
-    DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void MakeFolder(const std::string &path) { CreateDirectoryW(LongPath(path).c_str(), NULL); }
-
-void WriteText(const std::string &path, const std::string &text)
-{
-    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
-    CloseHandle(file);
-}
-
-std::string ReadText(const std::string &path)
-{
-    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                              OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
-        text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-}
-
-void RemoveTree(const std::string &path)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(LongPath(path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::string child = path + "\\" + std::string(name.begin(), name.end());
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else {
-                SetFileAttributesW(LongPath(child).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(LongPath(child).c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(LongPath(path).c_str());
-}
-
-bool KeyExists(HKEY root, const char *path)
-{
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-std::string ReadString(HKEY root, const char *path, const char *name)
-{
-    char value[1024] = "";
-    DWORD size = sizeof value;
-    if (RegGetValueA(root, path, name, RRF_RT_REG_SZ, NULL, value, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return value;
-}
-
-void WriteString(HKEY root, const char *path, const char *name, const std::string &value)
-{
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(root, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)value.size() + 1);
-    RegCloseKey(key);
-}
-
-// A registry value kept raw, to be put back after a test.
-struct SavedValue {
-    bool present = false;
-    DWORD type = 0;
-    std::vector<BYTE> data;
-
-    void Save(HKEY root, const char *path, const char *name)
-    {
-        DWORD size = 0;
-        present = RegGetValueA(root, path, name, RRF_RT_ANY, &type, NULL, &size) == ERROR_SUCCESS;
-        if (!present)
-            return;
-        data.resize(size);
-        RegGetValueA(root, path, name, RRF_RT_ANY, &type, data.data(), &size);
-        data.resize(size);
-    }
-
-    void Restore(HKEY root, const char *path, const char *name) const
-    {
-        HKEY key;
-        if (RegCreateKeyExA(root, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) != ERROR_SUCCESS)
-            return;
-        if (present)
-            RegSetValueExA(key, name, 0, type, data.data(), (DWORD)data.size());
-        else
-            RegDeleteValueA(key, name);
-        RegCloseKey(key);
-    }
-};
-
 // The strings of PendingFileRenameOperations (a list of source, target pairs).
 std::vector<std::string> PendingRenames()
 {
@@ -204,106 +83,16 @@ std::vector<std::string> PendingRenames()
 // ---------------------------------------------------------------------------------------------
 // Processes and windows
 
-// A program started by the test. A process still running at the end is ended by its handle.
-class Process {
-public:
-    ~Process()
-    {
-        if (info_.hProcess) {
-            if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(info_.hProcess, 99);
-            CloseHandle(info_.hProcess);
-            CloseHandle(info_.hThread);
-        }
-    }
-
-    bool Start(const std::string &program, const std::string &commandLine)
-    {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        std::vector<char> line(commandLine.begin(), commandLine.end());
-        line.push_back('\0');
-        return CreateProcessA(program.empty() ? NULL : program.c_str(), line.data(), NULL, NULL,
-                              FALSE, 0, NULL, NULL, &startup, &info_) != 0;
-    }
-
-    // Starts a copy of Unvok with the given argument text after the program name.
-    bool StartUnvok(const std::string &arguments)
-    {
-        return Start(unvokCopy, "\"" + unvokCopy + "\" " + arguments);
-    }
-
-    bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-
-    // The exit code, or STILL_ACTIVE when the process has not ended within the time.
-    DWORD WaitExit(DWORD milliseconds) const
-    {
-        WaitForSingleObject(info_.hProcess, milliseconds);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(info_.hProcess, &code);
-        return code;
-    }
-
-    DWORD Id() const { return info_.dwProcessId; }
-    DWORD ThreadId() const { return info_.dwThreadId; }
-
-private:
-    PROCESS_INFORMATION info_ = {};
-};
-
-struct WindowSearch {
-    DWORD processId;
-    bool visibleOnly;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM data)
+// Starts the copy of Unvok with the given argument text after the program name.
+bool StartUnvok(Process &unvok, const std::string &arguments)
 {
-    WindowSearch *search = (WindowSearch *)data;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && (!search->visibleOnly || IsWindowVisible(window)))
-        search->found.push_back(window);
-    return TRUE;
+    return unvok.Start(unvokCopy, "\"" + unvokCopy + "\" " + arguments);
 }
 
-std::vector<HWND> VisibleWindowsOf(const Process &process)
+// The MainDlg of the given Unvok process, or null when none appeared within the time.
+HWND WaitForDialog(const Process &process, int milliseconds = 10000)
 {
-    WindowSearch search = {process.Id(), true, {}};
-    EnumWindows(CollectWindow, (LPARAM)&search);
-    return search.found;
-}
-
-// The MainDlg of the given Unvok process, or NULL when none appeared within the time.
-HWND WaitForDialog(const Process &process, DWORD milliseconds = 10000)
-{
-    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
-        HWND dialog = NULL;
-        while ((dialog = FindWindowExA(NULL, dialog, "#32770", "Uninstall Zelmo")) != NULL) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(dialog, &owner);
-            if (owner == process.Id() && IsWindowVisible(dialog))
-                return dialog;
-        }
-        if (!process.Running())
-            return NULL;
-        Sleep(20);
-    }
-    return NULL;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[256] = "";
-    SendMessageA(window, WM_GETTEXT, sizeof text, (LPARAM)text);
-    return text;
-}
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
+    return driver::WaitForWindow(process.Id(), "#32770", "Uninstall Zelmo", milliseconds);
 }
 
 // Rectangle of a child in its dialog's client coordinates.
@@ -448,14 +237,14 @@ void MakeInstallation(const std::string &folder, const Installation &what = Inst
     MakeFolder(folder);
     MakeFolder(folder + "\\VOK");
     for (const char *name : installedFiles)
-        WriteText(folder + "\\" + name, std::string("test fixture ") + name);
+        WriteFileBytes(folder + "\\" + name, std::string("test fixture ") + name);
     if (what.settings) {
         WriteString(HKEY_CURRENT_USER, settingsKey, "File", folder + "\\VOK.eqn");
         WriteString(HKEY_CURRENT_USER, settingsKey, "Open", "1");
     }
     if (what.shortcuts) {
-        WriteText(ProgramsShortcut(), "test fixture shortcut");
-        WriteText(DesktopShortcut(), "test fixture shortcut");
+        WriteFileBytes(ProgramsShortcut(), "test fixture shortcut");
+        WriteFileBytes(DesktopShortcut(), "test fixture shortcut");
     }
     if (what.uninstallEntry) {
         WriteString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", "Zelmo");
@@ -468,10 +257,10 @@ void MakeInstallation(const std::string &folder, const Installation &what = Inst
 void ExpectUntouched(const std::string &folder)
 {
     for (const char *name : installedFiles)
-        EXPECT_TRUE(Exists(folder + "\\" + name)) << name;
+        EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, settingsKey));
-    EXPECT_TRUE(Exists(ProgramsShortcut()));
-    EXPECT_TRUE(Exists(DesktopShortcut()));
+    EXPECT_TRUE(FileExists(ProgramsShortcut()));
+    EXPECT_TRUE(FileExists(DesktopShortcut()));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 }
 
@@ -481,9 +270,9 @@ void ExpectRegistryAndShortcutsRemoved()
 {
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, settingsKey));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, settingsParent));
-    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, siblingKey, "Kept"), "yes");
-    EXPECT_FALSE(Exists(ProgramsShortcut()));
-    EXPECT_FALSE(Exists(DesktopShortcut()));
+    EXPECT_EQ(StringValue(HKEY_CURRENT_USER, siblingKey, "Kept"), "yes");
+    EXPECT_FALSE(FileExists(ProgramsShortcut()));
+    EXPECT_FALSE(FileExists(DesktopShortcut()));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
     char value[MAX_PATH] = "";
     GetPrivateProfileStringA("Rename", "NUL", "", value, sizeof value, WininitPath().c_str());
@@ -520,9 +309,9 @@ protected:
         savedFile_.Save(HKEY_CURRENT_USER, settingsKey, "File");
         savedOpen_.Save(HKEY_CURRENT_USER, settingsKey, "Open");
         savedPending_.Save(HKEY_LOCAL_MACHINE, pendingKey, "PendingFileRenameOperations");
-        wininitExisted_ = Exists(WininitPath());
-        wininit_ = ReadText(WininitPath());
-        unvokInstalled_ = Exists(InstalledUnvok());
+        wininitExisted_ = FileExists(WininitPath());
+        wininit_ = ReadFileBytes(WininitPath());
+        unvokInstalled_ = FileExists(InstalledUnvok());
 
         RemoveTree(testRoot);
         ClearInstallation();
@@ -544,7 +333,7 @@ protected:
         }
         savedPending_.Restore(HKEY_LOCAL_MACHINE, pendingKey, "PendingFileRenameOperations");
         if (wininitExisted_)
-            WriteText(WininitPath(), wininit_);
+            WriteFileBytes(WininitPath(), wininit_);
         else
             DeleteFileA(WininitPath().c_str());
         if (!unvokInstalled_)
@@ -561,7 +350,7 @@ protected:
 
 private:
     bool brenholdExisted_ = false;
-    SavedValue savedFile_, savedOpen_, savedPending_;
+    driver::SavedValue savedFile_, savedOpen_, savedPending_;
     bool wininitExisted_ = false;
     std::string wininit_;
     bool unvokInstalled_ = false;
@@ -576,7 +365,7 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
 {
     MakeInstallation(targetFolder);
     Process unvok;
-    ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
 
@@ -616,7 +405,7 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
     for (const Control &c : controls) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(child);
-        EXPECT_EQ(ClassOf(child), c.className);
+        EXPECT_EQ(driver::ClassName(child), c.className);
         EXPECT_EQ(GetDlgCtrlID(child), c.id);
         bool button = c.id == IDOK || c.id == IDCANCEL;
         LONG kind = GetWindowLongA(child, GWL_STYLE) & (button ? BS_TYPEMASK : SS_TYPEMASK);
@@ -699,7 +488,7 @@ TEST_F(UnvokDialog, NothingButOkRemoves)
         SCOPED_TRACE(c.name);
         MakeInstallation(targetFolder);
         Process unvok;
-        ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+        ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
         HWND dialog = WaitForDialog(unvok);
         ASSERT_TRUE(dialog);
         c.act(dialog);
@@ -747,22 +536,18 @@ TEST_F(UnvokArguments, RefusedArgumentsEndAtOnce)
         {"longer than its buffer", "/" + targetFolder + "\\" + std::string(300, 'a')},
     };
     MakeInstallation(targetFolder);
-    WriteText(sentinelRoot, "must stay");
-    WriteText(sentinelWindows, "must stay");
+    WriteFileBytes(sentinelRoot, "must stay");
+    WriteFileBytes(sentinelWindows, "must stay");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Process unvok;
-        ASSERT_TRUE(unvok.StartUnvok(c.arguments));
-        bool windowSeen = false;
-        for (int i = 0; i < 250 && unvok.Running(); ++i) {
-            windowSeen = windowSeen || !VisibleWindowsOf(unvok).empty();
-            Sleep(20);
-        }
-        EXPECT_EQ(unvok.WaitExit(0), 0u);
-        EXPECT_FALSE(windowSeen);
+        ASSERT_TRUE(StartUnvok(unvok, c.arguments));
+        DWORD code = 0;
+        EXPECT_TRUE(driver::EndedWithoutWindow(unvok, 5000, &code));
+        EXPECT_EQ(code, 0u);
         ExpectUntouched(targetFolder);
-        EXPECT_TRUE(Exists(sentinelRoot));
-        EXPECT_TRUE(Exists(sentinelWindows));
+        EXPECT_TRUE(FileExists(sentinelRoot));
+        EXPECT_TRUE(FileExists(sentinelWindows));
     }
     DeleteFileA(sentinelRoot.c_str());
     DeleteFileA(sentinelWindows.c_str());
@@ -793,13 +578,13 @@ TEST_F(UnvokRemoval, OkRemovesTheWholeInstallation)
         MakeInstallation(targetFolder);
         WritePrivateProfileStringA("Rename", "NUL", NULL, WininitPath().c_str());
         Process unvok;
-        ASSERT_TRUE(unvok.StartUnvok(c.arguments));
+        ASSERT_TRUE(StartUnvok(unvok, c.arguments));
         HWND dialog = WaitForDialog(unvok);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
-        EXPECT_FALSE(Exists(targetFolder));
+        EXPECT_FALSE(FileExists(targetFolder));
         ExpectRegistryAndShortcutsRemoved();
-        EXPECT_TRUE(Exists(unvokCopy)) << "a folder outside the target is left alone";
+        EXPECT_TRUE(FileExists(unvokCopy)) << "a folder outside the target is left alone";
     }
 }
 
@@ -809,21 +594,21 @@ TEST_F(UnvokRemoval, FilesBelowVokKeepTheirFolders)
 {
     MakeInstallation(targetFolder);
     MakeFolder(targetFolder + "\\VOK\\Old");
-    WriteText(targetFolder + "\\VOK\\Old\\kept.eqn", "kept");
+    WriteFileBytes(targetFolder + "\\VOK\\Old\\kept.eqn", "kept");
     MakeFolder(targetFolder + "\\Other");
-    WriteText(targetFolder + "\\Other\\kept.txt", "kept");
+    WriteFileBytes(targetFolder + "\\Other\\kept.txt", "kept");
     MakeFolder(targetFolder + "\\Empty");
 
     Process unvok;
-    ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
 
     for (const char *name : installedFiles)
-        EXPECT_FALSE(Exists(targetFolder + "\\" + name)) << name;
-    EXPECT_TRUE(Exists(targetFolder + "\\VOK\\Old\\kept.eqn"));
-    EXPECT_TRUE(Exists(targetFolder + "\\Other\\kept.txt"));
+        EXPECT_FALSE(FileExists(targetFolder + "\\" + name)) << name;
+    EXPECT_TRUE(FileExists(targetFolder + "\\VOK\\Old\\kept.eqn"));
+    EXPECT_TRUE(FileExists(targetFolder + "\\Other\\kept.txt"));
     EXPECT_TRUE(IsFolder(targetFolder + "\\Empty"));
     ExpectRegistryAndShortcutsRemoved();
 }
@@ -836,15 +621,15 @@ TEST_F(UnvokRemoval, MissingPartsAreNoError)
     bare.settings = bare.shortcuts = bare.uninstallEntry = false;
     MakeInstallation(targetFolder, bare);
     Process unvok;
-    ASSERT_TRUE(unvok.StartUnvok("/" + targetFolder));
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
     HWND ok = GetDlgItem(dialog, IDOK);
     SendMessageA(ok, BM_CLICK, 0, 0);
-    std::vector<HWND> shown = VisibleWindowsOf(unvok);
+    std::vector<HWND> shown = driver::VisibleWindowsOf(unvok.Id());
     EXPECT_EQ(shown.size(), 1u) << "a message besides the dialog";
     EXPECT_EQ(unvok.WaitExit(10000), 0u);
-    EXPECT_FALSE(Exists(targetFolder));
+    EXPECT_FALSE(FileExists(targetFolder));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, settingsParent));
 }
 
@@ -861,27 +646,27 @@ TEST_F(UnvokRemoval, LongPathsStayInsideTheBuffer)
     const std::string vokFile = longest + "\\VOK\\a";       // 253 characters
 
     MakeFolder(longest + "y");
-    WriteText(longest + "y\\ab", "one character too long");
+    WriteFileBytes(longest + "y\\ab", "one character too long");
     Process refused;
-    ASSERT_TRUE(refused.StartUnvok("/" + longest + "y"));
+    ASSERT_TRUE(StartUnvok(refused, "/" + longest + "y"));
     EXPECT_EQ(WaitForDialog(refused, 3000), (HWND)NULL);
     EXPECT_EQ(refused.WaitExit(5000), 0u);
-    EXPECT_TRUE(Exists(longest + "y\\ab"));
+    EXPECT_TRUE(FileExists(longest + "y\\ab"));
 
     MakeFolder(longest);
     MakeFolder(longest + "\\VOK");
-    WriteText(fits, "x");
-    WriteText(tooLong, "x");
-    WriteText(vokFile, "x");
+    WriteFileBytes(fits, "x");
+    WriteFileBytes(tooLong, "x");
+    WriteFileBytes(vokFile, "x");
     Process unvok;
-    ASSERT_TRUE(unvok.StartUnvok("/" + longest));
+    ASSERT_TRUE(StartUnvok(unvok, "/" + longest));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
-    EXPECT_FALSE(Exists(fits));
-    EXPECT_FALSE(Exists(vokFile));
-    EXPECT_FALSE(Exists(longest + "\\VOK"));
-    EXPECT_TRUE(Exists(tooLong));
+    EXPECT_FALSE(FileExists(fits));
+    EXPECT_FALSE(FileExists(vokFile));
+    EXPECT_FALSE(FileExists(longest + "\\VOK"));
+    EXPECT_TRUE(FileExists(tooLong));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -929,11 +714,11 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
 {
     ASSERT_EQ(RunSetup(installFolder), 0u);
 
-    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), ReadText(builtZelmo));
-    EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), ReadText(builtSampleEqn));
-    EXPECT_EQ(ReadText(installFolder + "\\VOK.ref"), ReadText(builtSampleRef));
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.eqn"), ReadFileBytes(builtSampleEqn));
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.ref"), ReadFileBytes(builtSampleRef));
     EXPECT_TRUE(IsFolder(installFolder + "\\VOK"));
-    EXPECT_EQ(ReadText(InstalledUnvok()), ReadText(builtUnvok));
+    EXPECT_EQ(ReadFileBytes(InstalledUnvok()), ReadFileBytes(builtUnvok));
     CoInitialize(NULL);
     for (const std::string &shortcut : {ProgramsShortcut(), DesktopShortcut()}) {
         SCOPED_TRACE(shortcut);
@@ -943,8 +728,8 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
         EXPECT_EQ(lstrcmpiA(folder.c_str(), installFolder.c_str()), 0) << folder;
     }
     CoUninitialize();
-    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "Zelmo");
-    const std::string command = ReadString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+    EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "Zelmo");
+    const std::string command = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
     EXPECT_EQ(command, "\"" + InstalledUnvok() + "\" /" + installFolder);
 
     // Zelmo runs from the installed folder, opens the sample library beside it and, on
@@ -952,25 +737,15 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
     Process zelmo;
     ASSERT_TRUE(zelmo.Start(installFolder + "\\Zelmo.exe", "\"" + installFolder + "\\Zelmo.exe\""));
-    HWND main = NULL;
-    for (int waited = 0; waited < 10000 && main == NULL; waited += 50) {
-        Sleep(50);
-        for (HWND w = FindWindowExA(NULL, NULL, "vok", "Zelmo"); w; w = FindWindowExA(NULL, w, "vok", "Zelmo")) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == zelmo.Id())
-                main = w;
-        }
-    }
+    HWND main = driver::WaitForWindow(zelmo.Id(), "vok", "Zelmo", 10000);
     ASSERT_TRUE(main != NULL);
     PostMessageA(main, WM_COMMAND, 106, 0);
     EXPECT_EQ(zelmo.WaitExit(10000), 0u);
-    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, settingsKey, "File"), installFolder + "\\VOK.eqn");
-    DWORD open = 0, size = sizeof open;
-    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, settingsKey, "Open", RRF_RT_REG_DWORD, NULL, &open, &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(StringValue(HKEY_CURRENT_USER, settingsKey, "File"), installFolder + "\\VOK.eqn");
+    DWORD open = 0;
+    EXPECT_TRUE(driver::ReadNumber(HKEY_CURRENT_USER, settingsKey, "Open", &open));
     EXPECT_EQ(open, 1u);
-    WriteText(installFolder + "\\VOK\\Mine.eqn", "the user's own equations");
+    WriteFileBytes(installFolder + "\\VOK\\Mine.eqn", "the user's own equations");
 
     Process unvok;
     ASSERT_TRUE(unvok.Start("", command));
@@ -979,7 +754,7 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), "&OK");
     EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
 
-    EXPECT_FALSE(Exists(installFolder));
+    EXPECT_FALSE(FileExists(installFolder));
     EXPECT_TRUE(IsFolder(testRoot + "\\Program Files"));
     ExpectRegistryAndShortcutsRemoved();
     // The NT family's own list of deletions at restart names Unvok, with no new name.
@@ -997,7 +772,7 @@ TEST_F(UnvokInstaller, RefusesFoldersUnvokMustNotEmpty)
 {
     const std::string used = testRoot + "\\Documents";
     MakeFolder(used);
-    WriteText(used + "\\letter.txt", "the user's own file");
+    WriteFileBytes(used + "\\letter.txt", "the user's own file");
     struct Case {
         const char *name;
         std::string folder;
@@ -1009,21 +784,21 @@ TEST_F(UnvokInstaller, RefusesFoldersUnvokMustNotEmpty)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunSetup(c.folder), 2u);
-        EXPECT_FALSE(Exists(c.folder + "\\Zelmo.exe"));
+        EXPECT_FALSE(FileExists(c.folder + "\\Zelmo.exe"));
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
     }
-    EXPECT_EQ(ReadText(used + "\\letter.txt"), "the user's own file");
+    EXPECT_EQ(ReadFileBytes(used + "\\letter.txt"), "the user's own file");
 }
 
 // Installing again over an installation keeps the user's equations in the sample library.
 TEST_F(UnvokInstaller, ReinstallKeepsTheSampleLibrary)
 {
     ASSERT_EQ(RunSetup(installFolder), 0u);
-    WriteText(installFolder + "\\VOK.eqn", "changed by the user");
-    WriteText(installFolder + "\\Zelmo.exe", "an older Zelmo");
+    WriteFileBytes(installFolder + "\\VOK.eqn", "changed by the user");
+    WriteFileBytes(installFolder + "\\Zelmo.exe", "an older Zelmo");
     ASSERT_EQ(RunSetup(installFolder), 0u);
-    EXPECT_EQ(ReadText(installFolder + "\\VOK.eqn"), "changed by the user");
-    EXPECT_EQ(ReadText(installFolder + "\\Zelmo.exe"), ReadText(builtZelmo));
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.eqn"), "changed by the user");
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
 }
 
 }  // namespace
