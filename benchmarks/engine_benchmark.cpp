@@ -20,6 +20,7 @@
 #include <muParser.h>
 
 #include "benchmarks/heap_counter.h"
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 
 namespace {
@@ -104,18 +105,12 @@ void DefineCases()
 
 // The variables page as fixed records: the fields keep the texts typed before the solve,
 // so every timed solve starts from the same place; the answer goes beside them.
-struct BenchmarkHost : EngineHost {
+struct BenchmarkHost : SilentHost {
     char fields[MAX_VARIABLES][FIELD_BYTES];
     char answers[MAX_VARIABLES][FIELD_BYTES];
     char lastMessage[200];
     int messageCount;
 
-    void ClearGraphVariables() override {}
-    void AddGraphVariable(const char *) override {}
-    void ResetGraph() override {}
-    void ShowVariableRow(int, const char *, const char *) override {}
-    void HideVariableRow(int) override {}
-    void FocusFirstValueField() override {}
     void GetValueField(int row, char *text, int maxChars) override
     {
         CopyField(text, fields[row], maxChars);
@@ -124,8 +119,6 @@ struct BenchmarkHost : EngineHost {
     {
         CopyField(answers[row], text, FIELD_CHARS);
     }
-    void MarkEquationLoaded() override {}
-    void SendReturnCommand() override {}
     void ShowMessage(const char *text) override
     {
         CopyField(lastMessage, text, sizeof lastMessage - 1);

@@ -8,8 +8,12 @@
 #include "engine/engine.h"
 #include "shell/shell_state.h"
 
-const char EQUATION_FILE_SIGNATURE[16] = {'V', 'O', 'K', ' ', 'D', 'A', 'T', 'A', '\r', '\n', 0x1A};
+const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES] = {'V', 'O', 'K', ' ', 'D', 'A', 'T', 'A', '\r', '\n', 0x1A};
 
+// The shell's record is defined here, beside the documents' own, because these operations
+// read and write it: every program that links the core (the window program, the tool, the
+// tests) shares this one record.
+ShellState shellState;
 DocumentState documentState = {0, 0, {}, -1, 0};
 DocumentHost *documentHost;
 
@@ -58,8 +62,8 @@ int ReadRecordCount(DataFile *file, int *storedIndex)
     if (length < HEADER_BYTES)
         return 0;
     ReadDataFile(file, 0, header, HEADER_BYTES);
-    int count = static_cast<int>(ReadLittleEndian(header + 16));
-    *storedIndex = static_cast<int>(ReadLittleEndian(header + 20));
+    int count = static_cast<int>(ReadLittleEndian(header + RECORD_COUNT_OFFSET));
+    *storedIndex = static_cast<int>(ReadLittleEndian(header + CURRENT_INDEX_OFFSET));
     int present = RecordsPresent(length);
     if (count < 0)
         count = 0;
@@ -224,7 +228,7 @@ int AddEquationRecord()
     unsigned char field[4];
     documentState.recordCount = count + 1;
     WriteLittleEndian(field, static_cast<unsigned>(documentState.recordCount));
-    WriteDataFile(&file, 16, field, 4);
+    WriteDataFile(&file, RECORD_COUNT_OFFSET, field, 4);
     shellState.currentIndex = count;
     WriteTitleAndText(&file, count);
     // The value block is left unwritten, unless bytes of the file already lie there (a
@@ -279,7 +283,7 @@ int DeleteEquationRecord(int index)
     unsigned char fields[8];
     WriteLittleEndian(fields, static_cast<unsigned>(count));
     WriteLittleEndian(fields + 4, 0);
-    WriteDataFile(&file, 16, fields, 8);
+    WriteDataFile(&file, RECORD_COUNT_OFFSET, fields, 8);
     CutDataFile(&file, RecordOffset(count));
     CloseDataFile(&file);
 
@@ -301,7 +305,7 @@ int StoreCurrentIndex(int index)
     if (DataFileLength(&file) >= HEADER_BYTES) {
         unsigned char field[4];
         WriteLittleEndian(field, static_cast<unsigned>(index));
-        WriteDataFile(&file, 20, field, 4);
+        WriteDataFile(&file, CURRENT_INDEX_OFFSET, field, 4);
         written = 1;
     }
     CloseDataFile(&file);

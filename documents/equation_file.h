@@ -20,6 +20,9 @@
 #include "documents/data_file.h"
 
 enum {
+    SIGNATURE_BYTES = 16,
+    RECORD_COUNT_OFFSET = 16,
+    CURRENT_INDEX_OFFSET = 20,
     HEADER_BYTES = 24,
     RECORD_BYTES = 576,
     TITLE_BYTES = 60,
@@ -31,7 +34,7 @@ enum {
     ENTRY_TEXT_BYTES = TITLE_BYTES + 1,     // a blank, the title and its NUL
 };
 
-extern const char EQUATION_FILE_SIGNATURE[16];
+extern const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES];
 
 struct DocumentState {
     int recordCount;                        // records of the open file as last read or written

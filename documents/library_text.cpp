@@ -139,9 +139,47 @@ int ReadNumber(const std::string &text, long long low, long long high, long long
     return 1;
 }
 
-struct Parser {
+// The reader of a library text, one line at a time: each kind of line has its handler, and
+// each handler fails with the line's number and what is wrong with it.
+class LibraryParser {
+public:
+    LibraryParser(Library *library, std::string *problem) : library(library), problem(problem)
+    {
+        library->currentIndex = 0;
+        library->records.clear();
+        library->references.clear();
+    }
+
+    int Parse(const std::string &text)
+    {
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            size_t lineEnd = end;
+            if (lineEnd > at && text[lineEnd - 1] == '\r')
+                lineEnd--;
+            lineNumber++;
+            if (!ReadLine(text.substr(at, lineEnd - at)))
+                return 0;
+            at = end + 1;
+        }
+        if (!seenFirst) {
+            lineNumber = 1;
+            return Fail("not a library text: the first line must be \"zelmo library 1\"");
+        }
+        return FinishRecord();
+    }
+
+private:
+    Library *library;
     std::string *problem;
     int lineNumber = 0;
+    bool seenFirst = false, inRecord = false, seenTitle = false, seenId = false;
+    LibraryRecord record = {};
+    std::string equation;       // the record's equation text so far, CR LF between lines
+    int textLines = 0, valueCount = 0;
 
     int Fail(const char *what)
     {
@@ -149,6 +187,168 @@ struct Parser {
         snprintf(text, sizeof text, "line %d: %s", lineNumber, what);
         *problem = text;
         return 0;
+    }
+
+    int ReadLine(const std::string &line)
+    {
+        if (line.empty() || line[0] == '#')
+            return 1;
+        if (line.find('\0') != std::string::npos)
+            return Fail("a NUL byte inside a line");
+        if (!seenFirst) {
+            if (line != FIRST_LINE)
+                return Fail("not a library text: the first line must be \"zelmo library 1\"");
+            seenFirst = true;
+            return 1;
+        }
+        size_t space = line.find(' ');
+        std::string key = line.substr(0, space);
+        size_t valueStart = space == std::string::npos ? line.size() : space + 1;
+        if (key == "current")
+            return ReadCurrent(line.substr(valueStart));
+        if (key == "equation")
+            return space == std::string::npos ? StartRecord()
+                                              : Fail("nothing may follow \"equation\"");
+        if (key == "title" || key == "id" || key == "text" || key == "value") {
+            std::string field;
+            if (!inRecord)
+                return Fail("a field line outside an equation");
+            if (!Unescape(line, valueStart, line.size(), &field))
+                return Fail("a bad escape: use \\\\, \\r, \\n, \\t or \\xHH (not \\x00)");
+            if (key == "title")
+                return ReadTitle(field);
+            if (key == "id")
+                return ReadId(field);
+            if (key == "text")
+                return ReadTextLine(field);
+            return ReadValue(field);
+        }
+        if (key == "reference")
+            return ReadReference(line, valueStart);
+        return Fail("an unknown line");
+    }
+
+    int ReadCurrent(const std::string &number)
+    {
+        long long v;
+        if (inRecord || !library->records.empty() || !library->references.empty())
+            return Fail("the current line comes before the first equation");
+        if (!ReadNumber(number, -2147483647LL - 1, 2147483647LL, &v))
+            return Fail("the current index is not a 32-bit whole number");
+        library->currentIndex = static_cast<int>(v);
+        return 1;
+    }
+
+    int StartRecord()
+    {
+        if (!FinishRecord())
+            return 0;
+        if (!library->references.empty())
+            return Fail("equations come before the references");
+        if (library->records.size() >= MAX_LIBRARY_RECORDS)
+            return Fail("too many equations for one file");
+        record = {};
+        inRecord = true;
+        seenTitle = seenId = false;
+        equation.clear();
+        textLines = valueCount = 0;
+        return 1;
+    }
+
+    // Completes the record being read, if there is one.
+    int FinishRecord()
+    {
+        if (!inRecord)
+            return 1;
+        if (!seenId)
+            return Fail("the equation has no id line");
+        library->records.push_back(record);
+        inRecord = false;
+        return 1;
+    }
+
+    int ReadTitle(const std::string &field)
+    {
+        if (seenTitle)
+            return Fail("a second title for one equation");
+        if (field.size() > TITLE_BYTES - 1)
+            return Fail("the title is longer than 59 characters");
+        PutField(record.bytes, field);
+        seenTitle = true;
+        return 1;
+    }
+
+    int ReadId(const std::string &field)
+    {
+        long long v;
+        if (seenId)
+            return Fail("a second id for one equation");
+        if (!ReadNumber(field, 0, 4294967295LL, &v))
+            return Fail("the id is not an unsigned 32-bit whole number");
+        WriteLittleEndian(record.bytes + TITLE_BYTES, static_cast<unsigned>(v));
+        seenId = true;
+        return 1;
+    }
+
+    int ReadTextLine(const std::string &field)
+    {
+        if (valueCount > 0)
+            return Fail("text lines come before the value lines");
+        if (textLines > 0)
+            equation += "\r\n";
+        equation += field;
+        textLines++;
+        if (equation.size() > EQUATION_TEXT_CHARS)
+            return Fail("the equation text is longer than 253 characters");
+        memset(record.bytes + TITLE_BLOCK_BYTES, 0, EQUATION_TEXT_BYTES);
+        PutField(record.bytes + TITLE_BLOCK_BYTES, equation);
+        return 1;
+    }
+
+    int ReadValue(const std::string &field)
+    {
+        if (valueCount >= MAX_VARIABLES)
+            return Fail("more than 16 value lines");
+        if (field.size() > FIELD_CHARS)
+            return Fail("the value text is longer than 15 characters");
+        PutField(record.bytes + VALUE_BLOCK_OFFSET + FIELD_BYTES * valueCount, field);
+        valueCount++;
+        return 1;
+    }
+
+    // "reference ID NAME = VALUE", the name's own '=' escaped.
+    int ReadReference(const std::string &line, size_t valueStart)
+    {
+        if (!FinishRecord())
+            return 0;
+        if (library->references.size() >= MAX_REFERENCES)
+            return Fail("more than 256 references: readers would never see the rest");
+        size_t idEnd = line.find(' ', valueStart);
+        long long id;
+        if (idEnd == std::string::npos ||
+            !ReadNumber(line.substr(valueStart, idEnd - valueStart), 0, 4294967295LL, &id))
+            return Fail("a reference line is \"reference ID NAME = VALUE\"");
+        size_t equal = FindSeparator(line, idEnd + 1, line.size());
+        if (equal == std::string::npos || equal < idEnd + 2 || line[equal - 1] != ' ' ||
+            (equal + 1 < line.size() && line[equal + 1] != ' '))
+            return Fail("a reference line is \"reference ID NAME = VALUE\"");
+        std::string name, value;
+        size_t valueFrom = equal + 2 < line.size() ? equal + 2 : line.size();
+        if (!Unescape(line, idEnd + 1, equal - 1, &name) ||
+            !Unescape(line, valueFrom, line.size(), &value))
+            return Fail("a bad escape: use \\\\, \\=, \\r, \\n, \\t or \\xHH");
+        if (!IsReferenceName(name.c_str()))
+            return Fail("a reference name must start with a character from ! to DEL");
+        if (name.size() > REFERENCE_NAME_CHARS)
+            return Fail("the reference name is longer than 41 characters");
+        if (value.size() > REFERENCE_VALUE_CHARS)
+            return Fail("the reference value is longer than 13 characters");
+        LibraryReference reference = {};
+        WriteLittleEndian(reference.bytes, static_cast<unsigned>(id));
+        PutField(reference.bytes + REFERENCE_NAME_OFFSET, name);
+        PutField(reference.bytes + REFERENCE_VALUE_OFFSET, value);
+        library->references.push_back(reference);
+        return 1;
     }
 };
 
@@ -168,11 +368,11 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
     if (length >= HEADER_BYTES) {
         unsigned char header[HEADER_BYTES];
         ReadDataFile(&file, 0, header, HEADER_BYTES);
-        int count = static_cast<int>(ReadLittleEndian(header + 16));
+        int count = static_cast<int>(ReadLittleEndian(header + RECORD_COUNT_OFFSET));
         int present = RecordsPresent(length);
         if (count > present)
             count = present;
-        library->currentIndex = static_cast<int>(ReadLittleEndian(header + 20));
+        library->currentIndex = static_cast<int>(ReadLittleEndian(header + CURRENT_INDEX_OFFSET));
         for (int i = 0; i < count; i++) {
             unsigned char raw[RECORD_BYTES];
             ReadDataFile(&file, HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * i, raw,
@@ -234,8 +434,8 @@ int WriteLibraryFiles(const char *equationsPath, const Library &library, std::st
 
     std::vector<unsigned char> bytes(HEADER_BYTES + RECORD_BYTES * library.records.size());
     memcpy(bytes.data(), EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
-    WriteLittleEndian(&bytes[16], static_cast<unsigned>(library.records.size()));
-    WriteLittleEndian(&bytes[20], static_cast<unsigned>(library.currentIndex));
+    WriteLittleEndian(&bytes[RECORD_COUNT_OFFSET], static_cast<unsigned>(library.records.size()));
+    WriteLittleEndian(&bytes[CURRENT_INDEX_OFFSET], static_cast<unsigned>(library.currentIndex));
     for (size_t i = 0; i < library.records.size(); i++)
         memcpy(&bytes[HEADER_BYTES + RECORD_BYTES * i], library.records[i].bytes, RECORD_BYTES);
     CutDataFile(&equations, 0);
@@ -308,150 +508,6 @@ void FormatLibraryText(const Library &library, std::string *text)
 
 int ParseLibraryText(const char *source, size_t length, Library *library, std::string *problem)
 {
-    Parser p{problem};
-    std::string text(source, length);
-    bool seenFirst = false, inRecord = false, seenTitle = false, seenId = false;
-    std::string equation, field;
-    int textLines = 0, valueCount = 0;
-    LibraryRecord record = {};
-
-    library->currentIndex = 0;
-    library->records.clear();
-    library->references.clear();
-
-    // Completes the record being read.
-    auto finish = [&]() -> int {
-        if (!inRecord)
-            return 1;
-        if (!seenId)
-            return p.Fail("the equation has no id line");
-        library->records.push_back(record);
-        inRecord = false;
-        return 1;
-    };
-
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t lineEnd = end;
-        if (lineEnd > at && text[lineEnd - 1] == '\r')
-            lineEnd--;
-        std::string line = text.substr(at, lineEnd - at);
-        at = end + 1;
-        p.lineNumber++;
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line.find('\0') != std::string::npos)
-            return p.Fail("a NUL byte inside a line");
-        if (!seenFirst) {
-            if (line != FIRST_LINE)
-                return p.Fail("not a library text: the first line must be \"zelmo library 1\"");
-            seenFirst = true;
-            continue;
-        }
-        size_t space = line.find(' ');
-        std::string key = line.substr(0, space);
-        size_t valueStart = space == std::string::npos ? line.size() : space + 1;
-
-        if (key == "current") {
-            long long v;
-            if (inRecord || !library->records.empty() || !library->references.empty())
-                return p.Fail("the current line comes before the first equation");
-            if (!ReadNumber(line.substr(valueStart), -2147483647LL - 1, 2147483647LL, &v))
-                return p.Fail("the current index is not a 32-bit whole number");
-            library->currentIndex = static_cast<int>(v);
-        } else if (key == "equation") {
-            if (space != std::string::npos)
-                return p.Fail("nothing may follow \"equation\"");
-            if (!finish())
-                return 0;
-            if (!library->references.empty())
-                return p.Fail("equations come before the references");
-            if (library->records.size() >= 0x7FFFFFFF / RECORD_BYTES)
-                return p.Fail("too many equations for one file");
-            record = {};
-            inRecord = true;
-            seenTitle = seenId = false;
-            equation.clear();
-            textLines = valueCount = 0;
-        } else if (key == "title" || key == "id" || key == "text" || key == "value") {
-            if (!inRecord)
-                return p.Fail("a field line outside an equation");
-            if (!Unescape(line, valueStart, line.size(), &field))
-                return p.Fail("a bad escape: use \\\\, \\r, \\n, \\t or \\xHH (not \\x00)");
-            if (key == "title") {
-                if (seenTitle)
-                    return p.Fail("a second title for one equation");
-                if (field.size() > TITLE_BYTES - 1)
-                    return p.Fail("the title is longer than 59 characters");
-                PutField(record.bytes, field);
-                seenTitle = true;
-            } else if (key == "id") {
-                long long v;
-                if (seenId)
-                    return p.Fail("a second id for one equation");
-                if (!ReadNumber(field, 0, 4294967295LL, &v))
-                    return p.Fail("the id is not an unsigned 32-bit whole number");
-                WriteLittleEndian(record.bytes + TITLE_BYTES, static_cast<unsigned>(v));
-                seenId = true;
-            } else if (key == "text") {
-                if (valueCount > 0)
-                    return p.Fail("text lines come before the value lines");
-                if (textLines > 0)
-                    equation += "\r\n";
-                equation += field;
-                textLines++;
-                if (equation.size() > EQUATION_TEXT_CHARS)
-                    return p.Fail("the equation text is longer than 253 characters");
-                memset(record.bytes + TITLE_BLOCK_BYTES, 0, EQUATION_TEXT_BYTES);
-                PutField(record.bytes + TITLE_BLOCK_BYTES, equation);
-            } else {
-                if (valueCount >= MAX_VARIABLES)
-                    return p.Fail("more than 16 value lines");
-                if (field.size() > FIELD_CHARS)
-                    return p.Fail("the value text is longer than 15 characters");
-                PutField(record.bytes + VALUE_BLOCK_OFFSET + FIELD_BYTES * valueCount, field);
-                valueCount++;
-            }
-        } else if (key == "reference") {
-            if (!finish())
-                return 0;
-            if (library->references.size() >= MAX_REFERENCES)
-                return p.Fail("more than 256 references: readers would never see the rest");
-            size_t idEnd = line.find(' ', valueStart);
-            long long id;
-            if (idEnd == std::string::npos ||
-                !ReadNumber(line.substr(valueStart, idEnd - valueStart), 0, 4294967295LL, &id))
-                return p.Fail("a reference line is \"reference ID NAME = VALUE\"");
-            size_t equal = FindSeparator(line, idEnd + 1, line.size());
-            if (equal == std::string::npos || equal < idEnd + 2 || line[equal - 1] != ' ' ||
-                (equal + 1 < line.size() && line[equal + 1] != ' '))
-                return p.Fail("a reference line is \"reference ID NAME = VALUE\"");
-            std::string name, value;
-            size_t valueFrom = equal + 2 < line.size() ? equal + 2 : line.size();
-            if (!Unescape(line, idEnd + 1, equal - 1, &name) ||
-                !Unescape(line, valueFrom, line.size(), &value))
-                return p.Fail("a bad escape: use \\\\, \\=, \\r, \\n, \\t or \\xHH");
-            if (!IsReferenceName(name.c_str()))
-                return p.Fail("a reference name must start with a character from ! to DEL");
-            if (name.size() > REFERENCE_NAME_CHARS)
-                return p.Fail("the reference name is longer than 41 characters");
-            if (value.size() > REFERENCE_VALUE_CHARS)
-                return p.Fail("the reference value is longer than 13 characters");
-            LibraryReference reference = {};
-            WriteLittleEndian(reference.bytes, static_cast<unsigned>(id));
-            PutField(reference.bytes + REFERENCE_NAME_OFFSET, name);
-            PutField(reference.bytes + REFERENCE_VALUE_OFFSET, value);
-            library->references.push_back(reference);
-        } else {
-            return p.Fail("an unknown line");
-        }
-    }
-    if (!seenFirst) {
-        p.lineNumber = 1;
-        return p.Fail("not a library text: the first line must be \"zelmo library 1\"");
-    }
-    return finish();
+    LibraryParser parser(library, problem);
+    return parser.Parse(std::string(source, length));
 }

@@ -11,6 +11,10 @@
 #include "documents/equation_file.h"
 #include "documents/reference_file.h"
 
+// The most records a library holds: the equations file is written in one piece of fewer
+// than 2^31 bytes.
+const size_t MAX_LIBRARY_RECORDS = (0x7FFFFFFF - HEADER_BYTES) / RECORD_BYTES;
+
 struct LibraryRecord {
     unsigned char bytes[RECORD_BYTES];      // as in the file; bytes after each NUL are zero
 };

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 #include "worksheet/value_memory.h"
 
@@ -38,16 +39,14 @@ bool EndsWithin(const char *text, int bytes)
 }
 
 // A host that holds the pages in fixed records and checks every call it gets.
-struct CheckingHost : EngineHost {
+struct CheckingHost : SilentHost {
     char fields[MAX_VARIABLES][FIELD_BYTES];
     int messageCount;
 
-    void ClearGraphVariables() override {}
     void AddGraphVariable(const char *name) override
     {
         Expect(EndsWithin(name, FIELD_BYTES), "graph variable name longer than a field");
     }
-    void ResetGraph() override {}
     void ShowVariableRow(int row, const char *name, const char *valueText) override
     {
         Expect(row >= 0 && row < MAX_VARIABLES, "row out of range");
@@ -59,7 +58,6 @@ struct CheckingHost : EngineHost {
     {
         Expect(row >= 0 && row < MAX_VARIABLES, "row out of range");
     }
-    void FocusFirstValueField() override {}
     void GetValueField(int row, char *text, int maxChars) override
     {
         Expect(row >= 0 && row < MAX_VARIABLES, "row out of range");
@@ -72,8 +70,6 @@ struct CheckingHost : EngineHost {
         Expect(EndsWithin(text, FIELD_BYTES), "answer longer than a field");
         CopyField(fields[row], text, FIELD_CHARS);
     }
-    void MarkEquationLoaded() override {}
-    void SendReturnCommand() override {}
     void ShowMessage(const char *text) override
     {
         Expect(text != nullptr && text[0] != '\0', "empty message");

@@ -13,7 +13,6 @@
 #include "shell/shell.h"
 #include "resources/resource.h"
 
-ShellState shellState;
 HWND mainWindow;
 
 namespace {

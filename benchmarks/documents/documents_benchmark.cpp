@@ -11,11 +11,9 @@
 
 #include "documents/document_host.h"
 #include "documents/equation_file.h"
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
-#include "tests/support/silent_host.h"
-
-ShellState shellState;
 
 namespace {
 

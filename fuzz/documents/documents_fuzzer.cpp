@@ -13,11 +13,9 @@
 #include "documents/equation_file.h"
 #include "documents/library_text.h"
 #include "documents/reference_file.h"
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
-#include "tests/support/silent_host.h"
-
-ShellState shellState;
 
 namespace {
 

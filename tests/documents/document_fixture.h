@@ -16,12 +16,13 @@
 #include "documents/document_host.h"
 #include "documents/equation_file.h"
 #include "documents/reference_file.h"
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
 
 typedef std::vector<unsigned char> Bytes;
 
-struct TestHost : EngineHost, DocumentHost {
+struct TestHost : SilentHost {
     struct Entry {
         std::string text;
         int data;
@@ -35,15 +36,10 @@ struct TestHost : EngineHost, DocumentHost {
     std::string fields[MAX_VARIABLES];
 
     // EngineHost
-    void ClearGraphVariables() override {}
-    void AddGraphVariable(const char *) override {}
-    void ResetGraph() override {}
     void ShowVariableRow(int row, const char *, const char *valueText) override
     {
         fields[row] = valueText;
     }
-    void HideVariableRow(int) override {}
-    void FocusFirstValueField() override {}
     void GetValueField(int row, char *text, int maxChars) override
     {
         CopyField(text, fields[row].c_str(), maxChars);
@@ -55,7 +51,6 @@ struct TestHost : EngineHost, DocumentHost {
         memcpy(shellState.currentTitle, documentState.titleBlock, TITLE_COPY_BYTES);
         shellState.currentTitle[TITLE_COPY_BYTES - 1] = '\0';
     }
-    void SendReturnCommand() override {}
     void ShowMessage(const char *text) override { messages.push_back(text); }
 
     // DocumentHost

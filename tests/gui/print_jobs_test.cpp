@@ -15,7 +15,6 @@
 #include <vector>
 
 DrawingObjects drawing;
-ShellState shellState;
 
 namespace {
 

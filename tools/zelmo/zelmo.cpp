@@ -30,11 +30,9 @@
 #include "documents/equation_file.h"
 #include "documents/library_text.h"
 #include "documents/reference_file.h"
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
-
-// The window program's shell owns this record; the tool, which has no shell, keeps its own.
-ShellState shellState;
 
 namespace {
 
@@ -57,7 +55,7 @@ enum { FIELD_TEXT_BYTES = 256 };
 
 // The variables page, the equations list and the reference list as plain records;
 // messages go to standard error.
-struct ConsoleHost : EngineHost, DocumentHost {
+struct ConsoleHost : SilentHost {
     struct Entry {
         std::string text;
         int data;
@@ -70,15 +68,10 @@ struct ConsoleHost : EngineHost, DocumentHost {
     bool fieldWritten[MAX_VARIABLES];
     int messageCount;
 
-    void ClearGraphVariables() override {}
-    void AddGraphVariable(const char *) override {}
-    void ResetGraph() override {}
     void ShowVariableRow(int row, const char *, const char *valueText) override
     {
         CopyField(fields[row], valueText, FIELD_TEXT_BYTES - 1);
     }
-    void HideVariableRow(int) override {}
-    void FocusFirstValueField() override {}
     void GetValueField(int row, char *text, int maxChars) override
     {
         CopyField(text, fields[row], maxChars);
@@ -88,8 +81,6 @@ struct ConsoleHost : EngineHost, DocumentHost {
         CopyField(fields[row], text, FIELD_TEXT_BYTES - 1);
         fieldWritten[row] = true;
     }
-    void MarkEquationLoaded() override {}
-    void SendReturnCommand() override {}
     void ShowMessage(const char *text) override
     {
         if (!quiet)
@@ -97,19 +88,16 @@ struct ConsoleHost : EngineHost, DocumentHost {
         messageCount++;
     }
 
-    void ShowFilePath(const char *) override {}
     void ClearEquationList() override { equationEntries.clear(); }
     void AddEquationEntry(const char *text, int recordIndex) override
     {
         equationEntries.push_back({text, recordIndex});
     }
-    void SelectEquationEntry(int) override {}
     void ClearReferenceLists() override { referenceEntries.clear(); }
     void AddReferenceEntry(const char *text, int recordIndex) override
     {
         referenceEntries.push_back({text, recordIndex});
     }
-    void PlaceReferenceList(int, int, int, int) override {}
 };
 
 ConsoleHost host;
@@ -480,6 +468,24 @@ int Import(int argc, char **argv)
     return 0;
 }
 
+int Help(int, char **)
+{
+    fputs(USAGE, stdout);
+    return 0;
+}
+
+// The commands: each takes the arguments after its name.
+struct Command {
+    const char *name;
+    int (*run)(int argc, char **argv);
+};
+
+const Command commands[] = {
+    {"check", Check},   {"eval", Eval},     {"solve", Solve},   {"format", Format},
+    {"list", List},     {"show", Show},     {"refs", Refs},     {"export", Export},
+    {"import", Import}, {"--help", Help},   {"-h", Help},
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -490,29 +496,9 @@ int main(int argc, char **argv)
 
     if (argc < 2)
         return Usage(nullptr);
-    const char *command = argv[1];
-    if (strcmp(command, "check") == 0)
-        return Check(argc - 2, argv + 2);
-    if (strcmp(command, "eval") == 0)
-        return Eval(argc - 2, argv + 2);
-    if (strcmp(command, "solve") == 0)
-        return Solve(argc - 2, argv + 2);
-    if (strcmp(command, "format") == 0)
-        return Format(argc - 2, argv + 2);
-    if (strcmp(command, "list") == 0)
-        return List(argc - 2, argv + 2);
-    if (strcmp(command, "show") == 0)
-        return Show(argc - 2, argv + 2);
-    if (strcmp(command, "refs") == 0)
-        return Refs(argc - 2, argv + 2);
-    if (strcmp(command, "export") == 0)
-        return Export(argc - 2, argv + 2);
-    if (strcmp(command, "import") == 0)
-        return Import(argc - 2, argv + 2);
-    if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
-        fputs(USAGE, stdout);
-        return 0;
-    }
-    fprintf(stderr, "zelmo: unknown command '%s'\n", command);
+    for (const Command &command : commands)
+        if (strcmp(argv[1], command.name) == 0)
+            return command.run(argc - 2, argv + 2);
+    fprintf(stderr, "zelmo: unknown command '%s'\n", argv[1]);
     return Usage(nullptr);
 }

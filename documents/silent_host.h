@@ -1,5 +1,7 @@
-// A host for the engine and the documents that shows nothing: for the benchmarks and fuzz
-// targets, which override only the effects they look at.
+// A host for the engine and the documents that shows nothing and records nothing: the
+// tool's, the tests', the benchmarks' and the fuzz targets' hosts start from it and
+// override only the effects they keep or check. The window program's hosts implement
+// every effect themselves.
 #pragma once
 
 #include "documents/document_host.h"
