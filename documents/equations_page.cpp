@@ -1,5 +1,5 @@
-// The equations page (Select, Edit, Delete from the sorted list of titles) and the editor
-// page (a title and the equation text, saved as a new or a changed record).
+// The equations page: Select, Edit and Delete from the sorted list of titles. Edit hands the
+// chosen record over to the editor page.
 #include <string.h>
 
 #include "documents/equation_file.h"
@@ -19,40 +19,6 @@ const ControlPlace equationsPlaces[] = {
     {IDC_EQN_LIST, 1, 22, 236, 222},
 };
 
-const ControlPlace editorPlaces[] = {
-    {IDC_NEW_TITLE_LABEL, 4, 3, 32, 18},
-    {IDC_NEW_TITLE, 36, 0, 201, 20},
-    {IDC_NEW_EQUATION, 1, 22, 236, 118},
-};
-
-const int FIELD_READ_BYTES = EQUATION_TEXT_BYTES + 1;
-
-size_t BoundedLength(const char *text, size_t limit)
-{
-    size_t n = 0;
-    while (n < limit && text[n] != '\0')
-        n++;
-    return n;
-}
-
-HWND EquationList()
-{
-    return GetDlgItem(AsWindow(shellState.equationsPage), IDC_EQN_LIST);
-}
-
-void AddEntry(HWND list, const char *title, int recordIndex)
-{
-    char entry[ENTRY_TEXT_BYTES + 1] = " ";
-    size_t length = BoundedLength(title, TITLE_BYTES - 1);
-    memcpy(entry + 1, title, length);
-    entry[1 + length] = '\0';
-    LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-    if (at >= 0) {
-        SendMessageA(list, LB_SETITEMDATA, at, recordIndex);
-        SendMessageA(list, LB_SETCURSEL, at, 0);
-    }
-}
-
 void ChooseToWorkWith()
 {
     if (!ReadEquationRecord(shellState.currentIndex))
@@ -71,18 +37,18 @@ void ChooseToEdit(HWND page)
     if (!ReadEquationRecord(shellState.currentIndex))
         return;
     if (shellState.editorPage == nullptr)
-        shellState.editorPage = CreateOnDemandPage("NewDlg");
+        MakePage(&ShellState::editorPage);
     HWND editor = AsWindow(shellState.editorPage);
     if (editor == nullptr)
         return;
     char title[TITLE_BYTES + 1];
     memcpy(title, documentState.titleBlock, TITLE_BYTES);
     title[TITLE_BYTES] = '\0';
-    SetDlgItemTextA(editor, IDC_NEW_TITLE, title);
-    SetDlgItemTextA(editor, IDC_NEW_EQUATION, workArea.equationText);
+    SetDlgItemTextA(editor, IDC_EDITOR_TITLE, title);
+    SetDlgItemTextA(editor, IDC_EDITOR_EQUATION, workArea.equationText);
     ShowWindow(page, SW_HIDE);
     ShowWindow(editor, SW_SHOWNORMAL);
-    SetFocus(GetDlgItem(editor, IDC_NEW_TITLE));
+    SetFocus(GetDlgItem(editor, IDC_EDITOR_TITLE));
     shellState.currentPage = editor;
 }
 
@@ -145,44 +111,6 @@ void OnEquationsPaint(HWND page)
     EndPaint(page, &ps);
 }
 
-// Save in the editor: the title and the equation text become a new or the edited record.
-void SaveEditor(HWND editor)
-{
-    char text[FIELD_READ_BYTES];
-    GetDlgItemTextA(editor, IDC_NEW_TITLE, text, sizeof text);
-    memset(documentState.titleBlock, 0, TITLE_BYTES);
-    memcpy(documentState.titleBlock, text, BoundedLength(text, EDITOR_TITLE_CHARS));
-    GetDlgItemTextA(editor, IDC_NEW_EQUATION, text, sizeof text);
-    memset(workArea.equationText, 0, EQUATION_TEXT_BYTES);
-    memcpy(workArea.equationText, text, BoundedLength(text, EQUATION_TEXT_CHARS));
-    if (!CheckEquationSyntax())
-        return;
-
-    bool editing = shellState.pageMode == CMD_EDIT;
-    bool written = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
-    if (written) {
-        HWND list = EquationList();
-        if (editing) {
-            int old = FindEntryByData(list, shellState.currentIndex);
-            if (old >= 0)
-                SendMessageA(list, LB_DELETESTRING, old, 0);
-        }
-        AddEntry(list, documentState.titleBlock, shellState.currentIndex);
-    }
-    SendSelectCommand();
-    DestroyWindow(editor);
-}
-
-void OnEditorCommand(HWND editor, int id)
-{
-    if (id == CMD_OK) {
-        SaveEditor(editor);
-    } else if (id == CMD_CLOSE) {
-        SendReturnCommand();
-        DestroyWindow(editor);
-    }
-}
-
 }  // namespace
 
 INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
@@ -191,8 +119,7 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG:
         shellState.equationsPage = page;
         PlacePage(page);
-        PlaceControls(page, equationsPlaces, 3);
-        SetControlFonts(page, equationsPlaces, 3, drawing.normalFont);
+        PlaceControls(page, equationsPlaces, drawing.normalFont);
         return TRUE;
     case WM_PAINT:
         OnEquationsPaint(page);
@@ -204,31 +131,5 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     // The page is white throughout.
     if (IsColourRequest(message))
         return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
-    return FALSE;
-}
-
-INT_PTR CALLBACK EditorPageProc(HWND editor, UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        shellState.editorPage = editor;
-        PlacePage(editor);
-        PlaceControls(editor, editorPlaces, 3);
-        SetControlFonts(editor, editorPlaces, 3, drawing.normalFont);
-        return TRUE;
-    case WM_COMMAND:
-        OnEditorCommand(editor, LOWORD(wParam));
-        return TRUE;
-    case WM_DESTROY:
-        if (AsWindow(shellState.currentPage) == editor)
-            shellState.currentPage = nullptr;
-        shellState.editorPage = nullptr;
-        return TRUE;
-    }
-    // White edit fields on the face colour.
-    if (message == WM_CTLCOLOREDIT)
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
-    if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), drawing.faceColor, drawing.faceBrush);
     return FALSE;
 }

@@ -12,7 +12,6 @@
 
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
-#include "resources/file_page_ids.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/pages.h"
@@ -45,7 +44,6 @@ const ControlPlace filePlaces[] = {
     {IDC_FLE_UP, 212, 0, 22, 20},         {IDC_FLE_FOLDER_LABEL, 4, 26, 40, 16},
     {IDC_FLE_FOLDER, 44, 26, 192, 16},
 };
-const int PLACE_COUNT = sizeof filePlaces / sizeof filePlaces[0];
 
 // The folder shown, relative to the root of the current drive, such as \Docs\Old\*.*. It
 // outlives the page; every new page starts at the root.
@@ -346,9 +344,7 @@ void OnInitPage(HWND page)
 {
     shellState.filePage = page;
     PlacePage(page);
-    PlaceControls(page, filePlaces, PLACE_COUNT);
-    for (const ControlPlace &place : filePlaces)
-        SendDlgItemMessageA(page, place.id, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    PlaceControls(page, filePlaces, drawing.normalFont);
     LoadEntryIcons();
     CreateEntryList(page);
     ListFolder(page, LIST_ROOT, nullptr);
@@ -478,14 +474,12 @@ INT_PTR CALLBACK FilePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         OnPageCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                               message == WM_CTLCOLORDLG);
     case WM_DESTROY:
         OnDestroy(page);
         return TRUE;
     }
+    if (IsColourRequest(message))
+        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                               message == WM_CTLCOLORDLG);
     return FALSE;
 }

@@ -17,13 +17,16 @@
 namespace {
 
 const ControlPlace referencePlaces[] = {
-    {IDC_REF_TITLE, 4, 5, 230, 16},       {IDC_REF_NAME_LABEL, 30, 28, 96, 16},
+    {IDC_REF_TITLE, 4, 5, 230, 16},         {IDC_REF_NAME_LABEL, 30, 28, 96, 16},
     {IDC_REF_VALUE_LABEL, 157, 28, 80, 16}, {IDC_REF_NAME, 1, 44, 154, 20},
-    {IDC_REF_VALUE, 157, 44, 80, 20},     {IDC_REF_ADD, 1, 68, 77, 20},
-    {IDC_REF_CHANGE, 80, 68, 78, 20},     {IDC_REF_DELETE, 160, 68, 77, 20},
-    {IDC_REF_ENTRIES, 1, 92, 236, 150},
+    {IDC_REF_VALUE, 157, 44, 80, 20},       {IDC_REF_ENTRIES, 1, 92, 236, 150},
 };
-const int PLACE_COUNT = sizeof referencePlaces / sizeof referencePlaces[0];
+// The buttons, in the bold font.
+const ControlPlace referenceButtons[] = {
+    {IDC_REF_ADD, 1, 68, 77, 20},
+    {IDC_REF_CHANGE, 80, 68, 78, 20},
+    {IDC_REF_DELETE, 160, 68, 77, 20},
+};
 
 // What the user typed, read with the limits of the record's fields.
 struct TypedReference {
@@ -178,11 +181,9 @@ void OnPick(HWND page)
     LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR)
         return;
-    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, selected, 0);
-    if (length == LB_ERR || length >= REFERENCE_ENTRY_BYTES)
-        return;
     char entry[REFERENCE_ENTRY_BYTES];
-    SendMessageA(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(entry));
+    if (!ListEntryText(list, selected, entry, sizeof entry))
+        return;
     int index = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, selected, 0));
     TypedReference picked;
     if (!ReadListedRecord(index, entry, &picked) && !SplitEntry(entry, &picked))
@@ -247,12 +248,8 @@ void OnInitPage(HWND page)
 {
     shellState.referencesPage = page;
     PlacePage(page);
-    PlaceControls(page, referencePlaces, PLACE_COUNT);
-    for (const ControlPlace &place : referencePlaces) {
-        bool button = place.id >= IDC_REF_ADD && place.id <= IDC_REF_DELETE;
-        SendDlgItemMessageA(page, place.id, WM_SETFONT,
-                            reinterpret_cast<WPARAM>(button ? drawing.boldFont : drawing.normalFont), FALSE);
-    }
+    PlaceControls(page, referencePlaces, drawing.normalFont);
+    PlaceControls(page, referenceButtons, drawing.boldFont);
 }
 
 // Black text; the two column headings on the face colour, everything else on white.
@@ -282,13 +279,9 @@ INT_PTR CALLBACK ReferencesPageProc(HWND page, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
         OnPageCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
+    }
+    if (IsColourRequest(message))
         return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
                                message == WM_CTLCOLORDLG);
-    }
     return FALSE;
 }

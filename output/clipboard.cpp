@@ -7,11 +7,10 @@
 #include "output/graph_page.h"
 #include "output/output.h"
 #include "resources/resource.h"
+#include "shell/pages.h"
 #include "shell/shell.h"
 
 namespace {
-
-enum Kind { NO_KIND, VARIABLES_KIND, EQUATIONS_KIND, EQUATION_KIND, GRAPH_KIND, REFERENCES_KIND };
 
 // The text is built in a movable block of the kind's size. When a text needs more, the
 // block is made larger, so that nothing is cut; only when that fails is the text cut at
@@ -90,11 +89,8 @@ void AppendListEntries(TextBlock &block, HWND page, int id)
     LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; i++) {
         char entry[256];
-        LRESULT length = SendMessageA(list, LB_GETTEXTLEN, i, 0);
-        if (length < 0 || length >= static_cast<LRESULT>(sizeof entry))
+        if (!ListEntryText(list, i, entry, sizeof entry))
             continue;  // no entry of this program is that long
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry));
-        entry[length] = '\0';
         Append(block, entry);
         Append(block, "\r\n");
     }
@@ -126,9 +122,9 @@ void WriteEquation(TextBlock &block)
 {
     HWND page = AsWindow(shellState.editorPage);
     Append(block, "Title: ");
-    AppendControlText(block, page, IDC_NEW_TITLE, 63);
+    AppendControlText(block, page, IDC_EDITOR_TITLE, 63);
     Append(block, "\r\n\r\n");
-    AppendControlText(block, page, IDC_NEW_EQUATION, 255);
+    AppendControlText(block, page, IDC_EDITOR_EQUATION, 255);
 }
 
 // The plotted points as X and Y, computed back from their pixels: what the plot shows.
@@ -164,52 +160,33 @@ void WriteReferences(TextBlock &block)
     AppendListEntries(block, page, IDC_REF_ENTRIES);
 }
 
-Kind KindOfPage()
-{
-    PageHandle page = shellState.currentPage;
-    if (page == nullptr)
-        return NO_KIND;
-    if (page == shellState.variablesPage)
-        return VARIABLES_KIND;
-    if (page == shellState.equationsPage)
-        return EQUATIONS_KIND;
-    if (page == shellState.editorPage)
-        return EQUATION_KIND;
-    if (page == shellState.graphPage)
-        return GRAPH_KIND;
-    if (page == shellState.referencesPage)
-        return REFERENCES_KIND;
-    return NO_KIND;
-}
-
 }  // namespace
 
 void CopyPageToClipboard()
 {
-    static const SIZE_T blockSizes[] = {0, 2048, 16384, 1024, 4096, 4096};
-    Kind kind = KindOfPage();
-    if (kind == NO_KIND)
+    const Page &shown = PageOnShow();
+    if (shown.copyKind == NO_OUTPUT)
         return;
     TextBlock block;
-    if (!OpenBlock(block, blockSizes[kind]))
+    if (!OpenBlock(block, shown.copyBlockBytes))
         return;
-    switch (kind) {
-    case VARIABLES_KIND:
+    switch (shown.copyKind) {
+    case VARIABLES_OUTPUT:
         WriteVariables(block);
         break;
-    case EQUATIONS_KIND:
+    case EQUATION_LIST_OUTPUT:
         WriteEquations(block);
         break;
-    case EQUATION_KIND:
+    case EDITOR_OUTPUT:
         WriteEquation(block);
         break;
-    case GRAPH_KIND:
+    case GRAPH_OUTPUT:
         WriteGraph(block);
         break;
-    case REFERENCES_KIND:
+    case REFERENCES_OUTPUT:
         WriteReferences(block);
         break;
-    case NO_KIND:
+    case NO_OUTPUT:
         break;
     }
     if (block.bytes == nullptr) {  // lost while growing

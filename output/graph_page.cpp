@@ -202,9 +202,7 @@ void OnInitGraphPage(HWND page)
     shellState.graphPage = page;
     graphState.points = workArea.graphPoints;
     PlacePage(page);
-    PlaceControls(page, graphPlaces, sizeof graphPlaces / sizeof graphPlaces[0]);
-    for (const ControlPlace &place : graphPlaces)
-        SendDlgItemMessageA(page, place.id, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    PlaceControls(page, graphPlaces, drawing.normalFont);
 }
 
 void OnGraphCommand(HWND page, int command)
@@ -250,12 +248,8 @@ INT_PTR CALLBACK GraphPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONUP:
         HideReadOut(page);
         return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-        return OnGraphColour(message, reinterpret_cast<HDC>(wParam));
     }
+    if (IsColourRequest(message))
+        return OnGraphColour(message, reinterpret_cast<HDC>(wParam));
     return FALSE;
 }

@@ -185,8 +185,8 @@ void PrintEquation(PrintSurface &surface)
 {
     HWND page = Page(shellState.editorPage);
     char title[64], equation[256];
-    ControlText(page, IDC_NEW_TITLE, title, 63);
-    ControlText(page, IDC_NEW_EQUATION, equation, 255);
+    ControlText(page, IDC_EDITOR_TITLE, title, 63);
+    ControlText(page, IDC_EDITOR_EQUATION, equation, 255);
     StartPrintedPage(surface);
     SelectObject(surface.dc, surface.headingFont);
     Text(surface, title, 300, 300, 2250, 400, WRAPPED);
@@ -236,16 +236,16 @@ HFONT CreatePrintFont(int height)
 void PrintPages(int kind, PrintSurface &surface)
 {
     switch (kind) {
-    case PRINT_EQUATIONS:
+    case EQUATION_LIST_OUTPUT:
         PrintEquationsList(surface);
         break;
-    case PRINT_EQUATION:
+    case EDITOR_OUTPUT:
         PrintEquation(surface);
         break;
-    case PRINT_GRAPH:
+    case GRAPH_OUTPUT:
         PrintGraph(surface);
         break;
-    case PRINT_REFERENCES:
+    case REFERENCES_OUTPUT:
         PrintReferences(surface);
         break;
     default:

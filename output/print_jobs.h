@@ -5,13 +5,9 @@
 
 #include <windows.h>
 
-enum {
-    PRINT_VARIABLES = 1,
-    PRINT_EQUATIONS = 2,
-    PRINT_EQUATION = 3,
-    PRINT_GRAPH = 4,
-    PRINT_REFERENCES = 5,
+#include "output/output_kind.h"
 
+enum {
     PRINT_HEADING_HEIGHT = 64,  // 64/300 inch
     PRINT_BODY_HEIGHT = 48,
 };

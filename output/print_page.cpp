@@ -7,7 +7,6 @@
 #include <winspool.h>
 
 #include "output/output.h"
-#include "resources/print_page_ids.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
@@ -15,6 +14,8 @@
 char printerName[PRINTER_NAME_BYTES];
 
 namespace {
+
+const ControlPlace printPlaces[] = {{IDC_PRN_LABEL, 8, 4, 96, 16}};
 
 const int ENUM_BUFFER_BYTES = 2032;
 const UINT PRINT_TIMER = 1;
@@ -62,9 +63,7 @@ void FillPrinterList(HWND list)
 void OnInitPrintPage(HWND page)
 {
     PlacePage(page);
-    HWND label = GetDlgItem(page, IDC_PRN_LABEL);
-    MoveWindow(label, 8, 4, 96, 16, FALSE);
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    PlaceControls(page, printPlaces, drawing.normalFont);
     HWND list = CreateWindowExA(0, "listbox", nullptr,
                                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_DISABLENOSCROLL |
                                     LBS_NOINTEGRALHEIGHT | LBS_SORT | LBS_NOTIFY,
@@ -95,11 +94,8 @@ void KeepChosenPrinter(HWND page)
     if (chosen == LB_ERR)
         return;
     char entry[PRINTER_NAME_BYTES + 2];
-    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, chosen, 0);
-    if (length < 2 || length >= static_cast<LRESULT>(sizeof entry))
+    if (!ListEntryText(list, chosen, entry, sizeof entry) || strlen(entry) < 2)
         return;
-    SendMessageA(list, LB_GETTEXT, chosen, reinterpret_cast<LPARAM>(entry));
-    entry[length] = '\0';
     CopyName(entry + 2);
 }
 
@@ -136,13 +132,9 @@ INT_PTR CALLBACK PrintPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT:
         PaintTitleBox(page, 21);
         return TRUE;
-    case WM_CTLCOLORDLG:
-        return OnPrintColour(reinterpret_cast<HDC>(wParam), nullptr);
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-        return OnPrintColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     }
+    if (IsColourRequest(message))
+        return OnPrintColour(reinterpret_cast<HDC>(wParam),
+                             message == WM_CTLCOLORDLG ? nullptr : reinterpret_cast<HWND>(lParam));
     return FALSE;
 }

@@ -1,5 +1,7 @@
-/* Resource and command ids of Zelmo, shared by the resource script and the window code.
-   Dialog templates and icons are named resources (see zelmo.rc). */
+/* Every resource, command and control id of Zelmo, shared by the resource script and the
+   window code: the commands, the string table, then one section per page in the order of the
+   page table (control ids of a page start at 201). Dialog templates and icons are named
+   resources (see zelmo.rc). */
 #pragma once
 
 /* Commands: the OK and Close icon buttons, the menu buttons, the menu items (each the
@@ -32,17 +34,12 @@
 #define IDC_VAR_LABEL       201     /* 201 to 216 */
 #define IDC_VAR_FIELD       221     /* 221 to 236 */
 #define IDC_REF_HEADING     240
-#define IDC_REF_LIST        241
+#define IDC_REF_LIST        241     /* made by the page itself */
 
 /* Equations page (EqnDlg). */
 #define IDC_EQN_FILE_LABEL  201
 #define IDC_EQN_PATH        202
 #define IDC_EQN_LIST        203
-
-/* Editor page (NewDlg). */
-#define IDC_NEW_TITLE_LABEL 201
-#define IDC_NEW_TITLE       202
-#define IDC_NEW_EQUATION    203
 
 /* References page (RefDlg). */
 #define IDC_REF_TITLE       201
@@ -63,3 +60,22 @@
 #define IDC_GPH_MAX_LABEL   205
 #define IDC_GPH_MIN         206
 #define IDC_GPH_MAX         207
+
+/* About page (AbtDlg): no controls. */
+
+/* File page (FleDlg). */
+#define IDC_FLE_NAME_LABEL   201
+#define IDC_FLE_NAME         202
+#define IDC_FLE_UP           203
+#define IDC_FLE_FOLDER_LABEL 204
+#define IDC_FLE_FOLDER       205
+#define IDC_FLE_ENTRIES      206    /* made by the page itself */
+
+/* Editor page (NewDlg). */
+#define IDC_EDITOR_TITLE_LABEL 201
+#define IDC_EDITOR_TITLE       202
+#define IDC_EDITOR_EQUATION    203
+
+/* Print page (PrnDlg). */
+#define IDC_PRN_LABEL       201
+#define IDC_PRN_LIST        202     /* made by the page itself */

@@ -23,27 +23,10 @@ const char HOME_CAPTION[] = "Zelmo";
 // The work area block; none when it could not be allocated.
 void *workAreaBlock;
 
-struct PageCommand {
-    int command;
-    const char *caption;  // nullptr: the caption depends on the state (Graph)
-};
-
-const PageCommand pageCommands[] = {
-    {CMD_OPEN, "Open Equations File"}, {CMD_SELECT, "Select Equation"},
-    {CMD_NEW, "Add New Equation"},     {CMD_EDIT, "Edit Equation"},
-    {CMD_DELETE, "Delete Equation"},   {CMD_GRAPH, nullptr},
-    {CMD_REFERENCES, "Reference Values"}, {CMD_ABOUT, "About"},
-};
-
 void SetCaption(const char *caption)
 {
     shellState.captionText = caption;
     PaintCaptionBand();
-}
-
-HWND CreatePage(const char *templateName, DLGPROC procedure)
-{
-    return CreateDialogParamA(programInstance, templateName, mainWindow, procedure, 0);
 }
 
 HWND CreateOwnerDrawnButton(int id, const char *text, int x, int width)
@@ -149,7 +132,8 @@ bool StartUp(HWND window)
     }
     CarveWorkArea(workAreaBlock);
     compiledEquation.selectedVariable = 0;
-    StartEngineLink();
+    ConnectEngineHost();
+    ConnectDocumentHost();
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
@@ -162,11 +146,7 @@ bool StartUp(HWND window)
     CreateOwnerDrawnButton(CMD_GRAPH, "Graph", 98, 48);
     CreateOwnerDrawnButton(CMD_HELP_MENU, "Help", 146, 40);
 
-    shellState.variablesPage = CreatePage("VrsDlg", VariablesPageProc);
-    shellState.equationsPage = CreatePage("EqnDlg", EquationsPageProc);
-    shellState.referencesPage = CreatePage("RefDlg", ReferencesPageProc);
-    shellState.graphPage = CreatePage("GphDlg", GraphPageProc);
-    shellState.aboutPage = CreatePage("AbtDlg", AboutPageProc);
+    CreateStartUpPages();
 
     ReadSettings();
     ChooseEquationsFile();
@@ -188,42 +168,17 @@ void ShutDown()
     DestroyWindow(mainWindow);
 }
 
-HWND PageFor(int command)
+// A page command: the page of the table shown with the command's caption, after the
+// command's own preparation of it.
+void ShowPage(const Page &target, const PageCommand &shownBy)
 {
-    switch (command) {
-    case CMD_OPEN:
-        return AsWindow(shellState.filePage);
-    case CMD_SELECT:
-    case CMD_EDIT:
-    case CMD_DELETE:
-        return AsWindow(shellState.equationsPage);
-    case CMD_NEW:
-        return AsWindow(shellState.editorPage);
-    case CMD_GRAPH:
-        return AsWindow(shellState.graphPage);
-    case CMD_REFERENCES:
-        return AsWindow(shellState.referencesPage);
-    case CMD_ABOUT:
-        return AsWindow(shellState.aboutPage);
-    }
-    return nullptr;
-}
-
-void ShowPage(int command, const char *caption)
-{
-    // The file page and the editor page are made by the command that first shows them.
-    bool newEditor = false;
-    if (command == CMD_OPEN && shellState.filePage == nullptr)
-        shellState.filePage = CreateOnDemandPage("FleDlg");
-    if (command == CMD_NEW && shellState.editorPage == nullptr) {
-        shellState.editorPage = CreateOnDemandPage("NewDlg");
-        newEditor = shellState.editorPage != nullptr;
-    }
-    HWND page = PageFor(command);
+    bool newPage = shellState.*target.handle == nullptr;
+    HWND page = MakePage(target);
     if (page == nullptr)
         return;
-
+    int command = shownBy.command;
     shellState.pageMode = command;
+    const char *caption = shownBy.caption;
     if (caption == nullptr)
         caption = shellState.equationLoaded ? shellState.currentTitle : "Equation Graph";
     SetCaption(caption);
@@ -232,9 +187,9 @@ void ShowPage(int command, const char *caption)
         ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
     switch (command) {
     case CMD_NEW:
-        if (newEditor) {
-            SetDlgItemTextA(page, IDC_NEW_TITLE, "");
-            SetDlgItemTextA(page, IDC_NEW_EQUATION, "");
+        if (newPage) {
+            SetDlgItemTextA(page, IDC_EDITOR_TITLE, "");
+            SetDlgItemTextA(page, IDC_EDITOR_EQUATION, "");
             for (int i = 0; i < MAX_VARIABLES; i++)
                 memset(compiledEquation.valueTexts[i], 0, FIELD_BYTES);
         }
@@ -249,7 +204,7 @@ void ShowPage(int command, const char *caption)
     }
     ShowWindow(page, SW_SHOWNORMAL);
     if (command == CMD_NEW)
-        SetFocus(GetDlgItem(page, IDC_NEW_TITLE));
+        SetFocus(GetDlgItem(page, IDC_EDITOR_TITLE));
     shellState.currentPage = page;
 }
 
@@ -271,35 +226,20 @@ void ReturnFromPage()
 
 void HandOffToPrintPage()
 {
-    HWND current = AsWindow(shellState.currentPage);
-    if (current != nullptr && current == AsWindow(shellState.printPage))
-        return;
+    const Page &shown = PageOnShow();
+    if (shown.printKind == NO_OUTPUT)
+        return;  // the print page itself
     shellState.returnCaption = shellState.captionText;
-    const char *caption = "Print Variables";
-    shellState.printKind = 1;
-    if (current != nullptr && current == AsWindow(shellState.equationsPage)) {
-        shellState.printKind = 2;
-        caption = "Print Equations List";
-    } else if (current != nullptr && current == AsWindow(shellState.editorPage)) {
-        shellState.printKind = 3;
-        caption = "Print Equation";
-    } else if (current != nullptr && current == AsWindow(shellState.graphPage)) {
-        shellState.printKind = 4;
-        caption = "Print Graph";
-    } else if (current != nullptr && current == AsWindow(shellState.referencesPage)) {
-        shellState.printKind = 5;
-        caption = "Print References";
-    }
-    if (shellState.printPage == nullptr)
-        shellState.printPage = CreateOnDemandPage("PrnDlg");
-    if (shellState.printPage == nullptr)
+    shellState.printKind = shown.printKind;
+    HWND printPage = MakePage(&ShellState::printPage);
+    if (printPage == nullptr)
         return;  // no print page to hand off to: stay where we are
-    SetCaption(caption);
-    if (current != nullptr)
-        ShowWindow(current, SW_HIDE);
-    ShowWindow(AsWindow(shellState.printPage), SW_SHOWNORMAL);
+    SetCaption(shown.printCaption);
+    if (shellState.currentPage != nullptr)
+        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
+    ShowWindow(printPage, SW_SHOWNORMAL);
     shellState.returnPage = shellState.currentPage;
-    shellState.currentPage = shellState.printPage;
+    shellState.currentPage = printPage;
 }
 
 // Save writes the value fields into the record of the compiled equation, and only while an
@@ -352,11 +292,11 @@ void OnCommand(int command, LPARAM lParam)
         ShowProgramMessage("First you must open an\nequations file.", MB_ICONINFORMATION | MB_OK);
         return;
     }
-    for (const PageCommand &page : pageCommands) {
-        if (page.command == command) {
-            ShowPage(command, page.caption);
-            return;
-        }
+    const PageCommand *shownBy = nullptr;
+    const Page *page = PageOfCommand(command, &shownBy);
+    if (page != nullptr) {
+        ShowPage(*page, *shownBy);
+        return;
     }
     switch (command) {
     case CMD_OK:
@@ -437,15 +377,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         mainWindow = nullptr;
         PostQuitMessage(0);
         return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-        return reinterpret_cast<LRESULT>(drawing.faceBrush);
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(drawing.whiteBrush);
     case WM_MOVING:
         DrawCaptionUnderline();
         return 0;
@@ -456,5 +387,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return result;
     }
     }
+    // Brushes only, no colours set: white behind static texts, the face colour elsewhere.
+    if (IsColourRequest(message))
+        return reinterpret_cast<LRESULT>(message == WM_CTLCOLORSTATIC ? drawing.whiteBrush : drawing.faceBrush);
     return DefWindowProcA(window, message, wParam, lParam);
 }

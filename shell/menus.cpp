@@ -126,11 +126,6 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT:
         OnMenuPaint(window);
         return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX:
-        return OnMenuItemColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_MOUSEMOVE:
         OnMenuMouseMove(window, lParam);
         return 0;
@@ -144,6 +139,8 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     }
+    if (IsColourRequest(message))
+        return OnMenuItemColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

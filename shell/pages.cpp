@@ -14,19 +14,15 @@ void PlacePage(HWND page)
     SetWindowPos(page, nullptr, 0, 50, 237, 244, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
-void PlaceControls(HWND page, const ControlPlace *places, int count)
+void PlaceControls(HWND page, const ControlPlace *places, int count, HFONT font)
 {
     for (int i = 0; i < count; i++) {
         HWND control = GetDlgItem(page, places[i].id);
-        if (control != nullptr)
-            MoveWindow(control, places[i].x, places[i].y, places[i].width, places[i].height, FALSE);
+        if (control == nullptr)
+            continue;
+        MoveWindow(control, places[i].x, places[i].y, places[i].width, places[i].height, FALSE);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-}
-
-void SetControlFonts(HWND page, const ControlPlace *places, int count, HFONT font)
-{
-    for (int i = 0; i < count; i++)
-        SendDlgItemMessageA(page, places[i].id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush)
@@ -48,6 +44,20 @@ int FindEntryByData(HWND list, LRESULT data)
         if (SendMessageA(list, LB_GETITEMDATA, i, 0) == data)
             return static_cast<int>(i);
     return -1;
+}
+
+bool ListEntryText(HWND list, LRESULT index, char *text, int size)
+{
+    text[0] = '\0';
+    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    if (length < 0 || length >= size)
+        return false;
+    if (SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text)) != length) {
+        text[0] = '\0';
+        return false;
+    }
+    text[length] = '\0';
+    return true;
 }
 
 void PaintTitleBox(HWND page, int bottom)
@@ -79,23 +89,76 @@ int ShowProgramMessage(const char *text, UINT flags)
 
 namespace {
 
-struct OnDemandPage {
-    const char *templateName;
-    DLGPROC procedure;
+// Every page of the main window, in the order they are created at start-up.
+const Page pageTable[] = {
+    {"VrsDlg", VariablesPageProc, &ShellState::variablesPage, MADE_AT_START_UP, {},
+     VARIABLES_OUTPUT, "Print Variables", VARIABLES_OUTPUT, 2048},
+    {"EqnDlg", EquationsPageProc, &ShellState::equationsPage, MADE_AT_START_UP,
+     {{CMD_SELECT, "Select Equation"}, {CMD_EDIT, "Edit Equation"}, {CMD_DELETE, "Delete Equation"}},
+     EQUATION_LIST_OUTPUT, "Print Equations List", EQUATION_LIST_OUTPUT, 16384},
+    {"RefDlg", ReferencesPageProc, &ShellState::referencesPage, MADE_AT_START_UP,
+     {{CMD_REFERENCES, "Reference Values"}}, REFERENCES_OUTPUT, "Print References", REFERENCES_OUTPUT, 4096},
+    {"GphDlg", GraphPageProc, &ShellState::graphPage, MADE_AT_START_UP, {{CMD_GRAPH, nullptr}},
+     GRAPH_OUTPUT, "Print Graph", GRAPH_OUTPUT, 4096},
+    {"AbtDlg", AboutPageProc, &ShellState::aboutPage, MADE_AT_START_UP, {{CMD_ABOUT, "About"}},
+     VARIABLES_OUTPUT, "Print Variables", NO_OUTPUT, 0},
+    {"FleDlg", FilePageProc, &ShellState::filePage, MADE_ON_DEMAND, {{CMD_OPEN, "Open Equations File"}},
+     VARIABLES_OUTPUT, "Print Variables", NO_OUTPUT, 0},
+    {"NewDlg", EditorPageProc, &ShellState::editorPage, MADE_ON_DEMAND, {{CMD_NEW, "Add New Equation"}},
+     EDITOR_OUTPUT, "Print Equation", EDITOR_OUTPUT, 1024},
+    // Print on the print page itself does nothing.
+    {"PrnDlg", PrintPageProc, &ShellState::printPage, MADE_ON_DEMAND, {}, NO_OUTPUT, nullptr, NO_OUTPUT, 0},
 };
 
-const OnDemandPage onDemandPages[] = {
-    {"NewDlg", EditorPageProc},
-    {"PrnDlg", PrintPageProc},
-    {"FleDlg", FilePageProc},
-};
+// No page on show.
+const Page homeState = {nullptr, nullptr, nullptr, MADE_AT_START_UP, {}, VARIABLES_OUTPUT, "Print Variables",
+                        NO_OUTPUT, 0};
 
 }  // namespace
 
-HWND CreateOnDemandPage(const char *templateName)
+const Page *PageOfCommand(int command, const PageCommand **shownBy)
 {
-    for (const OnDemandPage &page : onDemandPages)
-        if (lstrcmpA(page.templateName, templateName) == 0)
-            return CreateDialogParamA(programInstance, page.templateName, mainWindow, page.procedure, 0);
+    for (const Page &page : pageTable) {
+        for (const PageCommand &row : page.commands) {
+            if (row.command == 0)
+                break;
+            if (row.command == command) {
+                *shownBy = &row;
+                return &page;
+            }
+        }
+    }
     return nullptr;
+}
+
+const Page &PageOnShow()
+{
+    if (shellState.currentPage != nullptr)
+        for (const Page &page : pageTable)
+            if (shellState.*page.handle == shellState.currentPage)
+                return page;
+    return homeState;
+}
+
+HWND MakePage(const Page &page)
+{
+    PageHandle &handle = shellState.*page.handle;
+    if (handle == nullptr)
+        handle = CreateDialogParamA(programInstance, page.templateName, mainWindow, page.procedure, 0);
+    return AsWindow(handle);
+}
+
+HWND MakePage(PageHandle ShellState::*handle)
+{
+    for (const Page &page : pageTable)
+        if (page.handle == handle)
+            return MakePage(page);
+    return nullptr;
+}
+
+void CreateStartUpPages()
+{
+    for (const Page &page : pageTable)
+        if (page.made == MADE_AT_START_UP)
+            MakePage(page);
 }

@@ -1,18 +1,54 @@
-// The pages of the main window: their dialog procedures, and the pages made on demand.
+// The pages of the main window: their dialog procedures and the one table that lists them.
 #pragma once
 
 #include <windows.h>
 
+#include "output/output_kind.h"
+#include "shell/shell_state.h"
+
 INT_PTR CALLBACK VariablesPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK EquationsPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK EditorPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK ReferencesPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK GraphPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK PrintPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK AboutPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK FilePageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK EditorPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK PrintPageProc(HWND, UINT, WPARAM, LPARAM);
 
-// Creates the page of a template that is made on demand; none when it cannot be made.
-HWND CreateOnDemandPage(const char *templateName);
+enum PageMade { MADE_AT_START_UP, MADE_ON_DEMAND };
 
-// Connects the equation engine to the pages and message boxes.
-void StartEngineLink();
+// A command that shows a page, with the caption the band shows then (none: the graph's,
+// which depends on the state).
+struct PageCommand {
+    int command;
+    const char *caption;
+};
+
+struct Page {
+    const char *templateName;
+    DLGPROC procedure;
+    PageHandle ShellState::*handle;     // where the page's window is kept
+    PageMade made;
+    PageCommand commands[3];            // a command of 0 ends the list
+    // Print and Copy on this page: the job and its caption, and the text with the size of
+    // the block it is built in (NO_OUTPUT: Copy does nothing).
+    OutputKind printKind;
+    const char *printCaption;
+    OutputKind copyKind;
+    int copyBlockBytes;
+};
+
+// The page of a command, and that command's row; none when no page shows for it.
+const Page *PageOfCommand(int command, const PageCommand **shownBy);
+// The row of the page on show; the home state's row (no template) when none is shown.
+const Page &PageOnShow();
+
+// Creates the pages made at start-up, in the order of the table; they stay hidden.
+void CreateStartUpPages();
+// The page's window, created (hidden) first when it is made on demand and does not exist.
+HWND MakePage(const Page &page);
+HWND MakePage(PageHandle ShellState::*handle);
+
+// Connect the equation engine and the documents to the pages and message boxes.
+void ConnectEngineHost();
+void ConnectDocumentHost();

@@ -32,15 +32,21 @@ struct ControlPlace {
     int id;
     int x, y, width, height;
 };
-// Moves the page's controls to their places in pixels, without repainting.
-void PlaceControls(HWND page, const ControlPlace *places, int count);
-// Gives the controls of a place table one font, without repainting.
-void SetControlFonts(HWND page, const ControlPlace *places, int count, HFONT font);
+// Moves the page's controls to their places in pixels and gives them font, without
+// repainting.
+void PlaceControls(HWND page, const ControlPlace *places, int count, HFONT font);
+template <int count> void PlaceControls(HWND page, const ControlPlace (&places)[count], HFONT font)
+{
+    PlaceControls(page, places, count, font);
+}
 // The answer to a colour request: black text on the background colour, painted with brush.
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
 // Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
 bool IsColourRequest(UINT message);
 // The list-box position of the entry whose data is data, or -1.
 int FindEntryByData(HWND list, LRESULT data);
+// The text of list-box entry index into text of size bytes; false, with text empty, when
+// there is no such entry or it does not fit.
+bool ListEntryText(HWND list, LRESULT index, char *text, int size);
 // Paints the page's white title box with its black frame, (1, 0) to (237, bottom).
 void PaintTitleBox(HWND page, int bottom);

@@ -19,6 +19,8 @@ enum {
     FIELD_X = 137,
     FIELD_WIDTH = 82,
     CELL_HEIGHT = 18,
+    CELL_BOTTOM = CELL_HEIGHT - 1,      // the last row of pixels of a label or field
+    FIELD_RIGHT = FIELD_WIDTH - 1,      // the last column of pixels of a field
     SCROLL_MAXIMUM = 320,
     SCROLL_PAGE = 128,
     LABEL_TEXT_BYTES = 32,
@@ -134,11 +136,9 @@ void OnReferenceNotice(HWND page)
     LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR)
         return;
-    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, selected, 0);
-    if (length == LB_ERR || length >= REFERENCE_TEXT_BYTES)
-        return;
     char text[REFERENCE_TEXT_BYTES];
-    SendMessageA(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(text));
+    if (!ListEntryText(list, selected, text, sizeof text))
+        return;
     char *equal = strrchr(text, '=');
     if (equal == nullptr)
         return;
@@ -167,11 +167,11 @@ void OnLabelPaint(HWND label)
     SetBkColor(dc, selected ? YELLOW : drawing.faceColor);
     char text[LABEL_TEXT_BYTES];
     GetWindowTextA(label, text, sizeof text);
-    RECT cell = {0, 0, 136, 17};
+    RECT cell = {0, 0, LABEL_WIDTH, CELL_BOTTOM};
     FillRect(dc, &cell, selected ? drawing.yellowBrush : drawing.faceBrush);
-    POINT edges[] = {{136, 0}, {0, 0}, {0, 17}, {136, 17}};
+    POINT edges[] = {{LABEL_WIDTH, 0}, {0, 0}, {0, CELL_BOTTOM}, {LABEL_WIDTH, CELL_BOTTOM}};
     Polyline(dc, edges, 4);
-    RECT textRect = {6, 2, 128, 18};
+    RECT textRect = {6, 2, LABEL_WIDTH - 8, CELL_HEIGHT};
     DrawTextA(dc, text, -1, &textRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldPen);
@@ -193,12 +193,12 @@ void OnFieldFramePaint(HWND field)
     bool selected = GetDlgCtrlID(field) == IDC_VAR_FIELD + SelectedRow();
     HDC dc = GetWindowDC(field);
     HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
-    POINT outer[] = {{0, 0}, {0, 17}, {81, 17}, {81, 0}, {0, 0}};
+    POINT outer[] = {{0, 0}, {0, CELL_BOTTOM}, {FIELD_RIGHT, CELL_BOTTOM}, {FIELD_RIGHT, 0}, {0, 0}};
     Polyline(dc, outer, 5);
     SelectObject(dc, selected ? drawing.yellowPen : drawing.whitePen);
-    POINT middle[] = {{1, 1}, {1, 16}, {80, 16}, {80, 1}, {1, 1}};
+    POINT middle[] = {{1, 1}, {1, CELL_BOTTOM - 1}, {FIELD_RIGHT - 1, CELL_BOTTOM - 1}, {FIELD_RIGHT - 1, 1}, {1, 1}};
     Polyline(dc, middle, 5);
-    POINT inner[] = {{2, 1}, {2, 15}, {79, 15}, {79, 1}, {2, 1}};
+    POINT inner[] = {{2, 1}, {2, CELL_BOTTOM - 2}, {FIELD_RIGHT - 2, CELL_BOTTOM - 2}, {FIELD_RIGHT - 2, 1}, {2, 1}};
     Polyline(dc, inner, 5);
     SelectObject(dc, oldPen);
     ReleaseDC(field, dc);

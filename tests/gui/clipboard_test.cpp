@@ -51,8 +51,8 @@ TEST_F(Clipboard, TheEquationEndsWithoutALineEnd)
     Start({alpha});
     program.Send(NEW);
     ASSERT_TRUE(ShowsPage("NewDlg"));
-    SetWindowTextA(program.Control("NewDlg", 202), "Free fall");
-    SetWindowTextA(program.Control("NewDlg", 203), "V = G * T");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Free fall");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "V = G * T");
     EXPECT_EQ("Title: Free fall\r\n\r\nV = G * T", Copied());
 }
 

@@ -3,6 +3,7 @@
 // clicks, and Confirm of existing and missing files judged by the files, the equations page
 // and the question asked.
 #include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
 
 #include <commctrl.h>
 
@@ -14,8 +15,7 @@ namespace {
 using driver::Program;
 using driver::Record;
 
-enum { OK = 16, CLOSE = 17, OPEN = 102 };
-enum { NAME = 202, UP = 203, FOLDER = 205, ENTRIES = 206 };
+using namespace ids;
 
 const Record beta = {"Beta", 1000, "Y = 2 * A + 1", {"", ""}};
 const Record gamma_ = {"Gamma", 3000, "Z = A * K", {"", "", ""}};
@@ -63,21 +63,21 @@ protected:
     HWND Page() const
     {
         for (HWND child = GetWindow(program.main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-            if (driver::ClassName(child) == "#32770" && GetDlgItem(child, ENTRIES) != nullptr &&
-                driver::ClassName(GetDlgItem(child, ENTRIES)) == "SysListView32")
+            if (driver::ClassName(child) == "#32770" && GetDlgItem(child, FLE_ENTRIES) != nullptr &&
+                driver::ClassName(GetDlgItem(child, FLE_ENTRIES)) == "SysListView32")
                 return child;
         return nullptr;
     }
     HWND Control(int id) const { return GetDlgItem(Page(), id); }
-    std::string Folder() const { return driver::WindowText(Control(FOLDER)); }
-    std::string Name() const { return driver::WindowText(Control(NAME)); }
+    std::string Folder() const { return driver::WindowText(Control(FLE_FOLDER)); }
+    std::string Name() const { return driver::WindowText(Control(FLE_NAME)); }
 
     // The texts of the list view's entries, marker included, read through memory lent in
     // the program's own process.
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> entries;
-        HWND list = Control(ENTRIES);
+        HWND list = Control(FLE_ENTRIES);
         HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
                                      program.processId);
         if (list == nullptr || process == nullptr)
@@ -113,7 +113,7 @@ protected:
     {
         int index = IndexOf(entry);
         ASSERT_GE(index, 0) << entry;
-        HWND list = Control(ENTRIES);
+        HWND list = Control(FLE_ENTRIES);
         SendMessageA(list, LVM_ENSUREVISIBLE, index, FALSE);
         int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
         program.Click(list, 40, 16 * (index - top) + 8);
@@ -129,7 +129,7 @@ protected:
     void Up(const std::string &folder)
     {
         Sleep(600);
-        program.Click(Control(UP), 5, 5);
+        program.Click(Control(FLE_UP), 5, 5);
         ASSERT_TRUE(driver::WaitFor([&] { return Folder() == folder; })) << Folder();
     }
     std::string Root() const { return "C:\\"; }
@@ -174,7 +174,7 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
     EXPECT_EQ(expected, Entries());
 
     // The entries are drawn by the page: the folder icon at 4 pixels, the name on white.
-    HWND list = Control(ENTRIES);
+    HWND list = Control(FLE_ENTRIES);
     EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(list, 8, 10) == RGB(255, 208, 64); }))
         << std::hex << driver::ClientPixel(list, 8, 10);
     EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(list, 200, 8));
@@ -211,7 +211,7 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
     EXPECT_EQ(drives, Entries());
     EXPECT_EQ("", Name());
     Sleep(600);
-    program.Click(Control(UP), 5, 5);
+    program.Click(Control(FLE_UP), 5, 5);
     Sleep(100);
     EXPECT_EQ("\\My Computer", Folder());
     EXPECT_EQ(drives, Entries());
@@ -251,11 +251,11 @@ TEST_F(FilePage, ConfirmOpensTheNamedFileOfTheFolderShown)
         OpenTree();
         if (c.folder[0] != '\0')
             Walk(std::string("\\") + Shown(c.folder + 1), treeShown + "\\" + Shown(c.folder + 1));
-        SetWindowTextA(Control(NAME), c.typed);
+        SetWindowTextA(Control(FLE_NAME), c.typed);
         program.Post(OK);
         ASSERT_TRUE(ShowsPage("EqnDlg"));
-        EXPECT_EQ("C:" + treeShown + c.opened, driver::WindowText(program.Control("EqnDlg", 202)));
-        EXPECT_EQ(c.titles, driver::ListEntries(program.Control("EqnDlg", 203)));
+        EXPECT_EQ("C:" + treeShown + c.opened, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        EXPECT_EQ(c.titles, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
         EXPECT_EQ(nullptr, Page());
     }
     ASSERT_TRUE(program.CloseNormally());
@@ -271,7 +271,7 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     ASSERT_TRUE(program.Launch());
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     OpenTree();
-    SetWindowTextA(Control(NAME), "fresh.txt");
+    SetWindowTextA(Control(FLE_NAME), "fresh.txt");
     program.Post(OK);
     driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
@@ -291,8 +291,8 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     std::string bytes = driver::ReadFileBytes(tree + "\\fresh.eqn");
     ASSERT_EQ(24u, bytes.size());
     EXPECT_EQ(std::string("VOK DATA\r\n\x1a", 11), bytes.substr(0, 11));
-    EXPECT_TRUE(driver::ListEntries(program.Control("EqnDlg", 203)).empty());
-    EXPECT_EQ("C:" + treeShown + "\\fresh.eqn", driver::WindowText(program.Control("EqnDlg", 202)));
+    EXPECT_TRUE(driver::ListEntries(program.Control("EqnDlg", EQN_LIST)).empty());
+    EXPECT_EQ("C:" + treeShown + "\\fresh.eqn", driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
 
     // A file that is there but held open by another program counts as missing, and creating
     // it then fails: the page stays.
@@ -304,7 +304,7 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     std::string test = treeShown.substr(0, treeShown.rfind('\\'));
     Walk("\\zelmo-files", "\\zelmo-files");
     Walk("\\" + test.substr(test.rfind('\\') + 1), test);
-    SetWindowTextA(Control(NAME), "VOK");
+    SetWindowTextA(Control(FLE_NAME), "VOK");
     program.Post(OK);
     seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
@@ -344,14 +344,14 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     EXPECT_EQ(treeShown + "\\" + deep, Folder());
     EXPECT_EQ((std::vector<std::string>{"\\" + deeper}), Entries());
 
-    SetWindowTextA(Control(NAME), std::string(127, 'n').c_str());
+    SetWindowTextA(Control(FLE_NAME), std::string(127, 'n').c_str());
     program.Post(OK);
     EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 500).box);
     EXPECT_EQ(program.VisiblePage(), Page());
 
     // An empty name, or one that is all extension, makes no file either.
     for (const char *name : {"", ".eqn"}) {
-        SetWindowTextA(Control(NAME), name);
+        SetWindowTextA(Control(FLE_NAME), name);
         program.Post(OK);
         EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 300).box) << name;
     }

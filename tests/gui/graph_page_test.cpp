@@ -50,10 +50,10 @@ TEST_F(GraphOnScreen, ThePlotFillsTheFrameFromMinToMax)
     Start({line});
     program.Send(GRAPH);
     ASSERT_TRUE(ShowsPage("GphDlg"));
-    EXPECT_EQ((std::vector<std::string>{"A", "B"}), driver::ListEntries(Graph(202)));
-    EXPECT_EQ(0, SendMessageA(Graph(202), CB_GETCURSEL, 0, 0));
-    EXPECT_EQ("1.0", driver::WindowText(Graph(206)));
-    EXPECT_EQ("100.0", driver::WindowText(Graph(207)));
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), driver::ListEntries(Graph(GPH_VARIABLE)));
+    EXPECT_EQ(0, SendMessageA(Graph(GPH_VARIABLE), CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("1.0", driver::WindowText(Graph(GPH_MIN)));
+    EXPECT_EQ("100.0", driver::WindowText(Graph(GPH_MAX)));
 
     PlotGraph(0, "0", "206");
     Snapshot shot(GraphPage());
@@ -71,8 +71,8 @@ TEST_F(GraphOnScreen, ThePlotFillsTheFrameFromMinToMax)
     EXPECT_EQ(WHITE, shot.At(5, 45));
 
     // Choosing another X and typing bounds changes nothing until the next OK.
-    SendMessageA(Graph(202), CB_SETCURSEL, 1, 0);
-    SetWindowTextA(Graph(206), "50");
+    SendMessageA(Graph(GPH_VARIABLE), CB_SETCURSEL, 1, 0);
+    SetWindowTextA(Graph(GPH_MIN), "50");
     InvalidateRect(GraphPage(), nullptr, TRUE);
     UpdateWindow(GraphPage());
     EXPECT_EQ(0, Differences(shot, Snapshot(GraphPage())));
@@ -141,10 +141,10 @@ TEST_F(GraphOnScreen, ANewCompileEmptiesThePlotAndResetsTheChoices)
     program.Send(GRAPH);
     ASSERT_TRUE(ShowsPage("GphDlg"));
     UpdateWindow(GraphPage());
-    EXPECT_EQ((std::vector<std::string>{"A"}), driver::ListEntries(Graph(202)));
-    EXPECT_EQ(0, SendMessageA(Graph(202), CB_GETCURSEL, 0, 0));
-    EXPECT_EQ("1.0", driver::WindowText(Graph(206)));
-    EXPECT_EQ("100.0", driver::WindowText(Graph(207)));
+    EXPECT_EQ((std::vector<std::string>{"A"}), driver::ListEntries(Graph(GPH_VARIABLE)));
+    EXPECT_EQ(0, SendMessageA(Graph(GPH_VARIABLE), CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("1.0", driver::WindowText(Graph(GPH_MIN)));
+    EXPECT_EQ("100.0", driver::WindowText(Graph(GPH_MAX)));
     Snapshot shot(GraphPage());
     EXPECT_EQ(BLACK, shot.At(120, 40));
     for (int y = 41; y < shot.height; y += 3)

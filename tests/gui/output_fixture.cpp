@@ -101,9 +101,9 @@ void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
 {
     program.Send(GRAPH);
     ASSERT_TRUE(ShowsPage("GphDlg"));
-    SendMessageA(Graph(202), CB_SETCURSEL, xEntry, 0);
-    SetWindowTextA(Graph(206), min);
-    SetWindowTextA(Graph(207), max);
+    SendMessageA(Graph(ids::GPH_VARIABLE), CB_SETCURSEL, xEntry, 0);
+    SetWindowTextA(Graph(ids::GPH_MIN), min);
+    SetWindowTextA(Graph(ids::GPH_MAX), max);
     program.Send(OK);
     // A full repaint through the drawing routine, so that the screen shows the plot
     // whatever paint was still pending.
@@ -115,7 +115,7 @@ void OutputTest::ChooseEquation(const std::string &entry)
 {
     program.Send(SELECT);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
-    HWND list = program.Control("EqnDlg", 203);
+    HWND list = program.Control("EqnDlg", ids::EQN_LIST);
     std::vector<std::string> entries = driver::ListEntries(list);
     for (size_t i = 0; i < entries.size(); i++)
         if (entries[i] == entry)

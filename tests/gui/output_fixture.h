@@ -4,16 +4,14 @@
 #pragma once
 
 #include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
 
 #include <string>
 #include <vector>
 
 namespace output_test {
 
-enum {
-    OK = 16, CLOSE = 17, FILE_MENU = 101, OPEN = 102, PRINT = 104, COPY = 105,
-    SELECT = 108, NEW = 109, EDIT = 110, GRAPH = 112, REFERENCES = 114, ABOUT = 116,
-};
+using namespace ids;
 
 // The page's client area as the screen shows it.
 class Snapshot {

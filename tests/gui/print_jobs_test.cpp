@@ -250,9 +250,9 @@ protected:
 TEST_F(PrintJobs, EveryPageHasTheLetterUnitsTheFontsAndTheFormFeed)
 {
     SetTitle("Free fall");
-    for (int kind = PRINT_VARIABLES; kind <= PRINT_REFERENCES; kind++) {
+    for (int kind = VARIABLES_OUTPUT; kind <= REFERENCES_OUTPUT; kind++) {
         SCOPED_TRACE(kind);
-        if (kind == PRINT_EQUATIONS)
+        if (kind == EQUATION_LIST_OUTPUT)
             continue;  // its own test writes the file it reads
         std::vector<PageSeen> pages = Print(kind);
         ASSERT_EQ(1u, pages.size());
@@ -289,7 +289,7 @@ TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
         Control(variables, "static", 201 + i, names[i]);
         Control(variables, "edit", 221 + i, values[i]);
     }
-    std::vector<PageSeen> pages = Print(PRINT_VARIABLES);
+    std::vector<PageSeen> pages = Print(VARIABLES_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     const PageSeen &page = pages[0];
     ExpectText(page, "Free fall", 300, 300, 2250, 400, 64);
@@ -314,7 +314,7 @@ TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
     referenceCount = 2;
     AddEntry(variables, 241, "g = 9.81");
     AddEntry(variables, 241, "h = 10");
-    pages = Print(PRINT_VARIABLES);
+    pages = Print(VARIABLES_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     ExpectText(pages[0], "Reference Values:", 300, y + 120, 2250, y + 190, 48);
     ExpectText(pages[0], "g = 9.81", 300, y + 190, 2250, y + 260, 48);
@@ -335,7 +335,7 @@ TEST_F(PrintJobs, TheEquationListBreaksItsPagesBelow2400)
     }
     driver::WriteFileBytes(path, driver::EquationsFile(records, 0));
     documentState.recordCount = static_cast<int>(records.size());
-    std::vector<PageSeen> pages = Print(PRINT_EQUATIONS);
+    std::vector<PageSeen> pages = Print(EQUATION_LIST_OUTPUT);
     ASSERT_GE(pages.size(), 2u);
     // The body font's line height, from the first two entries, whose texts are one line.
     int lineHeight = 0;
@@ -380,17 +380,17 @@ TEST_F(PrintJobs, TheEquationListBreaksItsPagesBelow2400)
 
     // An empty file gives no page, and a missing file no page either.
     documentState.recordCount = 0;
-    EXPECT_EQ(0u, Print(PRINT_EQUATIONS).size());
+    EXPECT_EQ(0u, Print(EQUATION_LIST_OUTPUT).size());
     strcpy(shellState.filePath, "C:\\no-such-file.eqn");
     documentState.recordCount = 3;
-    EXPECT_EQ(0u, Print(PRINT_EQUATIONS).size());
+    EXPECT_EQ(0u, Print(EQUATION_LIST_OUTPUT).size());
 }
 
 TEST_F(PrintJobs, TheEquationIsTheEditorsTitleAndText)
 {
     Control(editor, "edit", 202, "Free fall");
     Control(editor, "edit", 203, "V = SQR(2 * G * H)");
-    std::vector<PageSeen> pages = Print(PRINT_EQUATION);
+    std::vector<PageSeen> pages = Print(EDITOR_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     ExpectText(pages[0], "Free fall", 300, 300, 2250, 400, 64);
     ExpectText(pages[0], "V = SQR(2 * G * H)", 300, 400, 2250, 800, 48);
@@ -399,7 +399,7 @@ TEST_F(PrintJobs, TheEquationIsTheEditorsTitleAndText)
 TEST_F(PrintJobs, TheGraphIsTheScreenGraphFiveTimesLarger)
 {
     SetTitle("Free fall");
-    std::vector<PageSeen> pages = Print(PRINT_GRAPH);
+    std::vector<PageSeen> pages = Print(GRAPH_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     // Without a plot: the title and the empty frame.
     EXPECT_EQ(1u, Texts(pages[0]).size());
@@ -422,7 +422,7 @@ TEST_F(PrintJobs, TheGraphIsTheScreenGraphFiveTimesLarger)
         g.points[s] = {24 + 4 * s, 208 - 2 * s};
         g.pointShown[s] = 1;
     }
-    pages = Print(PRINT_GRAPH);
+    pages = Print(GRAPH_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     const PageSeen &page = pages[0];
     ExpectText(page, "Free fall", 300, 300, 2250, 400, 64);
@@ -467,7 +467,7 @@ TEST_F(PrintJobs, TheGraphIsTheScreenGraphFiveTimesLarger)
 TEST_F(PrintJobs, ReferencesAreInTheHeadingFontAndGoOnToANewPage)
 {
     SetTitle("Free fall");
-    std::vector<PageSeen> pages = Print(PRINT_REFERENCES);
+    std::vector<PageSeen> pages = Print(REFERENCES_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     ExpectText(pages[0], "Reference Values:", 300, 420, 2250, 490, 64);
     EXPECT_EQ(2u, Texts(pages[0]).size());
@@ -477,7 +477,7 @@ TEST_F(PrintJobs, ReferencesAreInTheHeadingFontAndGoOnToANewPage)
         snprintf(entry, sizeof entry, "r%02d = %d", i, i);
         AddEntry(references, 209, entry);
     }
-    pages = Print(PRINT_REFERENCES);
+    pages = Print(REFERENCES_OUTPUT);
     // 35 rows end by 3000; the rest continue at the top of a second page.
     ASSERT_EQ(2u, pages.size());
     ExpectText(pages[0], "r00 = 0", 300, 490, 2250, 560, 64);

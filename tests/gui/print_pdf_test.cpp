@@ -111,7 +111,7 @@ protected:
         auto before = PdfFiles(pdfFolder);
         ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
         ASSERT_TRUE(ShowsPage("PrnDlg"));
-        HWND list = program.Control("PrnDlg", 202);
+        HWND list = program.Control("PrnDlg", PRN_LIST);
         std::vector<std::string> entries = driver::ListEntries(list);
         LRESULT chosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
         ASSERT_TRUE(chosen >= 0 && chosen < static_cast<LRESULT>(entries.size()));
@@ -151,10 +151,10 @@ protected:
     // Solves Free fall for V, and gives V's value as the page shows it.
     std::string SolveForV()
     {
-        SetWindowTextA(Variables(221), "");
+        SetWindowTextA(Variables(VAR_FIELD), "");
         program.Post(OK);
         std::string value;
-        EXPECT_TRUE(driver::WaitFor([&] { return !(value = driver::WindowText(Variables(221))).empty(); }));
+        EXPECT_TRUE(driver::WaitFor([&] { return !(value = driver::WindowText(Variables(VAR_FIELD))).empty(); }));
         return value;
     }
 };
@@ -192,8 +192,8 @@ TEST_F(PrintToPdf, Equation)
     Start({fall});
     program.Send(NEW);
     ASSERT_TRUE(ShowsPage("NewDlg"));
-    SetWindowTextA(program.Control("NewDlg", 202), "Falling body");
-    SetWindowTextA(program.Control("NewDlg", 203), "S = G * T * T / 2");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Falling body");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "S = G * T * T / 2");
     PrintAndKeep({"Falling body", "S = G * T * T / 2"});
 }
 
@@ -202,7 +202,7 @@ TEST_F(PrintToPdf, Graph)
     Start({fall, line});
     program.Send(GRAPH);
     ASSERT_TRUE(ShowsPage("GphDlg"));
-    std::vector<std::string> choices = driver::ListEntries(Graph(202));
+    std::vector<std::string> choices = driver::ListEntries(Graph(GPH_VARIABLE));
     int h = -1;
     for (size_t i = 0; i < choices.size(); i++)
         if (choices[i] == "H")

@@ -2,6 +2,7 @@
 // Wine: Add, Change, Delete and Pick judged by the reference values file's bytes and by the
 // entries and data of both lists.
 #include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
 
 #include <algorithm>
 #include <string>
@@ -12,11 +13,7 @@ namespace {
 using driver::Program;
 using driver::Record;
 
-enum { OK = 16, CLOSE = 17, SELECT = 108, DELETE_ = 111, REFERENCES = 114 };
-enum {
-    TITLE = 201, NAME = 204, VALUE = 205, ADD = 206, CHANGE = 207, REMOVE = 208, ENTRIES = 209,
-    HEADING = 240, LIST = 241,
-};
+using namespace ids;
 
 const unsigned ID_A = 1000, ID_B = 2000;
 const Record beta = {"Beta", ID_A, "Y = 2 * A + 1", {"", ""}};
@@ -84,17 +81,17 @@ protected:
     }
     HWND Control(int id) const { return program.Control("RefDlg", id); }
     HWND Variables(int id) const { return program.Control("VrsDlg", id); }
-    std::vector<std::string> Entries() const { return driver::ListEntries(Control(ENTRIES)); }
-    std::vector<LRESULT> Data() const { return driver::ListData(Control(ENTRIES)); }
-    std::vector<std::string> VariablesEntries() const { return driver::ListEntries(Variables(LIST)); }
+    std::vector<std::string> Entries() const { return driver::ListEntries(Control(REF_ENTRIES)); }
+    std::vector<LRESULT> Data() const { return driver::ListData(Control(REF_ENTRIES)); }
+    std::vector<std::string> VariablesEntries() const { return driver::ListEntries(Variables(VAR_REF_LIST)); }
 
     void Type(const std::string &name, const std::string &value)
     {
-        SetWindowTextA(Control(NAME), name.c_str());
-        SetWindowTextA(Control(VALUE), value.c_str());
+        SetWindowTextA(Control(REF_NAME), name.c_str());
+        SetWindowTextA(Control(REF_VALUE), value.c_str());
     }
     void Press(int button) { SendMessageA(Control(button), BM_CLICK, 0, 0); }
-    void SelectPosition(LRESULT position) { SendMessageA(Control(ENTRIES), LB_SETCURSEL, position, 0); }
+    void SelectPosition(LRESULT position) { SendMessageA(Control(REF_ENTRIES), LB_SETCURSEL, position, 0); }
     // A real click on the entry at this position of a list.
     void ClickEntry(HWND list, LRESULT position)
     {
@@ -117,7 +114,7 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
 {
     Start({});
     OpenPage();
-    EXPECT_EQ("Beta", driver::WindowText(Control(TITLE)));
+    EXPECT_EQ("Beta", driver::WindowText(Control(REF_TITLE)));
     EXPECT_FALSE(driver::FileExists(ReferencesPath()));
 
     // The title in its white box with a black frame, the headings on the face colour, the
@@ -130,7 +127,7 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
         COLORREF colour;
     } pixels[] = {{page, 1, 12, RGB(0, 0, 0)},  {page, 120, 0, RGB(0, 0, 0)}, {page, 2, 2, white},
                   {page, 236, 23, RGB(0, 0, 0)}, {page, 140, 32, face},      {Control(202), 1, 1, face},
-                  {Control(TITLE), 1, 1, white}, {Control(NAME), 4, 4, white}, {Control(ENTRIES), 4, 140, white}};
+                  {Control(REF_TITLE), 1, 1, white}, {Control(REF_NAME), 4, 4, white}, {Control(REF_ENTRIES), 4, 140, white}};
     for (const Pixel &p : pixels) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(p.window, p.x, p.y) == p.colour; }, 1000))
@@ -139,18 +136,18 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
 
     // The first Add creates the file: one record and its tail.
     Type("g", "9.81");
-    Press(ADD);
+    Press(REF_ADD);
     std::string bytes = FileBytes();
     ASSERT_EQ(80u, bytes.size());
     EXPECT_EQ(RecordBytes({ID_A, "g", "9.81"}), bytes.substr(0, 64));
     EXPECT_EQ(bytes.substr(0, 16), bytes.substr(64, 16));
     EXPECT_EQ((std::vector<LRESULT>{0}), Data());
-    EXPECT_EQ("", Field(NAME));
-    EXPECT_EQ("", Field(VALUE));
+    EXPECT_EQ("", Field(REF_NAME));
+    EXPECT_EQ("", Field(REF_VALUE));
 
     // The second lands at offset 64; both lists sort by text without regard to case.
     Type("C", "3e8");
-    Press(ADD);
+    Press(REF_ADD);
     bytes = FileBytes();
     ASSERT_EQ(144u, bytes.size());
     EXPECT_EQ(RecordBytes({ID_A, "C", "3e8"}), bytes.substr(64, 64));
@@ -162,7 +159,7 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
     // Change rewrites the selected record in place and re-sorts its entry in both lists.
     SelectPosition(1);
     Type("Ag", "9.807");
-    Press(CHANGE);
+    Press(REF_CHANGE);
     bytes = FileBytes();
     ASSERT_EQ(144u, bytes.size());
     EXPECT_EQ(RecordBytes({ID_A, "Ag", "9.807"}), bytes.substr(0, 64));
@@ -173,14 +170,14 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
     // Without a selection, Change and Delete do nothing.
     SelectPosition(-1);
     Type("x", "1");
-    Press(CHANGE);
-    Press(REMOVE);
+    Press(REF_CHANGE);
+    Press(REF_DELETE);
     EXPECT_EQ(bytes, FileBytes());
     EXPECT_EQ(2u, Entries().size());
 
     // Delete moves the later records down and keeps the tail's bytes.
     SelectPosition(0);
-    Press(REMOVE);
+    Press(REF_DELETE);
     bytes = FileBytes();
     ASSERT_EQ(80u, bytes.size());
     EXPECT_EQ(RecordBytes({ID_A, "C", "3e8"}), bytes.substr(0, 64));
@@ -190,11 +187,11 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
 
     // Deleting the only record leaves the tail; the next Add writes at index 0.
     SelectPosition(0);
-    Press(REMOVE);
+    Press(REF_DELETE);
     EXPECT_EQ(16u, FileBytes().size());
     EXPECT_TRUE(Entries().empty());
     Type("e", "");
-    Press(ADD);
+    Press(REF_ADD);
     bytes = FileBytes();
     ASSERT_EQ(80u, bytes.size());
     EXPECT_EQ(RecordBytes({ID_A, "e", ""}), bytes.substr(0, 64));
@@ -214,12 +211,12 @@ TEST_F(ReferencesPage, NamesAndValuesAreHeldToTheirRules)
     for (const char *name : badNames) {
         SCOPED_TRACE(name);
         Type(name, "2");
-        Press(ADD);
+        Press(REF_ADD);
         SelectPosition(0);
-        Press(CHANGE);
+        Press(REF_CHANGE);
         EXPECT_EQ(before, FileBytes());
         EXPECT_EQ((std::vector<std::string>{"k = 1"}), Entries());
-        EXPECT_EQ(name, Field(NAME));
+        EXPECT_EQ(name, Field(REF_NAME));
     }
 
     // The name keeps at most 41 characters, the value at most 13.
@@ -234,7 +231,7 @@ TEST_F(ReferencesPage, NamesAndValuesAreHeldToTheirRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.storedName);
         Type(c.name, c.value);
-        Press(ADD);
+        Press(REF_ADD);
         std::string bytes = FileBytes();
         ASSERT_EQ(64 * (records + 1) + 16, bytes.size());
         EXPECT_EQ(RecordBytes({ID_A, c.storedName, c.storedValue}), bytes.substr(64 * records, 64));
@@ -258,7 +255,7 @@ TEST_F(ReferencesPage, DeleteAmongAnotherEquationsRecordsRenumbersTheRest)
     EXPECT_EQ(0, data[0] * data[1]);
 
     SelectPosition(data[0] == 0 ? 0 : 1);
-    Press(REMOVE);
+    Press(REF_DELETE);
     std::string bytes = FileBytes();
     ASSERT_EQ(2u * 64 + 16, bytes.size());
     EXPECT_EQ(RecordBytes({ID_B, "other", "2"}), bytes.substr(0, 64));
@@ -271,7 +268,7 @@ TEST_F(ReferencesPage, DeleteAmongAnotherEquationsRecordsRenumbersTheRest)
     program.Send(CLOSE);
     program.Post(SELECT);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
-    HWND equations = program.Control("EqnDlg", 203);
+    HWND equations = program.Control("EqnDlg", EQN_LIST);
     SendMessageA(equations, LB_SETCURSEL, 1, 0);  // " Other"
     program.Post(OK);
     ASSERT_TRUE(ShowsPage("VrsDlg"));
@@ -294,10 +291,10 @@ TEST_F(ReferencesPage, PickFillsTheFieldsWithTheRecordsOwnTexts)
     for (size_t position = 0; position < entries.size(); position++) {
         const Reference &r = references[data[position]];
         SCOPED_TRACE(entries[position]);
-        ClickEntry(Control(ENTRIES), static_cast<LRESULT>(position));
-        EXPECT_TRUE(driver::WaitFor([&] { return Field(NAME) == r.name && Field(VALUE) == r.value; }))
-            << Field(NAME) << "|" << Field(VALUE);
-        Press(CHANGE);
+        ClickEntry(Control(REF_ENTRIES), static_cast<LRESULT>(position));
+        EXPECT_TRUE(driver::WaitFor([&] { return Field(REF_NAME) == r.name && Field(REF_VALUE) == r.value; }))
+            << Field(REF_NAME) << "|" << Field(REF_VALUE);
+        Press(REF_CHANGE);
         EXPECT_EQ(before, FileBytes());
         EXPECT_EQ(entries, Entries());
     }
@@ -319,7 +316,7 @@ TEST_F(ReferencesPage, VariablesPageListFollowsTheCount)
         program.Kill();
         ASSERT_TRUE(program.Prepare(program.folder));
         Start(references);
-        HWND heading = Variables(HEADING), list = Variables(LIST);
+        HWND heading = Variables(VAR_REF_HEADING), list = Variables(VAR_REF_LIST);
         EXPECT_EQ(c.count > 0, IsWindowVisible(heading) != 0);
         EXPECT_EQ(c.count > 0, IsWindowVisible(list) != 0);
         EXPECT_EQ(c.count, VariablesEntries().size());
@@ -334,7 +331,7 @@ TEST_F(ReferencesPage, VariablesPageListFollowsTheCount)
         EXPECT_EQ(static_cast<LONG>(14 * c.count + 2), l.bottom - l.top);
 
         // A click on an entry copies its value into the value field used last.
-        HWND field = Variables(222);
+        HWND field = Variables(VAR_FIELD + 1);
         program.Click(field, 10, 5);
         ClickEntry(list, 0);
         EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "10"; }))
@@ -345,10 +342,10 @@ TEST_F(ReferencesPage, VariablesPageListFollowsTheCount)
     // deleting them all.
     OpenPage();
     Type("z", "7");
-    Press(ADD);
+    Press(REF_ADD);
     program.Send(CLOSE);
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    HWND list = Variables(LIST);
+    HWND list = Variables(VAR_REF_LIST);
     EXPECT_TRUE(IsWindowVisible(list));
     EXPECT_EQ(14 * 4 + 2, PlaceOf(list).bottom - PlaceOf(list).top);
     EXPECT_EQ("z = 7", VariablesEntries().back());
@@ -356,12 +353,12 @@ TEST_F(ReferencesPage, VariablesPageListFollowsTheCount)
     OpenPage();
     while (!Entries().empty()) {
         SelectPosition(0);
-        Press(REMOVE);
+        Press(REF_DELETE);
     }
     program.Send(OK);
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    EXPECT_FALSE(IsWindowVisible(Variables(LIST)));
-    EXPECT_FALSE(IsWindowVisible(Variables(HEADING)));
+    EXPECT_FALSE(IsWindowVisible(Variables(VAR_REF_LIST)));
+    EXPECT_FALSE(IsWindowVisible(Variables(VAR_REF_HEADING)));
     std::string bytes = FileBytes();
     ASSERT_EQ(80u, bytes.size());
     EXPECT_EQ(RecordBytes({ID_B, "b", "0"}), bytes.substr(0, 64));
@@ -375,7 +372,7 @@ TEST_F(ReferencesPage, WithoutALoadedEquationThePageStoresNothing)
     Start({{ID_A, "k", "1"}});
     program.Post(DELETE_);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
-    HWND equations = program.Control("EqnDlg", 203);
+    HWND equations = program.Control("EqnDlg", EQN_LIST);
     SendMessageA(equations, LB_SETCURSEL, 0, 0);  // " Beta"
     program.Post(OK);
     driver::MessageBoxSeen question = driver::WaitForMessageBox(program.processId);
@@ -385,12 +382,12 @@ TEST_F(ReferencesPage, WithoutALoadedEquationThePageStoresNothing)
     const std::string before = FileBytes();
 
     OpenPage();
-    EXPECT_EQ("", driver::WindowText(Control(TITLE)));
+    EXPECT_EQ("", driver::WindowText(Control(REF_TITLE)));
     EXPECT_TRUE(Entries().empty());
-    for (int id : {NAME, VALUE, ADD, CHANGE, REMOVE, ENTRIES})
+    for (int id : {REF_NAME, REF_VALUE, REF_ADD, REF_CHANGE, REF_DELETE, REF_ENTRIES})
         EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
     Type("k2", "2");
-    SendMessageA(program.Page("RefDlg"), WM_COMMAND, ADD, reinterpret_cast<LPARAM>(Control(ADD)));
+    SendMessageA(program.Page("RefDlg"), WM_COMMAND, REF_ADD, reinterpret_cast<LPARAM>(Control(REF_ADD)));
     EXPECT_EQ(before, FileBytes());
     program.Send(CLOSE);
     EXPECT_TRUE(ShowsPage(""));
@@ -408,14 +405,14 @@ TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
     EXPECT_EQ((std::vector<LRESULT>{255}), Data());
     const std::string before = FileBytes();
     Type("new", "2");
-    PostMessageA(Control(ADD), BM_CLICK, 0, 0);
+    PostMessageA(Control(REF_ADD), BM_CLICK, 0, 0);
     driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
     EXPECT_EQ("The reference values file\nis full.", seen.text);
     driver::PressButton(seen.box, IDOK);
     EXPECT_EQ(before, FileBytes());
     EXPECT_EQ(1u, Entries().size());
-    EXPECT_EQ("new", Field(NAME));
+    EXPECT_EQ("new", Field(REF_NAME));
     ASSERT_TRUE(program.CloseNormally());
 }
 

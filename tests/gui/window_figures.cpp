@@ -1,6 +1,7 @@
 // Whole-process figures under Wine: Zelmo's start-up to its painted main window and a whole
 // select-and-solve road, beside Wine's own notepad starting and closing. Prints a table.
 #include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
 
 #include <stdio.h>
 
@@ -73,16 +74,16 @@ double ZelmoSelectAndSolve()
     double start = Now();
     if (!program.Launch())
         return -1;
-    program.Post(108);
+    program.Post(ids::SELECT);
     driver::WaitFor([&] { return program.VisiblePageName() == "EqnDlg"; });
-    HWND list = program.Control("EqnDlg", 203);
+    HWND list = program.Control("EqnDlg", ids::EQN_LIST);
     SendMessageA(list, LB_SETCURSEL, 0, 0);
-    program.Post(16);
+    program.Post(ids::OK);
     driver::WaitFor([&] { return program.VisiblePageName() == "VrsDlg"; });
     HWND page = program.Page("VrsDlg");
     HWND first = GetDlgItem(page, 221);
     SetWindowTextA(first, "");
-    program.Post(16);
+    program.Post(ids::OK);
     driver::WaitFor([&] { return driver::WindowText(first) != ""; });
     WaitUntilIdle(program.main);
     bool closed = program.CloseNormally();

@@ -2,6 +2,7 @@
 // folder of its own, driven by the commands, clicks and keys a person would make, and judged
 // by the windows, message boxes, pixels, registry and files read back.
 #include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
 
 #include <string>
 #include <vector>
@@ -13,11 +14,7 @@ using driver::Record;
 
 const COLORREF YELLOW = RGB(255, 255, 64);
 
-enum {
-    OK = 16, CLOSE = 17, FILE_MENU = 101, OPEN = 102, SAVE = 103, PRINT = 104, EXIT = 106,
-    EQUATION_MENU = 107, SELECT = 108, NEW = 109, EDIT = 110, DELETE_ = 111, GRAPH = 112,
-    HELP_MENU = 113, REFERENCES = 114, ABOUT = 116, RETURN = 120,
-};
+using namespace ids;
 
 const Record beta = {"Beta", 1000, "Y = 2 * A + 1", {"7", ""}};
 const Record alpha = {"Alpha", 2000, "V = SQR(2 * G * H)", {"", "9.81", "10"}};
@@ -43,8 +40,8 @@ protected:
     void Launch() { ASSERT_TRUE(program.Launch()); }
 
     HWND Variables(int id) const { return program.Control("VrsDlg", id); }
-    HWND EquationList() const { return program.Control("EqnDlg", 203); }
-    std::string FieldText(int row) const { return driver::WindowText(Variables(221 + row)); }
+    HWND EquationList() const { return program.Control("EqnDlg", EQN_LIST); }
+    std::string FieldText(int row) const { return driver::WindowText(Variables(VAR_FIELD + row)); }
 
     bool ShowsPage(const char *name)
     {
@@ -135,19 +132,19 @@ TEST_F(ZelmoWindow, AnOrderlyExitReopensTheCurrentEquation)
     WriteLibrary({beta, alpha}, 0);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    EXPECT_EQ("Y", driver::WindowText(Variables(201)));
-    EXPECT_EQ("A", driver::WindowText(Variables(202)));
+    EXPECT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+    EXPECT_EQ("A", driver::WindowText(Variables(VAR_LABEL + 1)));
     EXPECT_EQ("7", FieldText(0));
     EXPECT_EQ("", FieldText(1));
-    EXPECT_TRUE(IsWindowVisible(Variables(202)));
-    EXPECT_FALSE(IsWindowVisible(Variables(203)));
-    EXPECT_FALSE(IsWindowVisible(Variables(223)));
+    EXPECT_TRUE(IsWindowVisible(Variables(VAR_LABEL + 1)));
+    EXPECT_FALSE(IsWindowVisible(Variables(VAR_LABEL + 2)));
+    EXPECT_FALSE(IsWindowVisible(Variables(VAR_FIELD + 2)));
 
     // The list sorts by title; each entry keeps its record index.
     EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
     EXPECT_EQ((std::vector<LRESULT>{1, 0}), driver::ListData(EquationList()));
     EXPECT_EQ(1, SendMessageA(EquationList(), LB_GETCURSEL, 0, 0));
-    EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", 202)));
+    EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
 
     // While the program runs, "Open" says that the run has not ended in order.
     DWORD open = 1;
@@ -192,8 +189,8 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
             held = CreateFileA(other.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         Launch();
         ASSERT_TRUE(ShowsPage("VrsDlg"));
-        EXPECT_EQ("V", driver::WindowText(Variables(201)));  // record 1 of the default file
-        EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", 202)));
+        EXPECT_EQ("V", driver::WindowText(Variables(VAR_LABEL)));  // record 1 of the default file
+        EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
         ASSERT_TRUE(program.CloseNormally());
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
@@ -227,12 +224,12 @@ TEST_F(ZelmoWindow, NewShowsAnEditorLeftOpenAsItWas)
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     program.Post(NEW);
     ASSERT_TRUE(ShowsPage("NewDlg"));
-    SetWindowTextA(program.Control("NewDlg", 202), "Half typed");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Half typed");
     program.Post(SELECT);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
     program.Post(NEW);
     ASSERT_TRUE(ShowsPage("NewDlg"));
-    EXPECT_EQ("Half typed", driver::WindowText(program.Control("NewDlg", 202)));
+    EXPECT_EQ("Half typed", driver::WindowText(program.Control("NewDlg", EDITOR_TITLE)));
     // Close in the editor leaves the file as it was and ends the page.
     std::string before = driver::ReadFileBytes(EquationsPath());
     program.Post(CLOSE);
@@ -248,21 +245,21 @@ TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
     WriteLibrary({beta, alpha}, 0);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    program.Click(Variables(202), 40, 8);
-    ASSERT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(Variables(202), 60, 8) == YELLOW; }));
-    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(222), 40, 8));
-    EXPECT_NE(YELLOW, driver::ClientPixel(Variables(201), 60, 8));
-    EXPECT_NE(YELLOW, driver::ClientPixel(Variables(221), 40, 8));
+    program.Click(Variables(VAR_LABEL + 1), 40, 8);
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(Variables(VAR_LABEL + 1), 60, 8) == YELLOW; }));
+    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(VAR_FIELD + 1), 40, 8));
+    EXPECT_NE(YELLOW, driver::ClientPixel(Variables(VAR_LABEL), 60, 8));
+    EXPECT_NE(YELLOW, driver::ClientPixel(Variables(VAR_FIELD), 40, 8));
 
     program.Post(OK);
     EXPECT_TRUE(driver::WaitFor([&] { return FieldText(1) == "3"; })) << FieldText(1);
 
     // A double click on the first label selects it and solves for it.
-    SetWindowTextA(Variables(221), "");
-    SetWindowTextA(Variables(222), "4");
-    program.DoubleClick(Variables(201), 40, 8);
+    SetWindowTextA(Variables(VAR_FIELD), "");
+    SetWindowTextA(Variables(VAR_FIELD + 1), "4");
+    program.DoubleClick(Variables(VAR_LABEL), 40, 8);
     EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == "9"; })) << FieldText(0);
-    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(201), 60, 8));
+    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(VAR_LABEL), 60, 8));
 
     // Save writes the fields into the record's value block; exit stores the index.
     program.Post(SAVE);
@@ -283,7 +280,7 @@ TEST_F(ZelmoWindow, TheVariablesPageScrollsWithinItsRange)
     HWND page = program.Page("VrsDlg");
     auto labelTop = [&] {
         RECT r;
-        GetWindowRect(Variables(201), &r);
+        GetWindowRect(Variables(VAR_LABEL), &r);
         POINT top = {r.left, r.top};
         ScreenToClient(page, &top);
         return static_cast<int>(top.y);
@@ -310,7 +307,7 @@ TEST_F(ZelmoWindow, ValueFieldsTakeOnlyNumberCharacters)
     WriteLibrary({beta}, 0);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    HWND field = Variables(222);
+    HWND field = Variables(VAR_FIELD + 1);
     SetFocus(field);
     program.Type(field, "x,1e-5?\t");
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "1e-5"; }))
@@ -323,7 +320,7 @@ TEST_F(ZelmoWindow, SelectCompilesTheChosenEquationWithRememberedValues)
     WriteLibrary({beta, alpha, gamma_}, 0);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    SetWindowTextA(Variables(222), "2.5");
+    SetWindowTextA(Variables(VAR_FIELD + 1), "2.5");
     program.Post(OK);  // Y = 6 is solved; Y and A are remembered
     ASSERT_TRUE(driver::WaitFor([&] { return FieldText(0) == "6"; }));
 
@@ -332,12 +329,12 @@ TEST_F(ZelmoWindow, SelectCompilesTheChosenEquationWithRememberedValues)
     SelectEntry(" Gamma");
     program.Post(OK);
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    EXPECT_EQ("Z", driver::WindowText(Variables(201)));
-    EXPECT_EQ("A", driver::WindowText(Variables(202)));
-    EXPECT_EQ("K", driver::WindowText(Variables(203)));
+    EXPECT_EQ("Z", driver::WindowText(Variables(VAR_LABEL)));
+    EXPECT_EQ("A", driver::WindowText(Variables(VAR_LABEL + 1)));
+    EXPECT_EQ("K", driver::WindowText(Variables(VAR_LABEL + 2)));
     EXPECT_EQ("2.5", FieldText(1));  // remembered
     EXPECT_EQ("4", FieldText(2));    // from the record
-    EXPECT_FALSE(IsWindowVisible(Variables(204)));
+    EXPECT_FALSE(IsWindowVisible(Variables(VAR_LABEL + 3)));
 
     // A double click on an entry chooses it as OK does.
     program.Post(SELECT);
@@ -346,7 +343,7 @@ TEST_F(ZelmoWindow, SelectCompilesTheChosenEquationWithRememberedValues)
     PostMessageA(program.Page("EqnDlg"), WM_COMMAND, MAKEWPARAM(203, LBN_DBLCLK),
                  reinterpret_cast<LPARAM>(EquationList()));
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    EXPECT_EQ("V", driver::WindowText(Variables(201)));
+    EXPECT_EQ("V", driver::WindowText(Variables(VAR_LABEL)));
     ASSERT_TRUE(program.CloseNormally());
     std::string bytes = driver::ReadFileBytes(EquationsPath());
     EXPECT_EQ(std::string("\1\0\0\0", 4), bytes.substr(20, 4));
@@ -360,12 +357,12 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
 
     ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
     ASSERT_TRUE(ShowsPage("NewDlg"));
-    SetWindowTextA(program.Control("NewDlg", 202), "Zeta");
-    SetWindowTextA(program.Control("NewDlg", 203), "Y = (X");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Zeta");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "Y = (X");
     program.Post(OK);
     EXPECT_EQ("Unbalanced parenthesis.\n1 '(' and 0 ')'", Answer(IDOK));
     EXPECT_EQ(24u + 2 * 576, driver::ReadFileBytes(EquationsPath()).size());
-    SetWindowTextA(program.Control("NewDlg", 203), "Y = X^2");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "Y = X^2");
     program.Post(OK);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
     // The page is destroyed right after it has handed over to the next one.
@@ -384,9 +381,9 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
     SelectEntry(" Zeta");
     program.Post(OK);
     ASSERT_TRUE(ShowsPage("NewDlg"));
-    EXPECT_EQ("Zeta", driver::WindowText(program.Control("NewDlg", 202)));
-    EXPECT_EQ("Y = X^2", driver::WindowText(program.Control("NewDlg", 203)));
-    SetWindowTextA(program.Control("NewDlg", 202), "Aardvark");
+    EXPECT_EQ("Zeta", driver::WindowText(program.Control("NewDlg", EDITOR_TITLE)));
+    EXPECT_EQ("Y = X^2", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Aardvark");
     program.Post(OK);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
     bytes = driver::ReadFileBytes(EquationsPath());
@@ -503,7 +500,7 @@ TEST_F(ZelmoWindow, PicturesOfThePages)
     CopyFileA(driver::FromUnixPath(SAMPLE_REF).c_str(), (program.folder + "\\VOK.ref").c_str(), FALSE);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    SetWindowTextA(Variables(221), "");
+    SetWindowTextA(Variables(VAR_FIELD), "");
     program.Post(OK);
     ASSERT_TRUE(driver::WaitFor([&] { return FieldText(0) != ""; }));
     Sleep(300);

@@ -1,9 +1,7 @@
-// The window side of the engine's and the documents' effects: rows of the variables page,
-// the graph page's variable list and reset, the equations list, the reference lists and
-// the message boxes.
+// The engine's effects on the pages: the rows of the variables page, the graph page's
+// variable list and reset, the loaded equation's title and the engine's message boxes.
 #include <string.h>
 
-#include "documents/document_host.h"
 #include "documents/equation_file.h"
 #include "engine/engine.h"
 #include "output/graph_page.h"
@@ -82,59 +80,11 @@ struct WindowEngineHost : EngineHost {
     }
 };
 
-struct WindowDocumentHost : DocumentHost {
-    HWND EquationsPage() { return AsWindow(shellState.equationsPage); }
-
-    void ShowFilePath(const char *path) override { SetDlgItemTextA(EquationsPage(), IDC_EQN_PATH, path); }
-    void ClearEquationList() override
-    {
-        SendDlgItemMessageA(EquationsPage(), IDC_EQN_LIST, LB_RESETCONTENT, 0, 0);
-    }
-    void AddEquationEntry(const char *text, int recordIndex) override
-    {
-        HWND list = GetDlgItem(EquationsPage(), IDC_EQN_LIST);
-        LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (at >= 0)
-            SendMessageA(list, LB_SETITEMDATA, at, recordIndex);
-    }
-    void SelectEquationEntry(int recordIndex) override
-    {
-        HWND list = GetDlgItem(EquationsPage(), IDC_EQN_LIST);
-        int at = FindEntryByData(list, recordIndex);
-        if (at >= 0)
-            SendMessageA(list, LB_SETCURSEL, at, 0);
-    }
-    void ClearReferenceLists() override
-    {
-        SendDlgItemMessageA(VariablesPage(), IDC_REF_LIST, LB_RESETCONTENT, 0, 0);
-        SendDlgItemMessageA(AsWindow(shellState.referencesPage), IDC_REF_ENTRIES, LB_RESETCONTENT, 0, 0);
-    }
-    void AddReferenceEntry(const char *text, int recordIndex) override
-    {
-        SendDlgItemMessageA(VariablesPage(), IDC_REF_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        HWND list = GetDlgItem(AsWindow(shellState.referencesPage), IDC_REF_ENTRIES);
-        LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (at >= 0)
-            SendMessageA(list, LB_SETITEMDATA, at, recordIndex);
-    }
-    void PlaceReferenceList(int labelTop, int listTop, int listHeight, int shown) override
-    {
-        HWND label = GetDlgItem(VariablesPage(), IDC_REF_HEADING);
-        HWND list = GetDlgItem(VariablesPage(), IDC_REF_LIST);
-        MoveWindow(label, 4, labelTop, 128, 16, TRUE);
-        MoveWindow(list, 1, listTop, 218, listHeight, TRUE);
-        ShowWindow(label, shown ? SW_SHOW : SW_HIDE);
-        ShowWindow(list, shown ? SW_SHOW : SW_HIDE);
-    }
-};
-
 WindowEngineHost windowEngineHost;
-WindowDocumentHost windowDocumentHost;
 
 }  // namespace
 
-void StartEngineLink()
+void ConnectEngineHost()
 {
     engineHost = &windowEngineHost;
-    documentHost = &windowDocumentHost;
 }
