@@ -37,6 +37,10 @@ struct CodedText {
     bool operand[CODED_BYTES];
     int sourcePosition[CODED_BYTES];  // 1-based position in the equation text
     int length;
+    // A keyword left as letters because it was used more than MAX_KEYWORD_USES times: its
+    // index in the keyword table and its position in the coded copy; -1 when none was.
+    int overusedKeyword;
+    int overusedAt;
 };
 
 enum LimitFault {
@@ -107,14 +111,24 @@ void PrepareText(CodedText &t)
     for (int i = n; i < CODED_BYTES; i++)
         t.sourcePosition[i] = sourceLength + 1;
 
-    for (const Keyword &keyword : keywords) {
+    t.overusedKeyword = -1;
+    t.overusedAt = 0;
+    for (int w = 0; w < static_cast<int>(sizeof keywords / sizeof keywords[0]); w++) {
+        const Keyword &keyword = keywords[w];
         int keyLength = static_cast<int>(strlen(keyword.text));
         int uses = 0;
         int k = 0;
-        while (uses < MAX_KEYWORD_USES && k + keyLength <= n) {
+        while (k + keyLength <= n) {
             if (memcmp(t.coded + k, keyword.text, keyLength) != 0) {
                 k++;
                 continue;
+            }
+            if (uses == MAX_KEYWORD_USES) {
+                if (t.overusedKeyword < 0) {
+                    t.overusedKeyword = w;
+                    t.overusedAt = k;
+                }
+                break;
             }
             t.coded[k] = keyword.code;
             memset(t.coded + k + 1, ' ', keyLength - 2);
@@ -330,6 +344,229 @@ void ShowCheckMessage(const char *text)
     engineHost->ShowMessage(text);
 }
 
+// The grammar of the right side, read over the coded copy before tokenizing (blanks gone,
+// keywords replaced by their code bytes), so that it sees the text exactly as the compiler
+// does. The first fault found, left to right, is kept with its position.
+enum GrammarFault {
+    GRAMMAR_OK,
+    MISSING_OPERATOR,
+    SIGN_AFTER_OPERATOR,
+    BAD_EXPONENT,
+    BAD_BASE,
+    VALUE_MISSING,
+    VALUE_MISSING_AT_END,
+    UNOPENED_GROUP,
+    UNCLOSED_GROUP,
+    NAME_WITHOUT_LETTER,
+};
+
+// The message of each fault; %d is the position of the offending character.
+const char *const grammarMessages[] = {
+    "",
+    "Missing operator at position %d.\nPut * between two factors,\nas in 2*X or 2*(X+1).",
+    "Sign at position %d follows\nan operator. Put the sign in\na group, as in M*(-G).",
+    "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).",
+    "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.",
+    "Value missing at position %d.\nA name, a number or a group\nmust stand there.",
+    "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.",
+    "')' at position %d has no '('\nbefore it on the right side.",
+    "'(' at position %d has no ')'\nafter it.",
+    "'_' at position %d: a name\nstarts with a letter,\nas in X_1.",
+};
+static_assert(sizeof grammarMessages / sizeof grammarMessages[0] == NAME_WITHOUT_LETTER + 1,
+              "one message per fault");
+
+enum TokenKind {
+    END_OF_TEXT,
+    NAME_TOKEN,
+    NUMBER_TOKEN,
+    FUNCTION_TOKEN,  // a code byte, its blanks and the keyword's "("
+    OPEN_TOKEN,
+    CLOSE_TOKEN,
+    PLUS_TOKEN,
+    MINUS_TOKEN,
+    TIMES_TOKEN,
+    DIVIDE_TOKEN,
+    POWER_TOKEN,
+    OTHER_TOKEN,     // "_" where no name continues
+};
+
+struct GrammarReader {
+    const CodedText &t;
+    int k;          // start of the current token in the coded copy
+    int next;       // the position after it
+    TokenKind kind;
+    GrammarFault fault;
+    int faultAt;    // coded position of the offending token
+
+    GrammarReader(const CodedText &text, int start) : t(text), k(start), next(start),
+        kind(END_OF_TEXT), fault(GRAMMAR_OK), faultAt(0)
+    {
+        Advance();
+    }
+
+    unsigned char At(int i) const { return i < t.length ? t.coded[i] : 0; }
+
+    // Reads the token that starts at next.
+    void Advance()
+    {
+        k = next;
+        while (k < t.length && t.coded[k] <= 0x20)
+            k++;
+        next = k + 1;
+        unsigned char c = At(k);
+        if (k >= t.length) {
+            kind = END_OF_TEXT;
+            next = k;
+        } else if (IsLetter(c)) {
+            while (IsLetter(At(next)) || IsDigit(At(next)) || At(next) == '_')
+                next++;
+            kind = NAME_TOKEN;
+        } else if (IsDigit(c) || c == '.') {
+            bool digits = IsDigit(c);
+            while (IsDigit(At(next)) || At(next) == '.')
+                digits = IsDigit(At(next++)) || digits;
+            // An exponent: E directly after the digits, an optional sign, then digits.
+            int e = next + 1;
+            if (At(e) == '+' || At(e) == '-')
+                e++;
+            if (digits && At(next) == 'E' && IsDigit(At(e))) {
+                next = e;
+                while (IsDigit(At(next)))
+                    next++;
+            }
+            kind = NUMBER_TOKEN;
+        } else if (c >= CODE_SQR && c <= CODE_RAD) {
+            while (next < t.length && At(next) != '(')
+                next++;
+            next++;
+            kind = FUNCTION_TOKEN;
+        } else {
+            switch (c) {
+            case '(': kind = OPEN_TOKEN; break;
+            case ')': kind = CLOSE_TOKEN; break;
+            case '+': kind = PLUS_TOKEN; break;
+            case '-': kind = MINUS_TOKEN; break;
+            case '*': kind = TIMES_TOKEN; break;
+            case '/': kind = DIVIDE_TOKEN; break;
+            case '^': kind = POWER_TOKEN; break;
+            default: kind = OTHER_TOKEN; break;
+            }
+        }
+    }
+
+    bool Fail(GrammarFault f, int at)
+    {
+        if (fault == GRAMMAR_OK) {
+            fault = f;
+            faultAt = at;
+        }
+        return false;
+    }
+
+    // What stands where an expression has ended but its group or the text has not.
+    bool FailAfterExpression()
+    {
+        if (kind == OTHER_TOKEN)
+            return Fail(NAME_WITHOUT_LETTER, k);
+        return Fail(MISSING_OPERATOR, k);
+    }
+
+    // A name, a number or a group; role says what the operand is for.
+    bool Operand(bool exponent)
+    {
+        if (kind == NAME_TOKEN || kind == NUMBER_TOKEN) {
+            Advance();
+            return true;
+        }
+        if (kind == OPEN_TOKEN)
+            return Group(k);
+        if (kind == END_OF_TEXT)
+            return Fail(VALUE_MISSING_AT_END, k);
+        if (kind == OTHER_TOKEN)
+            return Fail(NAME_WITHOUT_LETTER, k);
+        if (exponent)
+            return Fail(BAD_EXPONENT, k);
+        if (kind == PLUS_TOKEN || kind == MINUS_TOKEN)
+            return Fail(SIGN_AFTER_OPERATOR, k);
+        return Fail(VALUE_MISSING, k);
+    }
+
+    // The current token opened a group (or a function) at opening: an expression and ")".
+    bool Group(int opening)
+    {
+        Advance();
+        if (!Expression())
+            return false;
+        if (kind == CLOSE_TOKEN) {
+            Advance();
+            return true;
+        }
+        if (kind == END_OF_TEXT)
+            return Fail(UNCLOSED_GROUP, opening);
+        return FailAfterExpression();
+    }
+
+    bool Factor()
+    {
+        if (kind == FUNCTION_TOKEN) {
+            if (!Group(k))
+                return false;
+            if (kind == POWER_TOKEN)
+                return Fail(BAD_BASE, k);
+            return true;
+        }
+        if (!Operand(false))
+            return false;
+        if (kind != POWER_TOKEN)
+            return true;
+        Advance();
+        if (!Operand(true))
+            return false;
+        if (kind == POWER_TOKEN)
+            return Fail(BAD_BASE, k);
+        return true;
+    }
+
+    bool Term()
+    {
+        if (!Factor())
+            return false;
+        while (kind == TIMES_TOKEN || kind == DIVIDE_TOKEN) {
+            Advance();
+            if (!Factor())
+                return false;
+        }
+        return true;
+    }
+
+    bool Expression()
+    {
+        if (kind == PLUS_TOKEN || kind == MINUS_TOKEN)
+            Advance();
+        if (!Term())
+            return false;
+        while (kind == PLUS_TOKEN || kind == MINUS_TOKEN) {
+            Advance();
+            if (!Term())
+                return false;
+        }
+        return true;
+    }
+
+    // The whole right side.
+    bool RightSide()
+    {
+        if (!Expression())
+            return false;
+        if (kind == END_OF_TEXT)
+            return true;
+        if (kind == CLOSE_TOKEN)
+            return Fail(UNOPENED_GROUP, k);
+        return FailAfterExpression();
+    }
+};
+
 }  // namespace
 
 bool SameVariableName(const char *a, const char *b)
@@ -420,6 +657,16 @@ int CheckEquationSyntax()
     case NO_FAULT:
         break;
     }
+    if (coded.overusedKeyword >= 0) {
+        char name[8] = {};
+        const char *keyword = keywords[coded.overusedKeyword].text;
+        memcpy(name, keyword, strlen(keyword) - 1);
+        snprintf(message, sizeof message,
+                 "Too many uses of %s.\nA function can appear\nat most %d times.", name,
+                 MAX_KEYWORD_USES);
+        ShowCheckMessage(message);
+        return 0;
+    }
     int groups = CountGroups(coded);
     if (groups > MAX_PROGRAMS - 1) {
         ShowCheckMessage("Too many parentheses.\nAn equation can have\nat most 31 groups.");
@@ -429,6 +676,20 @@ int CheckEquationSyntax()
         snprintf(message, sizeof message,
                  "Equation too long.\n%d variables, numbers and\ngroups; at most 63.",
                  tables.slotCount + groups);
+        ShowCheckMessage(message);
+        return 0;
+    }
+
+    // The right side in the grammar: tokenizing wrote markers into the copy, so read it
+    // afresh.
+    PrepareText(coded);
+    int equal = FindEqualSign(coded);
+    if (equal < 0)
+        return 1;  // the empty text
+    GrammarReader reader(coded, equal + 1);
+    if (!reader.RightSide()) {
+        snprintf(message, sizeof message, grammarMessages[reader.fault],
+                 coded.sourcePosition[reader.faultAt]);
         ShowCheckMessage(message);
         return 0;
     }

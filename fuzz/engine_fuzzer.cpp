@@ -5,8 +5,9 @@
 // bytes (at most 15 characters each; a missing one is empty). The control byte selects
 // the variable to solve for (modulo the variable count).
 //
-// Every text runs the check; an accepted one is compiled, evaluated and solved. A rejected
-// one is also compiled, evaluated and solved: the compiler only gets checked texts in the
+// Every text runs the check; an accepted one is compiled, evaluated and solved, and its
+// programs must have the shape the evaluator gives a meaning. A rejected one is also
+// compiled, evaluated and solved: the compiler only gets checked texts in the
 // program, but it is written to stay inside its tables for any text, and that is tested
 // here too. After each step the tables are checked against their limits, since an overrun
 // inside the one work area block would escape AddressSanitizer.
@@ -17,6 +18,7 @@
 
 #include "documents/silent_host.h"
 #include "engine/engine.h"
+#include "tests/support/program_shape.h"
 #include "worksheet/value_memory.h"
 
 namespace {
@@ -232,6 +234,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Expect(host.messageCount == 0, "the compiler showed a message");
     Expect(compiledEquation.selectedVariable == 0, "the compiler left a variable selected");
     CheckTables();
+    // What the check accepts is in the language: its programs have the evaluator's shape.
+    if (accepted && compiledEquation.programs[0][0] != '\0') {
+        const char *shape = program_shape::CheckProgramShape();
+        if (shape != nullptr)
+            Fault(shape);
+    }
     EvaluateAndSolve(tail, tailSize);
     return 0;
 }

@@ -12,6 +12,12 @@ import sys
 import tempfile
 
 JUMP = "The equation may jump at\nthis value: the two sides\nstill differ by "
+MISSING_OPERATOR = "Missing operator at position %d.\nPut * between two factors,\nas in 2*X or 2*(X+1).\n"
+SIGN = "Sign at position %d follows\nan operator. Put the sign in\na group, as in M*(-G).\n"
+EXPONENT = "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).\n"
+BASE = "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.\n"
+MISSING = "Value missing at position %d.\nA name, a number or a group\nmust stand there.\n"
+AT_END = "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.\n"
 
 # (arguments, exit status, standard output, standard error; None: not compared,
 #  a text ending in "..." compares the beginning only)
@@ -24,6 +30,30 @@ CASES = [
     (["check", "Y = ABCDEFGHIJKLMNOP"], 1, "",
      "Name too long at position 5.\nNames have at most 15 characters.\n"),
     (["check"], 2, "", None),
+    # Right sides outside the language: refused with the position and the way to write it.
+    (["check", "Y = X^-2"], 1, "", EXPONENT % 7),
+    (["check", "Y = SQR(X)^2"], 1, "", BASE % 11),
+    (["check", "Y = M*-G"], 1, "", SIGN % 7),
+    (["check", "Y = 2^SIN(X)"], 1, "", EXPONENT % 7),
+    (["check", "Y = 2(X)"], 1, "", MISSING_OPERATOR % 6),
+    (["check", "Y = 2X"], 1, "", MISSING_OPERATOR % 6),
+    (["check", "Y ="], 1, "", AT_END),
+    (["check", "Y = 2*()"], 1, "", MISSING % 8),
+    (["check", "(Y = X)"], 1, "", "')' at position 7 has no '('\nbefore it on the right side.\n"),
+    (["check", "Y = X^(-2) + (SQR(X))^2 - M*(-G) + 2^(SIN(X)) + 2*(X)"], 0, "", ""),
+    (["eval", "Y = X^-2", "X=2"], 1, "", EXPONENT % 7),
+    (["eval", "Y = SQR(X)^2", "X=9"], 1, "", BASE % 11),
+    (["eval", "Y = M*-G", "M=2", "G=9.81"], 1, "", SIGN % 7),
+    (["eval", "Y = 2^SIN(X)", "X=1"], 1, "", EXPONENT % 7),
+    (["eval", "Y = 2(X)", "X=3"], 1, "", MISSING_OPERATOR % 6),
+    (["eval", "Y ="], 1, "", AT_END),
+    (["eval", "Y = 2*()"], 1, "", MISSING % 8),
+    (["eval", "Y = X^(-2)", "X=2"], 0, "0.25\t0\n", ""),
+    (["eval", "Y = (SQR(X))^2", "X=9"], 0, "9\t0\n", ""),
+    (["eval", "Y = M*(-G)", "M=2", "G=9.81"], 0, "-19.62\t0\n", ""),
+    (["eval", "Y = 2^(SIN(X))", "X=1"], 0, "1.791876223827922\t0\n", ""),
+    (["eval", "Y = 2*(X)", "X=3"], 0, "6\t0\n", ""),
+    (["solve", "Y = 2X", "Y=1", "--for", "X"], 1, "", MISSING_OPERATOR % 6),
 
     (["eval", "Y = ASIN(1)"], 0, "1.5707949125969767\t0\n", ""),
     (["eval", "Y = ACOS(1)"], 0, "1.4141979198683931e-06\t0\n", ""),

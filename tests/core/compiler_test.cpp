@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
+#include "tests/support/program_shape.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -126,8 +129,12 @@ TEST_F(CompilerTest, EveryPunctuationMarkOutsideTheLanguageIsRefused)
         if (c == '=' || c == '(' || c == ')')
             continue;  // these change the counts instead
         SCOPED_TRACE(c);
-        EXPECT_EQ(allowed ? 1 : 0, CheckEquationSyntax());
-        if (!allowed) {
+        int accepted = CheckEquationSyntax();
+        if (allowed) {
+            // The character passes; the grammar may still refuse the text ('Y=*X').
+            EXPECT_TRUE(accepted || state.host.messages[0].find("Invalid") == std::string::npos);
+        } else {
+            EXPECT_EQ(0, accepted);
             ASSERT_EQ(1u, state.host.messages.size());
             EXPECT_NE(std::string::npos, state.host.messages[0].find("at position 3."));
         }
@@ -138,10 +145,217 @@ TEST_F(CompilerTest, RejectedTextLeavesThePreviousEquationInForce)
 {
     ASSERT_EQ(1, state.Load("Y = A + B"));
     std::string program = Program(0);
-    EXPECT_EQ(0, state.Load("Y = (A"));
-    EXPECT_EQ(3, e.variableCount);
-    EXPECT_EQ(program, Program(0));
-    EXPECT_STREQ("B", e.variableNames[2]);
+    for (const char *text : {"Y = (A", "Y =", "Y = 2*()", "K = 2Z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(0, state.Load(text));
+        EXPECT_EQ(3, e.variableCount);
+        EXPECT_EQ(program, Program(0));
+        EXPECT_STREQ("B", e.variableNames[2]);
+    }
+}
+
+// Texts outside the language of the right side: one message each, naming the first
+// offending character's position (blanks counted) and how to write it instead.
+TEST_F(CompilerTest, TheCheckRefusesRightSidesOutsideTheLanguage)
+{
+    const char *const missingOperator =
+        "Missing operator at position %d.\nPut * between two factors,\nas in 2*X or 2*(X+1).";
+    const char *const sign =
+        "Sign at position %d follows\nan operator. Put the sign in\na group, as in M*(-G).";
+    const char *const exponent =
+        "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).";
+    const char *const base =
+        "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.";
+    const char *const missing =
+        "Value missing at position %d.\nA name, a number or a group\nmust stand there.";
+    const char *const atEnd =
+        "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.";
+    const char *const unopened = "')' at position %d has no '('\nbefore it on the right side.";
+    const char *const unclosed = "'(' at position %d has no ')'\nafter it.";
+    const char *const underscore = "'_' at position %d: a name\nstarts with a letter,\nas in X_1.";
+    struct RefusedCase {
+        const char *text;
+        const char *message;
+        int position;
+    } cases[] = {
+        // operands side by side
+        {"Y = 2X", missingOperator, 6},
+        {"Y = 2(X)", missingOperator, 6},
+        {"Y = X.5", missingOperator, 6},
+        {"Y = (A)(B)", missingOperator, 8},
+        {"Y = SQR(X)Y", missingOperator, 11},
+        {"Y = XSIN(Z)", missingOperator, 6},     // X, then the sine
+        {"Y = 2 SIN(X)", missingOperator, 7},
+        {"Y = 2E", missingOperator, 6},          // an E without exponent digits is a name
+        {"Y = 2E+X", missingOperator, 6},
+        {"Y = 1E5.5", missingOperator, 8},
+        {"Y = .E5", missingOperator, 6},
+        {"Y = (X + 1) 2", missingOperator, 13},
+        {"Y = A\r\nB\r\n(C)", missingOperator, 11},  // AB is one name; then a group
+        // a sign straight after an operator
+        {"Y = M*-G", sign, 7},
+        {"Y = A--B", sign, 7},
+        {"Y = A + -B", sign, 9},
+        {"Y = -+X", sign, 6},
+        {"Y = A/+B", sign, 7},
+        {"Y = X / -1", sign, 9},
+        // a power's exponent
+        {"Y = X^-2", exponent, 7},
+        {"Y = 2^SIN(X)", exponent, 7},
+        {"Y = 2 ^ s i n (X)", exponent, 9},
+        {"Y = (X^)", exponent, 8},
+        // a power's base
+        {"Y = SQR(X)^2", base, 11},
+        {"Y = A^B^K", base, 8},
+        {"Y = (A + 1)^2^3", base, 14},
+        {"Y = EXP(LN(X))^(1)", base, 15},
+        // a value missing
+        {"Y = 2*()", missing, 8},
+        {"Y = ()", missing, 6},
+        {"Y = A*/B", missing, 7},
+        {"Y = ^X", missing, 5},
+        {"Y = (^X)", missing, 6},
+        {"Y = A * * B", missing, 9},
+        {"Y = SIN()", missing, 9},
+        {"Y = (A +)", missing, 9},
+        {"Y =", atEnd, 0},
+        {"Y =   \r\n", atEnd, 0},
+        {"Y = X +", atEnd, 0},
+        {"Y = X^", atEnd, 0},
+        {"Y = 2 *", atEnd, 0},
+        // parentheses in the wrong order across the equal sign or within the right side
+        {"(Y = X)", unopened, 7},
+        {"Y = X)+(1", unopened, 6},
+        {")Y = (X", unclosed, 6},
+        {"Y) = SIN(X", unclosed, 6},
+        // a leading "_"
+        {"Y = _X", underscore, 5},
+        {"Y = 2_", underscore, 6},
+        {"Y = (_)", underscore, 6},
+    };
+    for (const RefusedCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        state.host.messages.clear();
+        state.SetText(c.text);
+        EXPECT_EQ(0, CheckEquationSyntax());
+        char expected[200];
+        snprintf(expected, sizeof expected, c.message, c.position);
+        ASSERT_EQ(1u, state.host.messages.size());
+        EXPECT_EQ(expected, state.host.messages[0]);
+    }
+}
+
+// The Part's three checks and the limits come first; the grammar only speaks after them.
+TEST_F(CompilerTest, TheGrammarSpeaksAfterTheOtherChecks)
+{
+    const CheckCase cases[] = {
+        {"Y = 2X, 1", "Invalid character ','\n(44) at position 7."},
+        {"Y = 2X + (1", "Unbalanced parenthesis.\n1 '(' and 0 ')'"},
+        {"Y = 2X = 3", "Only one equal sign can\nappear in an equation."},
+        {"Y = 2(ABCDEFGHIJKLMNOP)", "Name too long at position 7.\nNames have at most 15 characters."},
+        // The left side stays free.
+        {"2X(+) = A", nullptr},
+        {"Y^-2 = A", nullptr},
+    };
+    for (const CheckCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        state.host.messages.clear();
+        state.SetText(c.text);
+        int accepted = CheckEquationSyntax();
+        if (c.message == nullptr) {
+            EXPECT_EQ(1, accepted);
+            EXPECT_TRUE(state.host.messages.empty());
+        } else {
+            EXPECT_EQ(0, accepted);
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_EQ(c.message, state.host.messages[0]);
+        }
+    }
+}
+
+// Every form of the language passes the check and compiles to programs of the shape the
+// evaluator gives a meaning, with the value the text means.
+TEST_F(CompilerTest, EveryFormOfTheLanguageIsAcceptedWithItsMeaning)
+{
+    struct AcceptedCase {
+        const char *text;
+        double x;  // the value of X, where the text has it
+        double value;
+    } cases[] = {
+        {"Y = X^(-2)", 2, 0.25},
+        {"Y = (SQR(X))^2", 9, 9},
+        {"Y = 2 * X * (-9.81)", 1, -19.62},
+        {"Y = 2^(SIN(X))", 0, 1},
+        {"Y = 2*(X)", 3, 6},
+        {"Y = -X^2", 3, -9},
+        {"Y = +X", 3, 3},
+        {"Y = -(X - 1)", 3, -2},
+        {"Y = (A^X)^2 + 0 * A", 2, 0},  // A is 0 here
+        {"Y = 1.5e-3 * X", 2, 3e-3},
+        {"Y = 2E+3 - 1E-0 * X", 1, 1999},
+        {"Y = 2.5E3", 0, 2500},
+        {"Y = 1.E2", 0, 100},
+        {"Y = 1.5.2 + .", 0, 1.5},
+        {"Y = X_1 + X", 4, 4},
+        {"Y = SIN (X) + s i n(X)", 0, 0},
+        {"Y = SQR(-X + 2*X)", 16, 4},
+        {"Y =\r\nX\r\n* 2", 4, 8},
+        {"Y = ((((X))))", 7, 7},
+        {"Y = DEG(X) * 2 / 2", 2, 2 * 57.2957795131},
+        {"Y = 3 - 4 + X", 1, 0},
+        {"Y = X^X", 2, 4},
+        {"Y = (0 - 8)^(1/3)", 0, 2},
+        {"Y = ABS(-X)", 2, 2},
+        {")X( = 1", 0, 1},
+    };
+    ASSERT_EQ(1, state.Load(""));  // the empty text, which compiles to nothing
+    for (const AcceptedCase &c : cases) {
+        std::string text = c.text;
+        SCOPED_TRACE(text);
+        state.host.messages.clear();
+        ASSERT_EQ(1, state.Load(text));
+        EXPECT_TRUE(state.host.messages.empty());
+        const char *shape = program_shape::CheckProgramShape();
+        EXPECT_EQ(nullptr, shape) << shape;
+        if (e.variableCount == 0)
+            continue;
+        for (int i = 0; i < e.variableCount; i++)
+            e.slotValues[e.variableSlots[i]] = 0;
+        int x = state.SlotOf("X");
+        if (x >= 0)
+            e.slotValues[x] = c.x;
+        EvaluateEquation();
+        EXPECT_EQ(c.value, e.result);
+    }
+}
+
+// Right sides built from the grammar's pieces pass and compile to well-formed programs;
+// the same with a second operator in the middle never pass.
+TEST_F(CompilerTest, RightSidesBuiltFromTheGrammarPassAndTheirNearMissesDoNot)
+{
+    const char *const factors[] = {"X", "2.5", "(X+1)", "SIN(X)", "X^2", "(X)^(-1)", "-X", "ABS(-2)"};
+    const char *const operators[] = {"+", "-", "*", "/"};
+    for (const char *a : factors) {
+        for (const char *op : operators) {
+            for (const char *b : factors) {
+                // A sign belongs only at the start: "-X" after an operator is a slip.
+                std::string right = std::string(a) + " " + op + " " + b;
+                bool inside = b[0] != '-';
+                SCOPED_TRACE(right);
+                state.SetText("Y = " + right);
+                state.host.messages.clear();
+                ASSERT_EQ(inside ? 1 : 0, CheckEquationSyntax());
+                ASSERT_EQ(inside ? 0u : 1u, state.host.messages.size());
+                if (inside) {
+                    CompileEquation();
+                    const char *shape = program_shape::CheckProgramShape();
+                    ASSERT_EQ(nullptr, shape) << shape;
+                }
+                state.SetText("Y = " + std::string(a) + " " + op + " * " + b);
+                EXPECT_EQ(0, CheckEquationSyntax());
+            }
+        }
+    }
 }
 
 struct NamesCase {
@@ -160,7 +374,6 @@ TEST_F(CompilerTest, NamesAndNumbersAreFoundAsTyped)
         {"Y = X_1 + X_2", {"Y", "X_1", "X_2"}, {}},
         {"Y =\r\nA", {"Y", "A"}, {}},
         {"Ab c = a B C", {"Abc"}, {}},
-        {"Y = XSIN(Z)", {"Y", "X", "Z"}, {}},
         {"Y = 2 * 2", {"Y"}, {"2", "2"}},
         {"Y = 1.5.2 + .", {"Y"}, {"1.5.2", "."}},
     };
@@ -170,6 +383,11 @@ TEST_F(CompilerTest, NamesAndNumbersAreFoundAsTyped)
         EXPECT_EQ(c.names, Names());
         EXPECT_EQ(c.constants, Constants());
     }
+    // A name before a keyword loses the keyword's letters: outside the language, so the
+    // check refuses it, but the compiler still numbers what it finds.
+    state.SetText("Y = XSIN(Z)");
+    CompileEquation();
+    EXPECT_EQ((std::vector<std::string>{"Y", "X", "Z"}), Names());
     ASSERT_EQ(1, state.Load("Y = 2E+3"));
     EXPECT_EQ(2000.0, e.slotValues[e.constantSlots[0]]);
     ASSERT_EQ(1, state.Load("Y = 1.5.2 + ."));
@@ -195,9 +413,18 @@ TEST_F(CompilerTest, KeywordsMatchInAnyCaseAndSpacing)
 TEST_F(CompilerTest, TheSeventeenthUseOfAKeywordIsAName)
 {
     std::string text = "Y = 0";
-    for (int i = 0; i < 17; i++)
+    for (int i = 0; i < 16; i++)
         text += "+SIN(X)";
     ASSERT_EQ(1, state.Load(text));
+    text += "+SIN(X)";
+    // The check refuses the seventeenth use, which would not be the function...
+    EXPECT_EQ(0, state.Load(text));
+    ASSERT_EQ(1u, state.host.messages.size());
+    EXPECT_EQ("Too many uses of SIN.\nA function can appear\nat most 16 times.",
+              state.host.messages[0]);
+    // ...and the compiler, given it all the same, makes it the name SIN before a group.
+    state.SetText(text);
+    CompileEquation();
     EXPECT_EQ((std::vector<std::string>{"Y", "X", "SIN"}), Names());
     int sines = 0;
     for (char c : Program(0))
@@ -307,10 +534,10 @@ TEST_F(CompilerTest, TextsBeyondTheTablesAreRejectedByTheCheck)
          "Too many parentheses.\nAn equation can have\nat most 31 groups."},
         {nestedFunctions, "Too many parentheses.\nAn equation can have\nat most 31 groups."},
         // 16 variables and 32 numbers leave room for 15 groups, program 0 besides.
-        {ManyNames(16) + " = 0" + ManyNumbers(30) + std::string(15, '(') + "1" +
+        {ManyNames(16) + " = 0" + ManyNumbers(30) + "*" + std::string(15, '(') + "1" +
              std::string(15, ')'),
          nullptr},
-        {ManyNames(16) + " = 0" + ManyNumbers(30) + std::string(16, '(') + "1" +
+        {ManyNames(16) + " = 0" + ManyNumbers(30) + "*" + std::string(16, '(') + "1" +
              std::string(16, ')'),
          "Equation too long.\n64 variables, numbers and\ngroups; at most 63."},
     };
