@@ -7,7 +7,8 @@
 // the dialog closes. The exit code is always 0.
 //
 // Every path lives in a fixed buffer; a path that would not fit is never written, and the item
-// it names is left alone.
+// it names is left alone. The folder is checked before the dialog shows (see TakeTargetFolder):
+// a folder that is not an installation of Zelmo ends the program at once, with nothing changed.
 
 #include <windows.h>
 #include <shlobj.h>
@@ -62,28 +63,94 @@ static BOOL GetWindowsFolder(char *path)
     return TRUE;
 }
 
-// Whether the target folder is a drive's root or the Windows folder: emptying either of those
-// would destroy far more than an installation of Zelmo.
-static BOOL IsProtectedFolder(void)
+// Whether a name is a folder, or a file, of its own: a link or junction (a reparse point) is
+// neither, since what lies behind it belongs to some other place. A trailing backslash would
+// ask for the folder a link leads to, so the name is looked at without one.
+static BOOL IsRealFolder(const char *path)
 {
-    char fullPath[PATH_SIZE];
-    char windowsFolder[PATH_SIZE];
-    DWORD length = GetFullPathNameA(targetFolder, PATH_SIZE, fullPath, NULL);
+    char name[PATH_SIZE];
+    size_t length = strlen(path);
     if (length == 0 || length >= PATH_SIZE)
-        return TRUE;
-    if (length <= 3)  // "X:\"
-        return TRUE;
-    return GetWindowsFolder(windowsFolder) && lstrcmpiA(fullPath, windowsFolder) == 0;
+        return FALSE;
+    memcpy(name, path, length + 1);
+    if (length > 3 && name[length - 1] == '\\')
+        name[length - 1] = '\0';
+    DWORD attributes = GetFileAttributesA(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Takes the target folder from the argument text. Its first character is skipped whatever it
-// is; the rest must begin with a drive letter and a colon. When the skipped character is a
-// double quote, so is a closing one at the end: a quoted folder is taken as meant. A path too
-// long for every path the removal builds on it ("VOK\*.*" appended) is refused whole rather
-// than half removed.
+static BOOL IsRealFile(const char *path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The folders of the system and of the user that no installation of Zelmo is, nor lies above.
+// Those a system does not have are passed over.
+static const int wellKnownFolders[] = {
+    CSIDL_WINDOWS,        CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
+    CSIDL_PROGRAM_FILES,  CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
+    CSIDL_PROGRAM_FILES_COMMONX86,
+    CSIDL_PROFILE,        CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+    CSIDL_PERSONAL,       CSIDL_COMMON_DOCUMENTS, CSIDL_STARTMENU,
+    CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,       CSIDL_COMMON_PROGRAMS,
+    CSIDL_APPDATA,        CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
+};
+
+// The path of a special folder with a trailing backslash, in a PATH_SIZE buffer.
+static BOOL GetSpecialFolder(int folderId, char *path)
+{
+    char found[MAX_PATH];  // what SHGetPathFromIDListA may fill
+    LPITEMIDLIST folder;
+    path[0] = '\0';
+    if (SHGetSpecialFolderLocation(NULL, folderId, &folder) != S_OK)
+        return FALSE;
+    BOOL known = SHGetPathFromIDListA(folder, found);
+    CoTaskMemFree(folder);
+    if (!known || found[0] == '\0' || !AppendText(path, PATH_SIZE, found))
+        return FALSE;
+    return path[strlen(path) - 1] == '\\' || AppendText(path, PATH_SIZE, "\\");
+}
+
+// Whether the target folder is a well-known folder or lies above one. Both paths end with a
+// backslash, so "C:\Prog\" is never taken for the beginning of "C:\Program Files\".
+static BOOL HoldsWellKnownFolder(void)
+{
+    int length = (int)strlen(targetFolder);
+    for (size_t i = 0; i < sizeof wellKnownFolders / sizeof wellKnownFolders[0]; ++i) {
+        char folder[PATH_SIZE];
+        if (GetSpecialFolder(wellKnownFolders[i], folder) && (int)strlen(folder) >= length &&
+            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, folder, length, targetFolder,
+                           length) == CSTR_EQUAL)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// Whether the target folder holds what Setup puts there: the program file or the "VOK"
+// subfolder, each a real one and not a link to something elsewhere.
+static BOOL HoldsInstallation(void)
+{
+    char path[PATH_SIZE];
+    return (BuildTargetPath(path, "", "Zelmo.exe") && IsRealFile(path)) ||
+           (BuildTargetPath(path, "VOK", "") && IsRealFolder(path));
+}
+
+// Takes the target folder from the argument text and decides whether it may be removed.
+//
+// The first character is skipped whatever it is; when it is a double quote, so is a closing
+// one at the end. The rest must begin with a drive letter, a colon and a backslash: a
+// drive-relative path ("C:sub", "C:..") means another folder for each current folder, so it
+// is refused rather than guessed. The path is made absolute and long once, here ("." and ".."
+// resolved, short names spelled out), and every check and every deletion uses that one path.
+// It is refused when it does not fit the buffers of the removal ("VOK\*.*" appended), is a
+// drive's root, is or lies above a well-known folder, is not a real folder of its own, or
+// holds neither the program file nor the "VOK" subfolder.
 static BOOL TakeTargetFolder(const char *arguments)
 {
-    if (arguments[0] == '\0' || arguments[1] == '\0' || arguments[2] != ':')
+    if (arguments[0] == '\0' || arguments[1] == '\0' || arguments[2] != ':' || arguments[3] != '\\')
         return FALSE;
     char drive = arguments[1];
     if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')))
@@ -92,14 +159,28 @@ static BOOL TakeTargetFolder(const char *arguments)
     size_t length = strlen(path);
     if (arguments[0] == '"' && path[length - 1] == '"')
         --length;
-    size_t needed = length + (path[length - 1] == '\\' ? 0 : 1) + strlen(subfolder) + strlen(searchAll);
-    if (needed >= PATH_SIZE)
+    char given[PATH_SIZE];
+    if (length >= PATH_SIZE)
         return FALSE;
-    memcpy(targetFolder, path, length);
-    targetFolder[length] = '\0';
-    if (targetFolder[length - 1] != '\\')
+    memcpy(given, path, length);
+    given[length] = '\0';
+
+    char full[PATH_SIZE];
+    DWORD fullLength = GetFullPathNameA(given, PATH_SIZE, full, NULL);
+    if (fullLength == 0 || fullLength >= PATH_SIZE)
+        return FALSE;
+    DWORD longLength = GetLongPathNameA(full, targetFolder, PATH_SIZE);
+    if (longLength == 0 || longLength >= PATH_SIZE) {  // also: nothing of that name
+        targetFolder[0] = '\0';
+        return FALSE;
+    }
+    if (targetFolder[longLength - 1] != '\\')
         AppendText(targetFolder, PATH_SIZE, "\\");
-    return !IsProtectedFolder();
+    if (strlen(targetFolder) + strlen(subfolder) + strlen(searchAll) >= PATH_SIZE)
+        return FALSE;
+    if (strlen(targetFolder) <= 3)  // "X:\"
+        return FALSE;
+    return IsRealFolder(targetFolder) && !HoldsWellKnownFolder() && HoldsInstallation();
 }
 
 static void EnableBackupPrivilege(void)
@@ -125,19 +206,23 @@ static void DeleteSettingsKey(void)
     RegCloseKey(parent);
 }
 
-// Deletes every file directly in targetFolder + folder. Folders found stay.
+// Deletes every file directly in targetFolder + folder. Folders found stay, and so do links:
+// a folder that is a link is not searched, and an entry that is a link is not deleted, since
+// deleting through a link can take what it points to.
 static void DeleteFilesIn(const char *folder)
 {
     char pattern[PATH_SIZE];
     char path[PATH_SIZE];
     WIN32_FIND_DATAA found;
+    if (!BuildTargetPath(path, folder, "") || !IsRealFolder(path))
+        return;
     if (!BuildTargetPath(pattern, folder, searchAll))
         return;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
         if (BuildTargetPath(path, folder, found.cFileName))
             DeleteFileA(path);
@@ -145,13 +230,15 @@ static void DeleteFilesIn(const char *folder)
     FindClose(search);
 }
 
-// Removes the "VOK" subfolder, then the target folder; a folder not empty stays.
+// Removes the "VOK" subfolder, then the target folder; a folder not empty stays, and so does a
+// link (removing one can remove the folder it points to).
 static void RemoveFolders(void)
 {
     char path[PATH_SIZE];
-    if (BuildTargetPath(path, "VOK", ""))
+    if (BuildTargetPath(path, "VOK", "") && IsRealFolder(path))
         RemoveDirectoryA(path);
-    RemoveDirectoryA(targetFolder);
+    if (IsRealFolder(targetFolder))
+        RemoveDirectoryA(targetFolder);
 }
 
 // Deletes "Zelmo.lnk" in a special folder and tells the shell when it was there.
@@ -184,7 +271,8 @@ static void ScheduleOwnDeletion(void)
 static void RemoveInstallation(void)
 {
     char windowsFolder[PATH_SIZE];
-    // The process must not hold the folder it removes as its current folder.
+    // The process must not hold the folder it removes as its current folder. The target folder
+    // is absolute already, so this changes no path of the removal.
     if (GetWindowsFolder(windowsFolder))
         SetCurrentDirectoryA(windowsFolder);
 

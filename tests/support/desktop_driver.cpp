@@ -111,12 +111,47 @@ void MakeFolder(const std::string &path, Caller caller)
         FailAt(caller, "cannot make the folder " + path + ", error " + std::to_string(GetLastError()));
 }
 
+namespace {
+
+// The Unix path Wine gives a path of the prefix, "" outside Wine.
+std::string UnixPathOf(const std::string &path)
+{
+    typedef char *(CDECL * UnixFileName)(const WCHAR *);
+    UnixFileName unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return "";
+    std::wstring wide(path.begin(), path.end());
+    char *found = unixFileName(wide.c_str());
+    if (found == nullptr)
+        return "";
+    std::string unixPath = found;
+    HeapFree(GetProcessHeap(), 0, found);
+    return unixPath;
+}
+
+}  // namespace
+
 void RemoveTree(const std::string &path)
 {
+    // Never a drive's root, nor anything but an absolute path.
+    if (path.size() <= 3 || path[1] != ':' || path[2] != '\\' || !FileExists(path))
+        return;
+    // On the Unix side a link is removed as a link; Wine's own deletion through a link can
+    // take what it points to. Wine gives no handle to wait on for a Unix program, and the
+    // program may begin some time after it is started: the wait is for the path to be gone,
+    // which rm does last.
+    std::string unixPath = UnixPathOf(path);
+    if (unixPath.size() > 1 && unixPath[0] == '/') {
+        Process rm;
+        if (rm.Start("", "Z:\\bin\\rm -rf \"" + unixPath + "\""))
+            WaitFor([&] { return !FileExists(path); }, 30000);
+        return;
+    }
     DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         WIN32_FIND_DATAW found;
         HANDLE search = FindFirstFileW(WidePath(path + "\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
@@ -127,13 +162,29 @@ void RemoveTree(const std::string &path)
             } while (FindNextFileW(search, &found));
             FindClose(search);
         }
+        RemoveDirectoryW(WidePath(path).c_str());
+        return;
     }
     SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveDirectoryW(WidePath(path).c_str());
-    // A link to a folder may be a file to the system underneath.
-    if (FileExists(path))
-        DeleteFileW(WidePath(path).c_str());
+    DeleteFileW(WidePath(path).c_str());
+}
+
+void MakeUnixLink(const std::string &link, const std::string &target, Caller caller)
+{
+    std::string unixTarget = UnixPathOf(target), unixLink = UnixPathOf(link);
+    if (unixTarget.empty() || unixLink.empty() || !FileExists(target)) {
+        FailAt(caller, "no Unix paths for " + link + " and " + target);
+        return;
+    }
+    // Wine starts a Unix program as it would a Windows one, but gives no handle to wait on:
+    // the wait is for the link to show.
+    Process ln;
+    if (!ln.Start("", "Z:\\bin\\ln -s \"" + unixTarget + "\" \"" + unixLink + "\"")) {
+        FailAt(caller, "cannot start ln");
+        return;
+    }
+    if (!WaitFor([&] { return FileExists(link); }))
+        FailAt(caller, "no link " + link + " to " + target);
 }
 
 bool KeyExists(HKEY root, const char *path)

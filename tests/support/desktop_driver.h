@@ -43,6 +43,10 @@ DWORD AttributesOf(const std::string &path);
 void MakeFolder(const std::string &path, Caller caller = Here());
 // The folder and everything below it; links are removed, never followed.
 void RemoveTree(const std::string &path);
+// Makes link a symbolic link to target on the Unix side, as a user of Wine may have. Wine shows
+// a link to a folder as a folder with the reparse-point attribute (a link to a file as a
+// plain file). The target must exist.
+void MakeUnixLink(const std::string &link, const std::string &target, Caller caller = Here());
 
 // ---------------------------------------------------------------------------------------------
 // The registry

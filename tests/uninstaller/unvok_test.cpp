@@ -83,10 +83,11 @@ std::vector<std::string> PendingRenames()
 // ---------------------------------------------------------------------------------------------
 // Processes and windows
 
-// Starts the copy of Unvok with the given argument text after the program name.
-bool StartUnvok(Process &unvok, const std::string &arguments)
+// Starts the copy of Unvok with the given argument text after the program name, in the given
+// current folder ("": the test's own).
+bool StartUnvok(Process &unvok, const std::string &arguments, const std::string &folder = "")
 {
-    return unvok.Start(unvokCopy, "\"" + unvokCopy + "\" " + arguments);
+    return unvok.Start(unvokCopy, "\"" + unvokCopy + "\" " + arguments, folder);
 }
 
 // The MainDlg of the given Unvok process, or null when none appeared within the time.
@@ -299,6 +300,55 @@ DWORD PressOkAndWait(const Process &unvok, HWND dialog)
     EXPECT_LE(elapsed, 6000u);
     return code;
 }
+
+// Unvok started with these arguments ends at once with exit code 0 and shows no window.
+::testing::AssertionResult RefusedAtOnce(const std::string &arguments, const std::string &folder = "")
+{
+    Process unvok;
+    if (!StartUnvok(unvok, arguments, folder))
+        return ::testing::AssertionFailure() << "Unvok did not start";
+    DWORD code = 0;
+    if (!driver::EndedWithoutWindow(unvok, 5000, &code))
+        return ::testing::AssertionFailure() << "Unvok showed a window for " << arguments;
+    if (code != 0)
+        return ::testing::AssertionFailure() << "exit code " << code;
+    return ::testing::AssertionSuccess();
+}
+
+// Files and folders a test puts into folders that are not its own (the system's), removed
+// again when it goes out of scope; what was there before stays.
+class Planted {
+public:
+    ~Planted()
+    {
+        for (size_t i = paths_.size(); i-- > 0;)
+            RemoveTree(paths_[i]);
+    }
+    void Folder(const std::string &path)
+    {
+        if (!FileExists(path)) {
+            paths_.push_back(path);
+            MakeFolder(path);
+        }
+    }
+    void File(const std::string &path, const std::string &text)
+    {
+        if (!FileExists(path)) {
+            paths_.push_back(path);
+            WriteFileBytes(path, text);
+        }
+    }
+    // What makes a folder look installed to Unvok: the program file and the "VOK" subfolder.
+    void Installation(const std::string &folder)
+    {
+        File(folder + "\\Zelmo.exe", "planted by the test");
+        Folder(folder + "\\VOK");
+        File(folder + "\\VOK\\Pumps.eqn", "planted by the test");
+    }
+
+private:
+    std::vector<std::string> paths_;
+};
 
 // Each test starts from no installation and leaves the prefix as it found it.
 class UnvokTest : public ::testing::Test {
@@ -553,6 +603,139 @@ TEST_F(UnvokArguments, RefusedArgumentsEndAtOnce)
     DeleteFileA(sentinelWindows.c_str());
 }
 
+// A drive-relative target means another folder for every current folder: refused, whatever
+// the current folder is, even when it names an installation from there.
+TEST_F(UnvokArguments, DriveRelativeTargetsAreRefused)
+{
+    MakeInstallation(targetFolder);
+    const std::string vok = targetFolder + "\\VOK";
+    struct Case {
+        const char *name;
+        std::string arguments;
+        std::string currentFolder;
+    };
+    const Case cases[] = {
+        {"the current folder", "/C:.", targetFolder},
+        {"its parent", "/C:..", vok},
+        {"a subfolder", "/C:Zelmo", testRoot},
+        {"in double quotes", "\"C:.\"", targetFolder},
+        {"the current folder, then a name", "/C:.\\Zelmo", testRoot},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(RefusedAtOnce(c.arguments, c.currentFolder));
+        ExpectUntouched(targetFolder);
+    }
+    EXPECT_TRUE(FileExists(WindowsFolder() + "\\win.ini"));
+}
+
+// The folders of the system and of the user are never emptied, not even when they hold the
+// program file and a "VOK" subfolder, nor is a folder above one of them, nor one named by
+// another spelling (a short name, dot components).
+TEST_F(UnvokArguments, WellKnownFoldersAreRefused)
+{
+    MakeInstallation(targetFolder);
+    const std::string windows = WindowsFolder();
+    const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
+    const std::string profile = SpecialFolder(CSIDL_PROFILE);
+    char shortName[MAX_PATH] = "";
+    GetShortPathNameA(programFiles.c_str(), shortName, MAX_PATH);
+    struct Case {
+        const char *name;
+        std::string folder;     // where the installation is planted
+        std::string arguments;  // "": "/" and the folder
+    };
+    const Case cases[] = {
+        {"the Windows folder", windows, ""},
+        {"the system folder", SpecialFolder(CSIDL_SYSTEM), ""},
+        {"the Program Files folder", programFiles, ""},
+        {"the Program Files folder by its short name", programFiles, std::string("/") + shortName},
+        {"the common files folder", SpecialFolder(CSIDL_PROGRAM_FILES_COMMON), ""},
+        {"the profile", profile, ""},
+        {"the folder of all profiles", profile.substr(0, profile.rfind('\\')), ""},
+        {"the desktop", SpecialFolder(CSIDL_DESKTOPDIRECTORY), ""},
+        {"the documents", SpecialFolder(CSIDL_PERSONAL), ""},
+        {"the common documents", SpecialFolder(CSIDL_COMMON_DOCUMENTS), ""},
+        {"the Programs folder", SpecialFolder(CSIDL_PROGRAMS), ""},
+        {"the application data", SpecialFolder(CSIDL_APPDATA), ""},
+        {"the system folder through its parent", windows, "/" + SpecialFolder(CSIDL_SYSTEM) + "\\.."},
+        {"the documents with a trailing dot", SpecialFolder(CSIDL_PERSONAL), "/" + SpecialFolder(CSIDL_PERSONAL) + "\\."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(IsFolder(c.folder)) << c.folder;
+        Planted planted;
+        planted.Installation(c.folder);
+        const std::string arguments = c.arguments.empty() ? "/" + c.folder : c.arguments;
+        EXPECT_TRUE(RefusedAtOnce(arguments));
+        EXPECT_TRUE(FileExists(c.folder + "\\Zelmo.exe"));
+        EXPECT_TRUE(FileExists(c.folder + "\\VOK\\Pumps.eqn"));
+        ExpectUntouched(targetFolder);
+    }
+    EXPECT_STRNE(shortName, programFiles.c_str()) << "no short name to try";
+    EXPECT_TRUE(FileExists(windows + "\\win.ini"));
+    EXPECT_TRUE(FileExists(SpecialFolder(CSIDL_SYSTEM) + "\\kernel32.dll"));
+}
+
+// Only a folder of its own that holds the program file or the "VOK" subfolder is taken for an
+// installation; a link is neither a folder of its own nor what Setup made.
+TEST_F(UnvokArguments, FoldersThatHoldNoInstallationAreRefused)
+{
+    const std::string elsewhere = testRoot + "\\Elsewhere";
+    MakeFolder(elsewhere);
+    WriteFileBytes(elsewhere + "\\letter.txt", "the user's own file");
+    MakeInstallation(targetFolder);
+    const std::string other = testRoot + "\\Other";
+    struct Case {
+        const char *name;
+        void (*make)(const std::string &folder, const std::string &elsewhere);
+        const char *link;  // what must be a reparse point below the folder, null: none
+    };
+    const Case cases[] = {
+        {"a folder of the user's files",
+         [](const std::string &folder, const std::string &) {
+             MakeFolder(folder);
+             WriteFileBytes(folder + "\\letter.txt", "the user's own file");
+         },
+         nullptr},
+        {"a folder that does not exist", [](const std::string &, const std::string &) {}, nullptr},
+        {"a file", [](const std::string &folder, const std::string &) { WriteFileBytes(folder, "a file"); },
+         nullptr},
+        {"the program file is a folder, VOK a file",
+         [](const std::string &folder, const std::string &) {
+             MakeFolder(folder);
+             MakeFolder(folder + "\\Zelmo.exe");
+             WriteFileBytes(folder + "\\VOK", "a file");
+             WriteFileBytes(folder + "\\letter.txt", "the user's own file");
+         },
+         nullptr},
+        {"VOK is a link to another folder",
+         [](const std::string &folder, const std::string &elsewhere) {
+             MakeFolder(folder);
+             WriteFileBytes(folder + "\\letter.txt", "the user's own file");
+             driver::MakeUnixLink(folder + "\\VOK", elsewhere);
+         },
+         "\\VOK"},
+        {"the folder is a link to an installation",
+         [](const std::string &folder, const std::string &) { driver::MakeUnixLink(folder, targetFolder); },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(other, elsewhere);
+        if (c.link != nullptr) {
+            ASSERT_TRUE(driver::AttributesOf(other + c.link) & FILE_ATTRIBUTE_REPARSE_POINT);
+        }
+        EXPECT_TRUE(RefusedAtOnce("/" + other));
+        if (FileExists(other + "\\letter.txt")) {
+            EXPECT_EQ(ReadFileBytes(other + "\\letter.txt"), "the user's own file");
+        }
+        EXPECT_EQ(ReadFileBytes(elsewhere + "\\letter.txt"), "the user's own file");
+        ExpectUntouched(targetFolder);
+        RemoveTree(other);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The removal
 
@@ -568,6 +751,7 @@ TEST_F(UnvokRemoval, OkRemovesTheWholeInstallation)
     const Case cases[] = {
         {"without trailing backslash", "/" + targetFolder},
         {"with trailing backslash", "/" + targetFolder + "\\"},
+        {"through the parent of its VOK subfolder", "/" + targetFolder + "\\VOK\\.."},
         {"after blanks, any first character", "    x" + targetFolder},
         {"lower-case drive letter", "/c" + targetFolder.substr(1)},
         {"in double quotes", "\"" + targetFolder + "\""},
@@ -613,6 +797,38 @@ TEST_F(UnvokRemoval, FilesBelowVokKeepTheirFolders)
     ExpectRegistryAndShortcutsRemoved();
 }
 
+// Links inside the installation are never followed: what they point to keeps its files and
+// folders, and the links stay (so the folders holding them do too).
+TEST_F(UnvokRemoval, LinksInsideTheInstallationAreNotFollowed)
+{
+    const std::string vokElsewhere = testRoot + "\\Equations elsewhere";
+    const std::string otherElsewhere = testRoot + "\\Other elsewhere";
+    for (const std::string &folder : {vokElsewhere, otherElsewhere}) {
+        MakeFolder(folder);
+        WriteFileBytes(folder + "\\kept.eqn", "kept");
+    }
+    MakeInstallation(targetFolder);
+    RemoveTree(targetFolder + "\\VOK");
+    driver::MakeUnixLink(targetFolder + "\\VOK", vokElsewhere);
+    driver::MakeUnixLink(targetFolder + "\\Other", otherElsewhere);
+    ASSERT_TRUE(driver::AttributesOf(targetFolder + "\\VOK") & FILE_ATTRIBUTE_REPARSE_POINT);
+
+    Process unvok;
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+    for (const std::string &folder : {vokElsewhere, otherElsewhere}) {
+        EXPECT_TRUE(IsFolder(folder)) << folder;
+        EXPECT_EQ(ReadFileBytes(folder + "\\kept.eqn"), "kept") << folder;
+    }
+    EXPECT_TRUE(driver::AttributesOf(targetFolder + "\\VOK") & FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_FALSE(FileExists(targetFolder + "\\Zelmo.exe"));
+    EXPECT_FALSE(FileExists(targetFolder + "\\VOK.eqn"));
+    ExpectRegistryAndShortcutsRemoved();
+}
+
 // Nothing but the folder left to remove: the missing shortcuts, settings key and uninstall entry
 // are no error, and nothing is shown but the dialog.
 TEST_F(UnvokRemoval, MissingPartsAreNoError)
@@ -646,6 +862,7 @@ TEST_F(UnvokRemoval, LongPathsStayInsideTheBuffer)
     const std::string vokFile = longest + "\\VOK\\a";       // 253 characters
 
     MakeFolder(longest + "y");
+    MakeFolder(longest + "y\\VOK");
     WriteFileBytes(longest + "y\\ab", "one character too long");
     Process refused;
     ASSERT_TRUE(StartUnvok(refused, "/" + longest + "y"));
