@@ -1,0 +1,55 @@
+// libFuzzer target over the help source reader and the writer: a source is either refused
+// with a line of its own and a message, or it becomes a file that the tests' reader accepts
+// whole, with every jump landing on the topic it names.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "tests/help/help_reader.h"
+#include "tools/helpwriter/help_book.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::string source(reinterpret_cast<const char *>(data), size);
+    help::Book book;
+    help::SourceError error;
+    if (!help::ReadHelpSource(source, &book, &error)) {
+        size_t lines = 1;
+        for (char c : source)
+            lines += c == '\n';
+        if (error.line < 1 || static_cast<size_t>(error.line) > lines || error.message.empty()) {
+            fprintf(stderr, "refused at line %d of %zu: %s\n", error.line, lines, error.message.c_str());
+            abort();
+        }
+        return 0;
+    }
+    std::string bytes = help::WriteHelpFile(book, 0);
+    help_reader::File file;
+    std::string problem;
+    if (!help_reader::Read(bytes, &file, &problem)) {
+        fprintf(stderr, "accepted source written as a broken file: %s\n", problem.c_str());
+        abort();
+    }
+    if (file.topics.size() != book.topics.size() || file.title != book.title)
+        abort();
+    for (size_t t = 0; t < book.topics.size(); t++) {
+        size_t j = 0;
+        for (const help::Paragraph &paragraph : book.topics[t].paragraphs)
+            for (const help::Span &span : paragraph.spans) {
+                if (span.kind != help::SpanKind::jump)
+                    continue;
+                if (j >= file.topics[t].jumps.size())
+                    abort();
+                uint32_t offset = 0;
+                const help_reader::Jump &jump = file.topics[t].jumps[j++];
+                if (jump.hash != help::ContextHash(span.target) ||
+                    !help_reader::LookUpContext(bytes, file, jump.hash, &offset))
+                    abort();
+                int target = help_reader::TopicAt(file, offset);
+                if (target < 0 || help::ContextHash(book.topics[target].name) != jump.hash)
+                    abort();
+            }
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// A small, strict reader of WinHelp 3.1 files, as the tests see them: it takes a file apart
+// the way the help viewers do (directory, internal files, B+ trees, topic blocks, records)
+// and refuses anything they would trip over, saying what and where.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace help_reader {
+
+struct InternalFile {
+    std::string name;
+    uint32_t offset = 0;     // of its 9-byte header
+    uint32_t reserved = 0;
+    uint32_t used = 0;       // content bytes
+};
+
+struct Jump {
+    uint32_t hash = 0;
+    std::string text;
+};
+
+struct Topic {
+    std::string title;
+    uint32_t pos = 0;        // TOPICPOS of its header record
+    uint32_t offset = 0;     // TOPICOFFSET
+    std::vector<std::string> paragraphs;   // plain text of each text record
+    std::vector<std::string> bold;         // texts drawn in the bold body font
+    std::vector<Jump> jumps;
+};
+
+struct File {
+    uint32_t size = 0;
+    std::vector<InternalFile> files;       // in directory order
+    uint16_t minor = 0, major = 0, flags = 0;
+    uint32_t date = 0;
+    std::string title;
+    bool hasContents = false;
+    uint32_t contents = 0;
+    size_t fonts = 0;
+    size_t topicBlocks = 0;
+    std::vector<Topic> topics;             // without the trailing empty header
+    std::vector<std::pair<int32_t, uint32_t>> contexts;   // |CONTEXT leaves in order
+    std::vector<std::pair<uint32_t, std::string>> titles; // |TTLBTREE leaves in order
+    uint16_t contextLevels = 0, titleLevels = 0;
+
+    const InternalFile *Find(const std::string &name) const;
+};
+
+// False with a description of the first fault found.
+bool Read(const std::string &bytes, File *file, std::string *problem);
+
+// What a viewer does with a jump: the hash looked up in |CONTEXT by descending its B+ tree
+// from the root, then the topic whose offset is the largest not above the one found.
+bool LookUpContext(const std::string &bytes, const File &file, uint32_t hash, uint32_t *offset);
+int TopicAt(const File &file, uint32_t offset);
+
+}  // namespace help_reader

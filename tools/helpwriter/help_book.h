@@ -1,0 +1,71 @@
+// A help book: the topics of a help file as the help source describes them, the reader that
+// turns a source text into one, and the writer that turns one into the bytes of a WinHelp 3.1
+// file. The source format is described in help-source.md beside this file.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace help {
+
+// Limits that keep every record, title and tree page of the written file inside the sizes
+// the file format and its viewers allow.
+const size_t MAX_SOURCE_BYTES = 4 * 1024 * 1024;
+const size_t MAX_TITLE_BYTES = 127;     // file and topic titles, in Windows-1252 bytes
+const size_t MAX_TOPICS = 1000;
+const size_t MAX_RECORD_BYTES = 3000;   // one paragraph's record; a topic block holds 4084
+
+enum class SpanKind { text, bold, jump };
+
+// A run of a paragraph's text; texts are Windows-1252 bytes.
+struct Span {
+    SpanKind kind;
+    std::string text;
+    std::string target;   // jump: the context name of the topic it leads to
+    int line;             // source line the span starts on
+};
+
+struct Paragraph {
+    bool item = false;    // a list item: indented, with a bullet
+    int line = 0;
+    std::vector<Span> spans;
+};
+
+struct Topic {
+    std::string name;     // context name, what jumps refer to
+    std::string title;
+    int line = 0;
+    std::vector<Paragraph> paragraphs;
+};
+
+// topics[0] is the contents topic.
+struct Book {
+    std::string title;
+    std::vector<Topic> topics;
+};
+
+struct SourceError {
+    int line = 0;
+    std::string message;
+};
+
+// Reads a help source (UTF-8 text). On success fills book; a source that cannot become a
+// valid file is refused with the line that shows why.
+bool ReadHelpSource(const std::string &source, Book *book, SourceError *error);
+
+// Letters, digits, '.' and '_' only: the characters the context hash is defined for.
+bool IsContextName(const std::string &name);
+// The help system's hash of a context name (case-blind).
+uint32_t ContextHash(const std::string &name);
+
+// The bytes of the text record a paragraph becomes (what MAX_RECORD_BYTES bounds).
+size_t ParagraphRecordBytes(const Paragraph &paragraph);
+size_t HeadingRecordBytes(const std::string &title);
+
+// The whole help file. The book must be one that ReadHelpSource accepted. date is stored as
+// the file's generation time (seconds since 1970).
+std::string WriteHelpFile(const Book &book, uint32_t date);
+
+}  // namespace help
