@@ -341,6 +341,7 @@ public:
     // What makes a folder look installed to Unvok: the program file and the "VOK" subfolder.
     void Installation(const std::string &folder)
     {
+        Folder(folder);
         File(folder + "\\Zelmo.exe", "planted by the test");
         Folder(folder + "\\VOK");
         File(folder + "\\VOK\\Pumps.eqn", "planted by the test");
@@ -1005,6 +1006,132 @@ TEST_F(UnvokInstaller, RefusesFoldersUnvokMustNotEmpty)
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
     }
     EXPECT_EQ(ReadFileBytes(used + "\\letter.txt"), "the user's own file");
+}
+
+// Setup and Unvok judge a folder by the same rules: what Setup installs into, Unvok removes
+// again, whole; what Unvok refuses, a silent Setup refuses with exit code 2 and installs
+// nothing. (Setup refuses a little more: folders holding other files, and the two longest
+// folders Unvok would take but could not empty, since "\Zelmo.exe" would not fit its paths.)
+TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
+{
+    MakeInstallation(targetFolder);  // what the relative forms name from the test root
+    const std::string used = testRoot + "\\Letters";
+    MakeFolder(used);
+    WriteFileBytes(used + "\\letter.txt", "the user's own file");
+    driver::MakeUnixLink(testRoot + "\\Link", targetFolder);
+    // 245 characters: with "\Zelmo.exe" and its NUL it fills Unvok's 256-byte buffer.
+    const std::string longest = testRoot + "\\" + std::string(245 - testRoot.size() - 1, 'L');
+    const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
+    char shortName[MAX_PATH] = "";
+    GetShortPathNameA(programFiles.c_str(), shortName, MAX_PATH);
+    ASSERT_STRNE(shortName, programFiles.c_str()) << "no short name to try";
+    const std::string profile = SpecialFolder(CSIDL_PROFILE);
+
+    enum Unvok { REMOVES, REFUSES, NOT_ASKED };
+    struct Case {
+        const char *name;
+        std::string folder;   // as given to Setup's /D= and after Unvok's skipped character
+        DWORD setupCode;
+        Unvok unvok;
+        std::string planted;  // where a Setup refused, an installation is planted for Unvok
+        std::string installed;  // where Setup installs, when it does
+    };
+    const std::string dotted = testRoot + "\\Spare\\..\\Zelmo dotted";
+    const Case cases[] = {
+        {"a new folder", installFolder, 0, REMOVES, "", installFolder},
+        {"dot components", dotted, 0, REMOVES, "", testRoot + "\\Zelmo dotted"},
+        {"the longest folder", longest, 0, REMOVES, "", longest},
+        {"one character longer", longest + "L", 2, NOT_ASKED, "", ""},
+        {"too long for Unvok", longest + "LLL", 2, REFUSES, longest + "LLL", ""},
+        {"a drive's root", "C:\\", 2, REFUSES, "C:", ""},
+        {"drive-relative", "C:Zelmo", 2, REFUSES, "", ""},
+        {"relative", "Zelmo", 2, REFUSES, "", ""},
+        {"a network path", "\\\\server\\share\\Zelmo", 2, REFUSES, "", ""},
+        {"the Windows folder by dot components", testRoot + "\\..\\windows", 2, REFUSES, WindowsFolder(), ""},
+        {"the system folder", SpecialFolder(CSIDL_SYSTEM), 2, REFUSES, SpecialFolder(CSIDL_SYSTEM), ""},
+        {"the Program Files folder", programFiles, 2, REFUSES, programFiles, ""},
+        {"the Program Files folder by its short name", shortName, 2, REFUSES, programFiles, ""},
+        {"the profile", profile, 2, REFUSES, profile, ""},
+        {"the folder of all profiles", profile.substr(0, profile.rfind('\\')), 2, REFUSES,
+         profile.substr(0, profile.rfind('\\')), ""},
+        {"the desktop", SpecialFolder(CSIDL_DESKTOPDIRECTORY), 2, REFUSES, SpecialFolder(CSIDL_DESKTOPDIRECTORY), ""},
+        {"the documents", SpecialFolder(CSIDL_PERSONAL), 2, REFUSES, SpecialFolder(CSIDL_PERSONAL), ""},
+        {"a folder of the user's files", used, 2, REFUSES, "", ""},
+        {"a link to an installation", testRoot + "\\Link", 2, REFUSES, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Process setup;
+        ASSERT_TRUE(setup.Start(builtSetup, "\"" + builtSetup + "\" /S /D=" + c.folder));
+        EXPECT_EQ(setup.WaitExit(60000), c.setupCode);
+        if (c.setupCode != 0) {
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+            if (!c.planted.empty()) {
+                EXPECT_FALSE(FileExists(c.planted + "\\Zelmo.exe"));
+            }
+            if (c.unvok == REFUSES) {
+                Planted planted;
+                if (!c.planted.empty())
+                    planted.Installation(c.planted);
+                EXPECT_TRUE(RefusedAtOnce("/" + c.folder, testRoot));
+                if (!c.planted.empty()) {
+                    EXPECT_TRUE(FileExists(c.planted + "\\Zelmo.exe"));
+                }
+            }
+            continue;
+        }
+        EXPECT_TRUE(FileExists(c.installed + "\\Zelmo.exe"));
+        const std::string command = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+        EXPECT_EQ(command, "\"" + InstalledUnvok() + "\" /" + c.installed);
+        Process unvok;
+        ASSERT_TRUE(unvok.Start("", command));
+        HWND dialog = WaitForDialog(unvok);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+        EXPECT_FALSE(FileExists(c.installed));
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+    }
+    EXPECT_EQ(ReadFileBytes(used + "\\letter.txt"), "the user's own file");
+    for (const char *name : installedFiles)
+        EXPECT_TRUE(FileExists(targetFolder + "\\" + name)) << name;
+}
+
+// A window on the desktop finds its way to the user: without /S a refused folder is explained
+// in a message, when Setup starts with it and again when the folder page is left with it.
+TEST_F(UnvokInstaller, AnInteractiveSetupExplainsARefusal)
+{
+    const std::string system = SpecialFolder(CSIDL_SYSTEM);
+    Process setup;
+    ASSERT_TRUE(setup.Start(builtSetup, "\"" + builtSetup + "\" /D=" + system));
+    // A message box has the caption alone; the main window adds the page's name to it.
+    auto waitForBox = [&] { return driver::WaitForMessageBox(setup.Id(), "Zelmo Setup", 10000).box; };
+    HWND box = waitForBox();
+    ASSERT_TRUE(box);
+    std::string text = WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(text.find(system), std::string::npos) << text;
+    EXPECT_NE(text.find("folder of the system"), std::string::npos) << text;
+    driver::PressButton(box, IDOK);
+
+    HWND main = driver::WaitForWindow(setup.Id(), "#32770", "Zelmo Setup: Installation Folder", 10000);
+    ASSERT_TRUE(main);
+    // The folder field of the page (control 1019 of the page inside) shows the folder asked for.
+    HWND page = FindWindowExA(main, nullptr, "#32770", nullptr);
+    wchar_t shown[MAX_PATH] = L"";
+    SendMessageW(GetDlgItem(page, 1019), WM_GETTEXT, MAX_PATH, (LPARAM)shown);
+    EXPECT_EQ(std::wstring(shown), std::wstring(system.begin(), system.end()));
+    // The folder page's Install button: posted, since the message box it opens is modal.
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(main, IDOK));
+    box = waitForBox();
+    ASSERT_TRUE(box);
+    text = WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(text.find("folder of the system"), std::string::npos) << text;
+    driver::PressButton(box, IDOK);
+    EXPECT_TRUE(IsWindowVisible(main)) << "the folder page stays to choose again";
+
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(main, IDCANCEL));
+    EXPECT_NE(setup.WaitExit(10000), (DWORD)STILL_ACTIVE);
+    EXPECT_FALSE(FileExists(system + "\\Zelmo.exe"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 }
 
 // Installing again over an installation keeps the user's equations in the sample library.
