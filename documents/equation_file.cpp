@@ -14,7 +14,7 @@ const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES] = {'V', 'O', 'K', ' ', 'D', 
 // read and write it: every program that links the core (the window program, the tool, the
 // tests) shares this one record.
 ShellState shellState;
-DocumentState documentState = {0, 0, {}, -1, 0};
+DocumentState documentState = {0, 0, {}, -1, 0, {}, {}};
 DocumentHost *documentHost;
 
 unsigned ReadLittleEndian(const unsigned char *bytes)
@@ -341,6 +341,10 @@ void NoteEquationCompiled()
 {
     documentState.compiledIndex = shellState.currentIndex;
     documentState.compiledId = documentState.currentId;
+    memcpy(documentState.compiledTitle, documentState.titleBlock, TITLE_BYTES);
+    documentState.compiledTitle[TITLE_BYTES] = '\0';
+    memcpy(documentState.compiledText, workArea.equationText, EQUATION_TEXT_BYTES);
+    documentState.compiledText[EQUATION_TEXT_BYTES - 1] = '\0';
 }
 
 int SaveValueTexts()

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "documents/data_file.h"
+#include "engine/work_area.h"
 
 enum {
     SIGNATURE_BYTES = 16,
@@ -46,6 +47,10 @@ struct DocumentState {
     // never stored under an equation other than the one on the variables page.
     int compiledIndex;
     unsigned compiledId;
+    // Its title and text as compiled: reading another record (for Edit, or a Select whose
+    // check fails) changes titleBlock and the equation text, not these.
+    char compiledTitle[TITLE_BYTES + 1];
+    char compiledText[EQUATION_TEXT_BYTES];
 };
 
 extern DocumentState documentState;

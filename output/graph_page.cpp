@@ -3,6 +3,8 @@
 #include "output/graph_page.h"
 
 #include <math.h>
+
+#include "output/dc_canvas.h"
 #include <string.h>
 
 #include "engine/engine.h"
@@ -10,6 +12,8 @@
 #include "shell/drawing.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
+
+GraphState graphState;
 
 namespace {
 
@@ -49,7 +53,10 @@ void DrawGraph(HDC dc)
     if (graphState.graphDrawn) {
         COLORREF oldBack = SetBkColor(dc, WHITE);
         COLORREF oldText = SetTextColor(dc, BLACK);
-        DrawGraphElements(dc, screenMapping, drawing.grayPen);
+        DcCanvas screen;
+        screen.dc = dc;
+        screen.guidePen = drawing.grayPen;
+        DrawGraphElements(screen, graphState, screenMapping);
         SetTextColor(dc, oldText);
         SetBkColor(dc, oldBack);
     }

@@ -1,48 +1,6 @@
-// The graph page and the last plot, which printing and the clipboard read.
+// The graph page's last plot, which Print and Copy take into their snapshot.
 #pragma once
 
-#include <windows.h>
-
-#include "engine/work_area.h"
-
-// The plot frame in page pixels.
-enum {
-    FRAME_LEFT = 24,
-    FRAME_RIGHT = 230,
-    FRAME_WIDTH = FRAME_RIGHT - FRAME_LEFT,
-    FRAME_TOP = 60,
-    FRAME_BOTTOM = 208,
-    FRAME_HEIGHT = FRAME_BOTTOM - FRAME_TOP,
-};
-
-struct GraphState {
-    int graphDrawn;
-    int xIndex;
-    double xMin, xRange;
-    double yMin, yMax, yRange;
-    GraphPoint *points;                 // the work area's 51 graph points
-    // A point whose sample was not a finite number is left out of the curve (and of the
-    // copied rows); the curve is drawn in pieces around it.
-    unsigned char pointShown[GRAPH_POINT_COUNT];
-    char minText[FIELD_BYTES], maxText[FIELD_BYTES];
-    char yMinText[FIELD_BYTES], yMaxText[FIELD_BYTES];
-    char xName[FIELD_BYTES];
-    int xNameLength;
-    char yLabel[2 * FIELD_BYTES];
-    int yLabelLength;
-};
+#include "output/graph_state.h"
 
 extern GraphState graphState;
-
-// Where the graph is drawn: a page point (x, y) lands at (scale (x + dx), scale (y + dy)).
-struct GraphMapping {
-    int scale, dx, dy;
-};
-
-// Labels, guide lines, axes and curve of the last plot; the caller has selected the font,
-// and the guide lines are drawn with guidePen, everything else with the black pen.
-void DrawGraphElements(HDC dc, const GraphMapping &mapping, HPEN guidePen);
-
-// The row or column of a value: trunc(offset * pixels / range), within 0..pixels. A range
-// of zero, or a value that is no finite number, gives the middle.
-int PixelOffset(double offset, double range, int pixels);

@@ -1,8 +1,10 @@
 // The output subsystem as the main window calls it: the clipboard export and the print
-// jobs.
+// jobs, both made from a snapshot of the page they are for.
 #pragma once
 
 #include <windows.h>
+
+#include "output/page_snapshot.h"
 
 // Puts the text of the page on show on the clipboard (command Copy).
 void CopyPageToClipboard();
@@ -14,3 +16,8 @@ extern char printerName[PRINTER_NAME_BYTES];
 
 // Runs the print job for shellState.printKind on printerName (the print timer's tick).
 void RunPrintJob();
+
+// The one snapshot record, refilled by each Copy and print job.
+extern PageSnapshot pageSnapshot;
+// Reads what the page of kind holds into snapshot.
+void ReadPage(OutputKind kind, PageSnapshot *snapshot);

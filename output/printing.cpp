@@ -1,21 +1,22 @@
 // A print job on the printer chosen on the print page: job start with the device settings
-// of a letter page, the job's pages, and job end, releasing on every path what was made.
+// of a letter page, the pages of the job's snapshot, and job end, releasing on every path
+// what was made.
 #include <string.h>
 
 #include <windows.h>
 #include <winspool.h>
 
+#include "output/dc_canvas.h"
 #include "output/output.h"
-#include "output/print_jobs.h"
 #include "shell/shell.h"
 
 namespace {
 
 // The printer's device context; its pages are the spooler's.
-class PrinterSurface : public PrintSurface {
-public:
-    void BeginPage() override { StartPage(dc); }
-    void FinishPage() override { EndPage(dc); }
+class PrinterCanvas : public DcCanvas {
+protected:
+    void OpenSheet() override { ::StartPage(dc); }
+    void CloseSheet() override { ::EndPage(dc); }
 };
 
 // The printer's settings record with the driver's own part; larger ones are not asked for.
@@ -38,16 +39,11 @@ DEVMODEA *LetterSettings(HANDLE printer)
     mode.dmColor = DMCOLOR_MONOCHROME;
     if (DocumentPropertiesA(nullptr, printer, printerName, &mode, nullptr, DM_OUT_BUFFER) < 0)
         return nullptr;
-    mode.dmOrientation = DMORIENT_PORTRAIT;
-    mode.dmPaperSize = DMPAPER_LETTER;
-    mode.dmScale = 100;
-    mode.dmCopies = 1;
-    mode.dmPrintQuality = DMRES_HIGH;
-    mode.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR;
+    SetLetterPage(mode);
     return &mode;
 }
 
-void DeleteFonts(PrintSurface &surface)
+void DeleteFonts(PrinterCanvas &surface)
 {
     DeleteObject(surface.headingFont);
     DeleteObject(surface.bodyFont);
@@ -57,7 +53,7 @@ void DeleteFonts(PrintSurface &surface)
 
 void RunPrintJob()
 {
-    PrinterSurface surface;
+    PrinterCanvas surface;
     surface.headingFont = CreatePrintFont(PRINT_HEADING_HEIGHT);
     surface.bodyFont = CreatePrintFont(PRINT_BODY_HEIGHT);
 
@@ -87,7 +83,9 @@ void RunPrintJob()
         DeleteFonts(surface);
         return;
     }
-    PrintPages(shellState.printKind, surface);
+    // What the pages hold now, half a second after the print page's OK.
+    ReadPage(static_cast<OutputKind>(shellState.printKind), &pageSnapshot);
+    PrintSnapshot(pageSnapshot, surface);
     EndDoc(surface.dc);
     ClosePrinter(printer);
     DeleteDC(surface.dc);

@@ -56,6 +56,11 @@ bool RegisterClasses()
     return RegisterClassExA(&field) != 0;
 }
 
+bool IsTypingMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_DEADCHAR;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
@@ -69,6 +74,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // While a drop-down menu is open the keyboard does nothing: a key would reach the
+        // focused menu button, which would take the mouse capture from the menu.
+        if (shellState.openMenu != 0 && IsTypingMessage(message.message))
+            continue;
         HWND page = AsWindow(shellState.currentPage);
         if (page != nullptr && IsDialogMessageA(page, &message))
             continue;

@@ -199,12 +199,16 @@ void ShowPage(const Page &target, const PageCommand &shownBy)
         break;
     case CMD_REFERENCES:
         SetDlgItemTextA(page, IDC_REF_TITLE, shellState.currentTitle);
-        SetFocus(GetDlgItem(page, IDC_REF_NAME));
         break;
     }
     ShowWindow(page, SW_SHOWNORMAL);
-    if (command == CMD_NEW)
-        SetFocus(GetDlgItem(page, IDC_EDITOR_TITLE));
+    // Only now: a page enables its fields as it is shown, and a disabled field takes no
+    // focus, which would stay on the page just hidden. A page whose field stays disabled
+    // takes the focus itself.
+    if (shownBy.focus != 0) {
+        HWND field = GetDlgItem(page, shownBy.focus);
+        SetFocus(field != nullptr && IsWindowEnabled(field) ? field : page);
+    }
     shellState.currentPage = page;
 }
 
@@ -306,7 +310,9 @@ void OnCommand(int command, LPARAM lParam)
     case CMD_FILE_MENU:
     case CMD_EQUATION_MENU:
     case CMD_HELP_MENU:
-        OpenMenuOf(command);
+        // One menu at a time, whatever sent the command (a button pressed by the keyboard).
+        if (shellState.openMenu == 0)
+            OpenMenuOf(command);
         break;
     case CMD_SAVE:
         SaveValues();

@@ -18,10 +18,12 @@ INT_PTR CALLBACK PrintPageProc(HWND, UINT, WPARAM, LPARAM);
 enum PageMade { MADE_AT_START_UP, MADE_ON_DEMAND };
 
 // A command that shows a page, with the caption the band shows then (none: the graph's,
-// which depends on the state).
+// which depends on the state) and the control that gets the focus once it is shown (0: the
+// focus stays).
 struct PageCommand {
     int command;
     const char *caption;
+    int focus;
 };
 
 struct Page {

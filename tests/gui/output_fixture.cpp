@@ -111,15 +111,20 @@ void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
     UpdateWindow(GraphPage());
 }
 
-void OutputTest::ChooseEquation(const std::string &entry)
+void OutputTest::PickEntry(int command, const std::string &entry)
 {
-    program.Send(SELECT);
+    program.Send(command);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
     HWND list = program.Control("EqnDlg", ids::EQN_LIST);
     std::vector<std::string> entries = driver::ListEntries(list);
     for (size_t i = 0; i < entries.size(); i++)
         if (entries[i] == entry)
             SendMessageA(list, LB_SETCURSEL, i, 0);
+}
+
+void OutputTest::ChooseEquation(const std::string &entry)
+{
+    PickEntry(SELECT, entry);
     program.Send(OK);
     ASSERT_TRUE(ShowsPage("VrsDlg"));
 }

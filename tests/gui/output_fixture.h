@@ -45,6 +45,9 @@ protected:
     HWND Graph(int id) const { return program.Control("GphDlg", id); }
     // Shows the graph page, sets X, Min and Max and presses OK.
     void PlotGraph(int xEntry, const char *min, const char *max);
+    // Shows the equations page by command (Select, Edit, Delete) and selects an entry of
+    // its list by its text.
+    void PickEntry(int command, const std::string &entry);
     // Chooses an equation by its list text on the equations page.
     void ChooseEquation(const std::string &entry);
 };

@@ -1,14 +1,12 @@
-// The five print jobs drawn into enhanced metafiles, one a page, with the pages they read
-// made as plain windows of this process; the records read back give the rectangles, fonts
-// and texts of every page.
-#include "output/graph_page.h"
-#include "output/print_jobs.h"
+// The five print jobs drawn from snapshot records on the device-context canvas into enhanced
+// metafiles, one a page: the records read back give the units, rectangles, fonts and texts
+// of every page as GDI drew them, the wrapped texts measured with the real font.
+#include "output/dc_canvas.h"
+#include "output/page_snapshot.h"
 
-#include "documents/equation_file.h"
-#include "documents/reference_file.h"
-#include "engine/engine.h"
+#include <string.h>
+
 #include "shell/drawing.h"
-#include "shell/shell_state.h"
 #include "tests/gui/window_driver.h"
 
 #include <string>
@@ -125,7 +123,7 @@ int CALLBACK ReadRecord(HDC, HANDLETABLE *, const ENHMETARECORD *record, int, LP
 }
 
 // Each page into a metafile of its own.
-class MetafilePages : public PrintSurface {
+class MetafilePages : public DcCanvas {
 public:
     std::vector<PageSeen> pages;
 
@@ -139,12 +137,14 @@ public:
         DeleteObject(headingFont);
         DeleteObject(bodyFont);
     }
-    void BeginPage() override
+
+protected:
+    void OpenSheet() override
     {
         RECT letter = {0, 0, 21590, 27940};  // 0.01 mm
         dc = CreateEnhMetaFileA(nullptr, nullptr, &letter, nullptr);
     }
-    void FinishPage() override
+    void CloseSheet() override
     {
         HENHMETAFILE file = CloseEnhMetaFile(dc);
         dc = nullptr;
@@ -171,62 +171,29 @@ std::vector<TextSeen> Texts(const PageSeen &page)
     return texts;
 }
 
+// The record the jobs print; too large for the stack.
+PageSnapshot snapshot;
+
 class PrintJobs : public ::testing::Test {
 protected:
-    HWND variables = nullptr, equations = nullptr, editor = nullptr, references = nullptr;
-    char workBlock[WORK_AREA_BYTES] = {};
-
     void SetUp() override
     {
         drawing.blackPen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-        CarveWorkArea(workBlock);
-        graphState = GraphState();
-        graphState.points = workArea.graphPoints;
-        referenceCount = 0;
-        variables = MakePage();
-        equations = MakePage();
-        editor = MakePage();
-        references = MakePage();
-        shellState.variablesPage = variables;
-        shellState.equationsPage = equations;
-        shellState.editorPage = editor;
-        shellState.referencesPage = references;
-        Control(variables, "listbox", 241, "");
-        Control(references, "listbox", 209, "");
-        Control(editor, "edit", 202, "");
-        Control(editor, "edit", 203, "");
+        ClearSnapshot(&snapshot, NO_OUTPUT);
     }
-    void TearDown() override
+    static void SetTitle(const char *title) { strcpy(snapshot.title, title); }
+    static void AddRow(const char *name, const char *value)
     {
-        for (HWND page : {variables, equations, editor, references})
-            DestroyWindow(page);
+        SnapshotRow &row = snapshot.rows[snapshot.rowCount++];
+        strcpy(row.name, name);
+        strcpy(row.value, value);
     }
-    static HWND MakePage()
+    static void AddEntry(const char *text) { EXPECT_TRUE(AddSnapshotEntry(&snapshot, text)); }
+    std::vector<PageSeen> Print(OutputKind kind)
     {
-        return CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 237, 244, nullptr, nullptr, nullptr, nullptr);
-    }
-    static HWND Control(HWND page, const char *kind, int id, const char *text)
-    {
-        HWND control = GetDlgItem(page, id);
-        if (control == nullptr)
-            control = CreateWindowExA(0, kind, text, WS_CHILD | ES_AUTOHSCROLL | ES_MULTILINE, 0, 0, 200, 20,
-                                      page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-        SetWindowTextA(control, text);
-        return control;
-    }
-    static void AddEntry(HWND page, int id, const char *text)
-    {
-        SendDlgItemMessageA(page, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    }
-    static void SetTitle(const char *title)
-    {
-        memset(documentState.titleBlock, 0, sizeof documentState.titleBlock);
-        strcpy(documentState.titleBlock, title);
-    }
-    std::vector<PageSeen> Print(int kind)
-    {
+        snapshot.kind = kind;
         MetafilePages surface;
-        PrintPages(kind, surface);
+        PrintSnapshot(snapshot, surface);
         EXPECT_EQ(nullptr, surface.dc) << "a page was left open";
         return surface.pages;
     }
@@ -250,10 +217,8 @@ protected:
 TEST_F(PrintJobs, EveryPageHasTheLetterUnitsTheFontsAndTheFormFeed)
 {
     SetTitle("Free fall");
-    for (int kind = VARIABLES_OUTPUT; kind <= REFERENCES_OUTPUT; kind++) {
+    for (OutputKind kind : {VARIABLES_OUTPUT, EDITOR_OUTPUT, GRAPH_OUTPUT, REFERENCES_OUTPUT}) {
         SCOPED_TRACE(kind);
-        if (kind == EQUATION_LIST_OUTPUT)
-            continue;  // its own test writes the file it reads
         std::vector<PageSeen> pages = Print(kind);
         ASSERT_EQ(1u, pages.size());
         const PageSeen &page = pages[0];
@@ -282,13 +247,10 @@ TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
     std::string equation = "V = SQR(2 * G * H)";
     while (equation.size() < 220)
         equation += " + 0 * G";
-    strcpy(workArea.equationText, equation.c_str());
-    compiledEquation.variableCount = 3;
+    strcpy(snapshot.equation, equation.c_str());
     const char *names[] = {"V", "G", "H"}, *values[] = {"14.0071", "9.81", "10"};
-    for (int i = 0; i < 3; i++) {
-        Control(variables, "static", 201 + i, names[i]);
-        Control(variables, "edit", 221 + i, values[i]);
-    }
+    for (int i = 0; i < 3; i++)
+        AddRow(names[i], values[i]);
     std::vector<PageSeen> pages = Print(VARIABLES_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     const PageSeen &page = pages[0];
@@ -311,9 +273,8 @@ TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
         EXPECT_NE("Reference Values:", t.text);
 
     // With reference values, their heading is 120 below the last row, entries 70 apart.
-    referenceCount = 2;
-    AddEntry(variables, 241, "g = 9.81");
-    AddEntry(variables, 241, "h = 10");
+    AddEntry("g = 9.81");
+    AddEntry("h = 10");
     pages = Print(VARIABLES_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     ExpectText(pages[0], "Reference Values:", 300, y + 120, 2250, y + 190, 48);
@@ -324,7 +285,7 @@ TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
 TEST_F(PrintJobs, TheEquationListBreaksItsPagesBelow2400)
 {
     std::string path = "C:\\zelmo-print-list.eqn";
-    strcpy(shellState.filePath, path.c_str());
+    strcpy(snapshot.filePath, path.c_str());
     std::vector<driver::Record> records;
     for (int i = 0; i < 24; i++) {
         std::string text = "Y = A * " + std::to_string(i);
@@ -334,7 +295,7 @@ TEST_F(PrintJobs, TheEquationListBreaksItsPagesBelow2400)
         records.push_back({"Title " + std::to_string(i + 1), 100u + i, text, {}});
     }
     driver::WriteFileBytes(path, driver::EquationsFile(records, 0));
-    documentState.recordCount = static_cast<int>(records.size());
+    snapshot.recordCount = static_cast<int>(records.size());
     std::vector<PageSeen> pages = Print(EQUATION_LIST_OUTPUT);
     ASSERT_GE(pages.size(), 2u);
     // The body font's line height, from the first two entries, whose texts are one line.
@@ -379,17 +340,17 @@ TEST_F(PrintJobs, TheEquationListBreaksItsPagesBelow2400)
     EXPECT_EQ(24, entry);
 
     // An empty file gives no page, and a missing file no page either.
-    documentState.recordCount = 0;
+    snapshot.recordCount = 0;
     EXPECT_EQ(0u, Print(EQUATION_LIST_OUTPUT).size());
-    strcpy(shellState.filePath, "C:\\no-such-file.eqn");
-    documentState.recordCount = 3;
+    strcpy(snapshot.filePath, "C:\\no-such-file.eqn");
+    snapshot.recordCount = 3;
     EXPECT_EQ(0u, Print(EQUATION_LIST_OUTPUT).size());
 }
 
 TEST_F(PrintJobs, TheEquationIsTheEditorsTitleAndText)
 {
-    Control(editor, "edit", 202, "Free fall");
-    Control(editor, "edit", 203, "V = SQR(2 * G * H)");
+    SetTitle("Free fall");
+    strcpy(snapshot.equation, "V = SQR(2 * G * H)");
     std::vector<PageSeen> pages = Print(EDITOR_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     ExpectText(pages[0], "Free fall", 300, 300, 2250, 400, 64);
@@ -408,7 +369,9 @@ TEST_F(PrintJobs, TheGraphIsTheScreenGraphFiveTimesLarger)
     EXPECT_TRUE(SameRect(pages[0].rectangles[0], 300, 400, 1489, 1589));
     EXPECT_TRUE(pages[0].lines.empty());
 
-    GraphState &g = graphState;
+    GraphState g = {};
+    GraphPoint points[GRAPH_POINT_COUNT];
+    g.points = points;
     g.graphDrawn = 1;
     strcpy(g.yMaxText, "206");
     strcpy(g.yMinText, "0");
@@ -422,6 +385,7 @@ TEST_F(PrintJobs, TheGraphIsTheScreenGraphFiveTimesLarger)
         g.points[s] = {24 + 4 * s, 208 - 2 * s};
         g.pointShown[s] = 1;
     }
+    TakeGraph(&snapshot, g, "VEL");
     pages = Print(GRAPH_OUTPUT);
     ASSERT_EQ(1u, pages.size());
     const PageSeen &page = pages[0];
@@ -475,7 +439,7 @@ TEST_F(PrintJobs, ReferencesAreInTheHeadingFontAndGoOnToANewPage)
     for (int i = 0; i < 40; i++) {
         char entry[32];
         snprintf(entry, sizeof entry, "r%02d = %d", i, i);
-        AddEntry(references, 209, entry);
+        AddEntry(entry);
     }
     pages = Print(REFERENCES_OUTPUT);
     // 35 rows end by 3000; the rest continue at the top of a second page.
@@ -484,6 +448,49 @@ TEST_F(PrintJobs, ReferencesAreInTheHeadingFontAndGoOnToANewPage)
     ExpectText(pages[0], "r34 = 34", 300, 420 + 35 * 70, 2250, 420 + 36 * 70, 64);
     ExpectText(pages[1], "r35 = 35", 300, 300, 2250, 370, 64);
     ExpectText(pages[1], "r39 = 39", 300, 580, 2250, 650, 64);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the driver's defaults flag, the page set-up asks for exactly its six fields: a
+// form name, paper length or width left flagged would win over the letter size.
+TEST(LetterPage, ExactlyItsSixFieldsAreFlagged)
+{
+    const DWORD six = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR;
+    struct Case {
+        const char *what;
+        DWORD driverFields;
+    } cases[] = {
+        {"a driver that flags its A4 form", DM_FORMNAME | DM_PAPERSIZE | DM_ORIENTATION},
+        {"a driver that flags a paper length and width", DM_PAPERLENGTH | DM_PAPERWIDTH | DM_DEFAULTSOURCE},
+        {"a driver that flags nothing", 0},
+        {"a driver that flags everything", 0xFFFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DEVMODEA mode = {};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = c.driverFields;
+        strcpy(reinterpret_cast<char *>(mode.dmFormName), "A4");
+        mode.dmOrientation = DMORIENT_LANDSCAPE;
+        mode.dmPaperSize = DMPAPER_A4;
+        mode.dmPaperLength = 2970;
+        mode.dmPaperWidth = 2100;
+        mode.dmScale = 50;
+        mode.dmCopies = 3;
+        mode.dmPrintQuality = DMRES_DRAFT;
+        mode.dmColor = DMCOLOR_COLOR;
+        SetLetterPage(mode);
+        EXPECT_EQ(six, mode.dmFields);
+        EXPECT_EQ(DMORIENT_PORTRAIT, mode.dmOrientation);
+        EXPECT_EQ(DMPAPER_LETTER, mode.dmPaperSize);
+        EXPECT_EQ(100, mode.dmScale);
+        EXPECT_EQ(1, mode.dmCopies);
+        EXPECT_EQ(DMRES_HIGH, mode.dmPrintQuality);
+        EXPECT_EQ(DMCOLOR_COLOR, mode.dmColor) << "the colour stays the printer's";
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ using driver::Record;
 const unsigned FALL_ID = 3000;
 const Record fall = {"Free fall", FALL_ID, "V = SQR(2 * G * H)", {"", "9.81", "10"}};
 const Record line = {"Line", 1000, "Y = A + 0 * B", {"", "", "3"}};
+const Record broken = {"Broken", 5000, "Y = (A + 1", {"", ""}};
 
 // Reference values of Free fall: id, name at 4, value at 48, then the file's tail.
 std::string ReferencesOfFall()
@@ -226,6 +227,37 @@ TEST_F(PrintToPdf, References)
     program.Send(REFERENCES);
     ASSERT_TRUE(ShowsPage("RefDlg"));
     PrintAndKeep({"Free fall", "Reference Values:", "C = 3e8", "g = 9.81"});
+}
+
+// After Edit has read another record into the editor, and Close has left it unsaved, the
+// variables page shows the compiled equation again: its title and text are what print.
+TEST_F(PrintToPdf, VariablesAfterAnotherEquationWasOpenedForEdit)
+{
+    StartWithReferences({fall, line});
+    PickEntry(EDIT, " Line");
+    program.Send(OK);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    ASSERT_EQ("Line", driver::WindowText(program.Control("NewDlg", EDITOR_TITLE)));
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    PrintAndKeep({"Free fall", fall.text, "G 9.81", "H 10", "Reference Values:", "C = 3e8"});
+}
+
+// A Select whose check fails reads the record it tried: the graph still prints under the
+// title of the equation it was plotted for.
+TEST_F(PrintToPdf, GraphAfterASelectThatFailed)
+{
+    Start({fall, broken});
+    PickEntry(SELECT, " Broken");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box) << "the check of Broken reports nothing";
+    driver::PressButton(seen.box, IDOK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    PlotGraph(0, "0", "100");
+    PrintAndKeep({"Free fall", "0 G 100"});
 }
 
 }  // namespace

@@ -56,6 +56,23 @@ protected:
             driver::PressButton(seen.box, button);
         return seen.text;
     }
+    // Opens the drop-down menu of a button and waits for it and its item lastItem.
+    HWND OpenMenu(int button, int lastItem)
+    {
+        program.Post(button);
+        HWND menu = nullptr;
+        EXPECT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
+        EXPECT_TRUE(driver::WaitFor([&] { return GetDlgItem(menu, lastItem) != nullptr; }));
+        return menu;
+    }
+    // The program's keyboard focus and mouse capture.
+    GUITHREADINFO ThreadState() const
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(program.main, nullptr), &info);
+        return info;
+    }
     void SelectEntry(const std::string &text)
     {
         std::vector<std::string> entries = driver::ListEntries(EquationList());
@@ -424,10 +441,8 @@ TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
     WriteLibrary({beta}, 0);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-    program.Post(FILE_MENU);
-    HWND menu = nullptr;
-    ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
-    ASSERT_TRUE(driver::WaitFor([&] { return GetDlgItem(menu, EXIT) != nullptr; }));
+    HWND menu = OpenMenu(FILE_MENU, EXIT);
+    ASSERT_NE(nullptr, GetDlgItem(menu, EXIT));
     RECT r;
     GetWindowRect(menu, &r);
     POINT corner = {r.left, r.top};
@@ -484,6 +499,103 @@ TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
     EXPECT_TRUE(ShowsPage("VrsDlg"));
     ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, EXIT));
     EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(program.main); }));
+}
+
+// One menu at a time: neither the keyboard on the menu button that keeps the focus after
+// its click, nor the menu commands from anywhere, open a second menu over the first, and the
+// first keeps the mouse until a click chooses from it.
+TEST_F(ZelmoWindow, AnOpenMenuIsTheOnlyOneWhateverTheKeyboardDoes)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HWND fileButton = GetDlgItem(program.main, FILE_MENU);
+    HWND menu = OpenMenu(FILE_MENU, EXIT);
+    ASSERT_NE(nullptr, GetDlgItem(menu, EXIT));
+    PostMessageA(fileButton, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageA(fileButton, WM_KEYUP, VK_SPACE, 0xC0390001);
+    PostMessageA(fileButton, WM_CHAR, ' ', 0x00390001);
+    for (int command : {FILE_MENU, EQUATION_MENU, HELP_MENU})
+        program.Post(command);
+    // The pointer over Save, posted after all that: once Save is highlighted, they were dealt with.
+    HWND save = GetDlgItem(menu, SAVE);
+    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(30, 26));
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(save, 50, 8) == GetSysColor(COLOR_ACTIVECAPTION); }));
+    int menus = 0;
+    for (HWND m = nullptr; (m = FindWindowExA(program.main, m, "menu", nullptr)) != nullptr;)
+        menus++;
+    EXPECT_EQ(1, menus);
+    EXPECT_EQ(menu, ThreadState().hwndCapture) << "the menu lost the mouse";
+
+    // Open, chosen on it, closes it and shows the file page; no menu stays behind.
+    PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+    ASSERT_TRUE(driver::WaitFor([&] {
+        HWND page = program.VisiblePage();
+        return page != nullptr && driver::ClassName(GetDlgItem(page, FLE_ENTRIES)) == "SysListView32";
+    })) << "the file page is not shown";
+    EXPECT_FALSE(IsWindow(menu));
+    EXPECT_EQ(nullptr, FindWindowExA(program.main, nullptr, "menu", nullptr)) << "a second menu stayed on screen";
+}
+
+// Help > References puts the focus into the name field once the page is shown, also when
+// the page was last shown while no equation was loaded and its fields were disabled: the
+// focus then must not stay in the hidden variables page, where typing would go.
+TEST_F(ZelmoWindow, TheReferencesPageTakesTheFocusInItsNameField)
+{
+    WriteLibrary({beta, alpha}, 0);
+    driver::WriteSettings(EquationsPath(), 0);
+    Launch();
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 2; }));
+    HWND name = program.Control("RefDlg", REF_NAME);
+    program.Post(REFERENCES);
+    ASSERT_TRUE(ShowsPage("RefDlg"));
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindowEnabled(name); })) << "no equation: nothing to add to";
+    program.Post(CLOSE);
+    ASSERT_TRUE(ShowsPage(""));
+
+    program.Send(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Post(REFERENCES);
+    ASSERT_TRUE(ShowsPage("RefDlg"));
+    EXPECT_TRUE(driver::WaitFor([&] { return ThreadState().hwndFocus == name; }))
+        << "the focus is on control " << GetDlgCtrlID(ThreadState().hwndFocus)
+        << ", visible: " << IsWindowVisible(ThreadState().hwndFocus);
+}
+
+// The file label of the equations page is one line: a long path with blanks is cut at the
+// label's end, not broken onto a second line whose top would show above the black line.
+TEST_F(ZelmoWindow, TheFilePathStaysOnOneLine)
+{
+    std::string folder = program.folder + "\\My Engineering Files";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    folder += "\\Equation Library 2026";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "\\mechanics and fluids.eqn";
+    driver::WriteFileBytes(path, driver::EquationsFile({beta}, 0));
+    driver::WriteSettings(path, 1);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    HWND label = program.Control("EqnDlg", EQN_PATH);
+    EXPECT_EQ(path, driver::WindowText(label));
+    EXPECT_EQ(SS_LEFTNOWORDWRAP, GetWindowLongA(label, GWL_STYLE) & SS_TYPEMASK);
+    // On the screen: text on the first line, nothing in the label's last rows.
+    ASSERT_TRUE(driver::WaitFor([&] {
+        for (int x = 0; x < 190; x++)
+            for (int y = 2; y < 12; y++)
+                if (driver::ClientPixel(label, x, y) == RGB(0, 0, 0))
+                    return true;
+        return false;
+    })) << "the path is not drawn";
+    int inked = 0;
+    for (int x = 0; x < 190; x++)
+        for (int y = 14; y < 16; y++)
+            inked += driver::ClientPixel(label, x, y) != RGB(255, 255, 255);
+    EXPECT_EQ(0, inked) << "a second line shows at the label's foot";
 }
 
 // Pictures of the main pages for the documentation, taken when ZELMO_SCREENSHOTS names a
