@@ -17,14 +17,14 @@ if [ ! -f build/win/build.ninja ]; then
   cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release >build/win.configure.log 2>&1 || { cat build/win.configure.log >&2; exit 1; }
 fi
-cmake --build build/win --target Zelmo sample_library >build/win.build.log 2>&1 ||
+cmake --build build/win --target Zelmo sample_library zelmo_help >build/win.build.log 2>&1 ||
   { cat build/win.build.log >&2; exit 1; }
 
 # Zelmo looks for VOK.eqn beside itself: it runs from a folder of its own, so that your
 # equations and references are kept from one build to the next.
 home=${ZELMO_HOME:-$HOME/.local/share/zelmo}
 mkdir -p "$home/program"
-cp build/win/Zelmo.exe "$home/program/"
+cp build/win/Zelmo.exe build/win/Zelmo.hlp "$home/program/"
 [ -f "$home/program/VOK.eqn" ] || cp build/win/VOK.eqn build/win/VOK.ref "$home/program/"
 
 # shellcheck source=wine-session.sh

@@ -31,6 +31,7 @@ const std::string builtSetup = driver::FromUnixPath(SETUP_FIXTURE_EXE);
 const std::string builtZelmo = driver::FromUnixPath(ZELMO_EXE);
 const std::string builtSampleEqn = driver::FromUnixPath(SAMPLE_EQN);
 const std::string builtSampleRef = driver::FromUnixPath(SAMPLE_REF);
+const std::string builtHelp = driver::FromUnixPath(ZELMO_HLP);
 
 // Everything a test makes on disk lives below this folder (with a blank, as "Program Files").
 const std::string testRoot = "C:\\Unvok Test";
@@ -935,6 +936,8 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
     EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.eqn"), ReadFileBytes(builtSampleEqn));
     EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.ref"), ReadFileBytes(builtSampleRef));
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.hlp"), ReadFileBytes(builtHelp));
+    EXPECT_FALSE(ReadFileBytes(builtHelp).empty());
     EXPECT_TRUE(IsFolder(installFolder + "\\VOK"));
     EXPECT_EQ(ReadFileBytes(InstalledUnvok()), ReadFileBytes(builtUnvok));
     CoInitialize(NULL);

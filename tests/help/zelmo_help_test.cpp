@@ -1,0 +1,164 @@
+// Zelmo.hlp as the build writes it beside the program: a valid file whose contents reach a
+// topic for each thing a user does, each of which leads back to the contents.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <set>
+#include <string>
+
+#include "tests/help/help_reader.h"
+#include "tests/support/recording_host.h"
+#include "tools/helpwriter/help_book.h"
+
+namespace {
+
+std::string ReadWhole(const char *path)
+{
+    std::string bytes;
+    FILE *f = fopen(path, "rb");
+    if (f == nullptr)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+class ZelmoHelp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bytes = ReadWhole(ZELMO_HLP);
+        ASSERT_FALSE(bytes.empty()) << ZELMO_HLP;
+        std::string problem;
+        ASSERT_TRUE(help_reader::Read(bytes, &file, &problem)) << problem;
+    }
+    int Target(const help_reader::Jump &jump) const
+    {
+        uint32_t offset = 0;
+        if (!help_reader::LookUpContext(bytes, file, jump.hash, &offset))
+            return -1;
+        return help_reader::TopicAt(file, offset);
+    }
+    int TopicNamed(const char *name) const
+    {
+        uint32_t offset = 0;
+        if (!help_reader::LookUpContext(bytes, file, help::ContextHash(name), &offset))
+            return -1;
+        return help_reader::TopicAt(file, offset);
+    }
+
+    std::string bytes;
+    help_reader::File file;
+};
+
+TEST_F(ZelmoHelp, ContentsLeadsToEveryTaskAndEachTopicBack)
+{
+    EXPECT_EQ("Zelmo Help", file.title);
+    ASSERT_TRUE(file.hasContents);
+    ASSERT_EQ(0, help_reader::TopicAt(file, file.contents));
+    EXPECT_EQ("Zelmo Help", file.topics[0].title);
+
+    // One topic for each thing a user does, each listed in the contents.
+    const char *const tasks[] = {"solving", "equations", "references", "graph",
+                                 "printing", "files", "writing", "keyboard"};
+    std::set<int> listed;
+    for (const help_reader::Jump &jump : file.topics[0].jumps)
+        listed.insert(Target(jump));
+    for (const char *task : tasks) {
+        int topic = TopicNamed(task);
+        ASSERT_GT(topic, 0) << task;
+        EXPECT_EQ(1u, listed.count(topic)) << task << " is not in the contents";
+    }
+    EXPECT_EQ(file.topics.size(), listed.size() + 1) << "a topic the contents does not list";
+
+    for (size_t t = 1; t < file.topics.size(); t++) {
+        SCOPED_TRACE(file.topics[t].title);
+        bool back = false;
+        for (const help_reader::Jump &jump : file.topics[t].jumps) {
+            EXPECT_GE(Target(jump), 0) << jump.text;
+            back = back || (Target(jump) == 0 && jump.text == "Back to the contents");
+        }
+        EXPECT_TRUE(back);
+    }
+}
+
+std::string Repeat(const std::string &piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; i++)
+        text += piece;
+    return text;
+}
+
+// Every message the equation check can give is explained in the topic on writing equations:
+// each slip below makes the check give its message, which must begin with the words the help
+// quotes. A message changed in the engine without the help shows here.
+TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
+{
+    int writing = TopicNamed("writing");
+    ASSERT_GT(writing, 0);
+    std::string topic;
+    for (const std::string &paragraph : file.topics[writing].paragraphs)
+        topic += paragraph + "\n";
+
+    struct Slip {
+        std::string equation;
+        const char *quoted;
+    };
+    const Slip slips[] = {
+        {"Y = X!", "\"Invalid character\""},
+        {"Y = (X", "\"Unbalanced parenthesis.\""},
+        {"Y = X = 2", "\"Only one equal sign can appear in an equation.\""},
+        {"Y = ABCDEFGHIJKLMNOP", "\"Name too long\""},
+        {"Y = 1234567890123456", "\"Number too long\""},
+        {"Y = A+B+C+D+F+G+H+I+J+K+L+M+N+O+P+Q", "\"Too many variables.\""},
+        {"Y = 1" + Repeat("+1", 32), "\"Too many numbers.\""},
+        {"Y = " + Repeat("(", 32) + "X" + Repeat(")", 32), "\"Too many parentheses.\""},
+        {"Y = " + Repeat("SIN(X)+", 16) + "SIN(X)", "\"Too many uses of\""},
+        {"Y = (A+1+2)+(B+1+2)+(C+1+2)+(D+1+2)+(F+1+2)+(G+1+2)+(H+1+2)+(I+1+2)+(J+1+2)+(K+1+2)+"
+         "(L+1+2)+(M+1+2)+(N+1+2)+(O+1+2)+(P+1+2)+(1+2)",
+         "\"Equation too long.\""},
+        {"Y = 2X", "\"Missing operator at position"},
+        {"Y = M*-G", "\"Sign at position"},
+        {"Y = X^-2", "\"Exponent at position"},
+        {"Y = SQR(X)^2", "\"Power at position"},
+        {"Y = 2*()", "\"Value missing at position"},
+        {"Y = X +", "\"Value missing at the end.\""},
+        {"(Y = X)", "\"')' at position"},
+        {")Y = (X", "\"'(' at position"},
+        {"Y = _X", "\"'_' at position"},
+    };
+    for (const Slip &slip : slips) {
+        SCOPED_TRACE(slip.equation);
+        EngineFixtureState engine;
+        engine.SetText(slip.equation);
+        EXPECT_EQ(0, CheckEquationSyntax());
+        ASSERT_EQ(1u, engine.host.messages.size());
+        std::string message = engine.host.messages[0];
+        for (char &c : message)
+            if (c == '\n')
+                c = ' ';
+        std::string words = std::string(slip.quoted).substr(1);
+        if (words.back() == '"')
+            words.pop_back();
+        EXPECT_EQ(0u, message.find(words)) << message;
+        EXPECT_NE(std::string::npos, topic.find(slip.quoted)) << slip.quoted;
+    }
+}
+
+// The file made by the build is the one its source makes: a build that went on with an
+// old or foreign Zelmo.hlp would show here.
+TEST_F(ZelmoHelp, IsWrittenFromItsSource)
+{
+    help::Book book;
+    help::SourceError error;
+    ASSERT_TRUE(help::ReadHelpSource(ReadWhole(ZELMO_HELP_SOURCE), &book, &error))
+        << error.line << ": " << error.message;
+    EXPECT_EQ(help::WriteHelpFile(book, file.date), bytes);
+}
+
+}  // namespace
