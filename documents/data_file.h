@@ -6,6 +6,10 @@
 // holds it, the open fails, and the operation that asked for it then does nothing. On
 // Windows that is CreateFileA with share mode 0; on POSIX an exclusive, non-blocking flock
 // taken right after the open (an emptying open cuts the file only once the lock is held).
+//
+// Only a regular disk file is a data file: a folder, a device (NUL, COM1, /dev/null), a pipe
+// or a FIFO opens as nothing, so that no operation takes it for an empty file, waits on it
+// or writes into it.
 #pragma once
 
 enum DataFileMode {
@@ -19,9 +23,32 @@ struct DataFile {
     long long handle;   // the platform's handle or descriptor; no allocation behind it
 };
 
-// 1 when the file is open, 0 (and nothing changed on disk) when it could not be opened.
+// 1 when the file is open, 0 (and nothing changed on disk) when it could not be opened or
+// is not a regular file.
 int OpenDataFile(DataFile *file, const char *path, int mode);
 void CloseDataFile(DataFile *file);
+
+// What a path names, for telling the user why it does not open.
+enum PathKind {
+    PATH_MISSING,       // nothing there, or nothing this process may look at
+    PATH_REGULAR,       // a regular disk file
+    PATH_FOLDER,
+    PATH_DEVICE,        // anything else: a device, a pipe, a FIFO, a socket
+};
+int KindOfPath(const char *path);
+
+// Writing a file whole, so that a failure leaves the old one as it was: write a new file
+// beside it, flush it and rename it over the old one only when every byte was written.
+//
+// Creates a new, empty file in target's folder, named target with ".~N" appended for the
+// first N from 0 that names no file yet, and opens it for writing; its name goes into
+// path (pathBytes long). 0 when no such file could be made.
+int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes);
+// 1 when everything written to the file has reached the disk.
+int FlushDataFile(DataFile *file);
+// Renames from over to, replacing a file of that name; 1 when done.
+int ReplaceDataFile(const char *from, const char *to);
+void RemoveDataFile(const char *path);
 long long DataFileLength(DataFile *file);
 // Reads count bytes at offset; returns how many came back and zero-fills the rest, so that
 // bytes past the end of the file read as zero.

@@ -1,6 +1,7 @@
 // The file layer on POSIX, for the native build and its tests.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,6 +12,31 @@
 DataFileCounters dataFileCounters;
 void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
 
+namespace {
+
+// Opens path with flags; on a FIFO or a device the open itself must not wait, so it is made
+// non-blocking and the file type is looked at before anything else.
+int OpenRegular(const char *path, int flags)
+{
+    int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    // No sharing: another holder of the file makes this open fail.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 int OpenDataFile(DataFile *file, const char *path, int mode)
 {
     int flags = O_RDWR;
@@ -18,14 +44,9 @@ int OpenDataFile(DataFile *file, const char *path, int mode)
         flags = O_RDONLY;
     else if (mode == OPEN_OR_CREATE || mode == CREATE_EMPTY)
         flags = O_RDWR | O_CREAT;
-    int fd = open(path, flags | O_CLOEXEC, 0644);
+    int fd = OpenRegular(path, flags);
     if (fd < 0)
         return 0;
-    // No sharing: another holder of the file makes this open fail.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return 0;
-    }
     if (mode == CREATE_EMPTY && ftruncate(fd, 0) != 0) {
         close(fd);
         return 0;
@@ -33,6 +54,48 @@ int OpenDataFile(DataFile *file, const char *path, int mode)
     dataFileCounters.opens++;
     file->handle = fd;
     return 1;
+}
+
+int KindOfPath(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return PATH_MISSING;
+    if (S_ISREG(st.st_mode))
+        return PATH_REGULAR;
+    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_DEVICE;
+}
+
+int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
+{
+    for (int n = 0; n < 100; n++) {
+        if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
+            return 0;
+        int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            dataFileCounters.opens++;
+            file->handle = fd;
+            return 1;
+        }
+        if (errno != EEXIST)
+            return 0;
+    }
+    return 0;
+}
+
+int FlushDataFile(DataFile *file)
+{
+    return fsync(static_cast<int>(file->handle)) == 0;
+}
+
+int ReplaceDataFile(const char *from, const char *to)
+{
+    return rename(from, to) == 0;
+}
+
+void RemoveDataFile(const char *path)
+{
+    unlink(path);
 }
 
 void CloseDataFile(DataFile *file)

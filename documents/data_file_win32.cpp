@@ -1,5 +1,9 @@
 // The file layer on Windows: CreateFileA with no sharing, so that while another program
-// holds the file every operation on it does nothing.
+// holds the file every operation on it does nothing. CreateFileA also opens devices by
+// their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and pipes: only a
+// handle of the disk file type is kept.
+#include <stdio.h>
+
 #include <windows.h>
 
 #include "documents/data_file.h"
@@ -21,6 +25,21 @@ static int SeekTo(HANDLE h, long long offset)
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
 
+namespace {
+
+HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
+{
+    HANDLE h = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+}  // namespace
+
 int OpenDataFile(DataFile *file, const char *path, int mode)
 {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
@@ -31,12 +50,59 @@ int OpenDataFile(DataFile *file, const char *path, int mode)
         disposition = OPEN_ALWAYS;
     else if (mode == CREATE_EMPTY)
         disposition = CREATE_ALWAYS;
-    HANDLE h = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = OpenDiskFile(path, access, disposition);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     dataFileCounters.opens++;
     file->handle = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
     return 1;
+}
+
+int KindOfPath(const char *path)
+{
+    // Opened only to be looked at: no access asked, all sharing allowed, folders too.
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return PATH_MISSING;
+    int kind = PATH_DEVICE;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info))
+        kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PATH_FOLDER : PATH_REGULAR;
+    CloseHandle(h);
+    return kind;
+}
+
+int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
+{
+    for (int n = 0; n < 100; n++) {
+        if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
+            return 0;
+        HANDLE h = OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+        if (h != INVALID_HANDLE_VALUE) {
+            dataFileCounters.opens++;
+            file->handle = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
+            return 1;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return 0;
+    }
+    return 0;
+}
+
+int FlushDataFile(DataFile *file)
+{
+    return FlushFileBuffers(HandleOf(file)) != 0;
+}
+
+int ReplaceDataFile(const char *from, const char *to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RemoveDataFile(const char *path)
+{
+    DeleteFileA(path);
 }
 
 void CloseDataFile(DataFile *file)

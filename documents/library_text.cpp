@@ -413,45 +413,94 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
     return 1;
 }
 
+namespace {
+
+// A target is writable when it is missing (the rename makes it) or a regular file that this
+// process may open for writing now, which no other program holds.
+int CanReplace(const char *path)
+{
+    DataFile file;
+    if (OpenDataFile(&file, path, OPEN_FOR_WRITING)) {
+        CloseDataFile(&file);
+        return 1;
+    }
+    return KindOfPath(path) == PATH_MISSING;
+}
+
+// Writes bytes as a new file beside target; 1 with its name in path when every byte reached
+// the disk, else 0 with nothing left behind.
+int WriteBeside(const char *target, const std::vector<unsigned char> &bytes, char *path,
+                int pathBytes)
+{
+    DataFile file;
+    if (!CreateFileBeside(&file, target, path, pathBytes))
+        return 0;
+    int written = bytes.empty() ||
+                  WriteDataFile(&file, 0, bytes.data(), static_cast<int>(bytes.size())) ==
+                      static_cast<int>(bytes.size());
+    int flushed = written && FlushDataFile(&file);
+    CloseDataFile(&file);
+    if (!flushed)
+        RemoveDataFile(path);
+    return flushed;
+}
+
+}  // namespace
+
 int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
 {
-    DataFile equations, references;
+    // The new files' names: a target's name and ".~N".
+    enum { NEW_PATH_BYTES = PATH_BYTES + 8 };
     char referencePath[REFERENCE_PATH_BYTES];
+    char newEquations[NEW_PATH_BYTES], newReferences[NEW_PATH_BYTES];
     if (strlen(equationsPath) >= PATH_BYTES) {
-        *problem = "the path is longer than 255 characters";
+        *problem = "the path is longer than 255 characters; nothing was written";
         return 0;
     }
     MakeReferencePath(referencePath, equationsPath);
-    if (!OpenDataFile(&equations, equationsPath, OPEN_OR_CREATE)) {
-        *problem = "cannot open the equations file for writing";
+    if (!CanReplace(equationsPath)) {
+        *problem = "cannot open the equations file for writing; nothing was written";
         return 0;
     }
-    if (!OpenDataFile(&references, referencePath, OPEN_OR_CREATE)) {
-        CloseDataFile(&equations);
-        *problem = "cannot open the reference values file for writing";
+    if (!CanReplace(referencePath)) {
+        *problem = "cannot open the reference values file for writing; nothing was written";
         return 0;
     }
 
-    std::vector<unsigned char> bytes(HEADER_BYTES + RECORD_BYTES * library.records.size());
-    memcpy(bytes.data(), EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
-    WriteLittleEndian(&bytes[RECORD_COUNT_OFFSET], static_cast<unsigned>(library.records.size()));
-    WriteLittleEndian(&bytes[CURRENT_INDEX_OFFSET], static_cast<unsigned>(library.currentIndex));
+    std::vector<unsigned char> equations(HEADER_BYTES + RECORD_BYTES * library.records.size());
+    memcpy(equations.data(), EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
+    WriteLittleEndian(&equations[RECORD_COUNT_OFFSET], static_cast<unsigned>(library.records.size()));
+    WriteLittleEndian(&equations[CURRENT_INDEX_OFFSET], static_cast<unsigned>(library.currentIndex));
     for (size_t i = 0; i < library.records.size(); i++)
-        memcpy(&bytes[HEADER_BYTES + RECORD_BYTES * i], library.records[i].bytes, RECORD_BYTES);
-    CutDataFile(&equations, 0);
-    WriteDataFile(&equations, 0, bytes.data(), static_cast<int>(bytes.size()));
-    CloseDataFile(&equations);
-
-    bytes.clear();
+        memcpy(&equations[HEADER_BYTES + RECORD_BYTES * i], library.records[i].bytes, RECORD_BYTES);
+    std::vector<unsigned char> references;
     for (const LibraryReference &reference : library.references)
-        bytes.insert(bytes.end(), reference.bytes, reference.bytes + REFERENCE_RECORD_BYTES);
+        references.insert(references.end(), reference.bytes, reference.bytes + REFERENCE_RECORD_BYTES);
     if (!library.references.empty())
-        bytes.insert(bytes.end(), library.references.back().bytes,
-                     library.references.back().bytes + REFERENCE_TAIL_BYTES);
-    CutDataFile(&references, 0);
-    if (!bytes.empty())
-        WriteDataFile(&references, 0, bytes.data(), static_cast<int>(bytes.size()));
-    CloseDataFile(&references);
+        references.insert(references.end(), library.references.back().bytes,
+                          library.references.back().bytes + REFERENCE_TAIL_BYTES);
+
+    if (!WriteBeside(equationsPath, equations, newEquations, sizeof newEquations)) {
+        *problem = "the equations could not all be written; nothing was changed";
+        return 0;
+    }
+    if (!WriteBeside(referencePath, references, newReferences, sizeof newReferences)) {
+        RemoveDataFile(newEquations);
+        *problem = "the reference values could not all be written; nothing was changed";
+        return 0;
+    }
+    // Both are whole on disk: only now do they take the old files' places.
+    if (!ReplaceDataFile(newReferences, referencePath)) {
+        RemoveDataFile(newEquations);
+        RemoveDataFile(newReferences);
+        *problem = "cannot replace the reference values file; nothing was changed";
+        return 0;
+    }
+    if (!ReplaceDataFile(newEquations, equationsPath)) {
+        RemoveDataFile(newEquations);
+        *problem = "the reference values file was replaced, but the equations file could not be";
+        return 0;
+    }
     return 1;
 }
 

@@ -35,12 +35,27 @@ struct Library {
 // cannot be opened.
 int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem);
 
-// Writes the library over the equations file and its reference values file. Both files are
-// opened before either is changed, so that a file held by another program leaves both as
-// they were.
+// Writes the library over the equations file and its reference values file. Both are
+// written whole as new files beside the old ones and renamed over them only when every byte
+// has reached the disk; a file held by another program, one that is not a regular file, a
+// full disk or a file size limit leaves both old files as they were (0 with a problem). Only
+// when the last rename fails are the new reference values in place beside the old
+// equations, which the problem then says.
 int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem);
 
 void FormatLibraryText(const Library &library, std::string *text);
+
+// The longest library text that FormatLibraryText can give, with room for CR LF line ends:
+// every byte of a field written as an escape of four characters, the most records and
+// references the files hold. Import reads no more than this.
+enum : long long {
+    LIBRARY_HEAD_TEXT_BYTES = 64,           // the first line and the current line
+    LIBRARY_RECORD_TEXT_BYTES = 2800,       // one equation with its lines
+    LIBRARY_REFERENCE_TEXT_BYTES = 260,     // one reference line
+    LIBRARY_TEXT_LIMIT = LIBRARY_HEAD_TEXT_BYTES +
+                         LIBRARY_RECORD_TEXT_BYTES * static_cast<long long>(MAX_LIBRARY_RECORDS) +
+                         LIBRARY_REFERENCE_TEXT_BYTES * MAX_REFERENCES,
+};
 
 // Reads a library text. 0 with a problem ("line N: ...") when the text is not a library
 // text or something in it would not fit the files' fields; the library is then unusable.

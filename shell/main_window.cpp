@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "documents/data_file.h"
 #include "documents/equation_file.h"
 #include "engine/engine.h"
 #include "output/output.h"
@@ -97,18 +98,16 @@ void ProgramFolderFile(char *path, const char *suffix)
     strcat(path, suffix);
 }
 
-// The remembered file when it can be opened now, else "\VOK.eqn" in the program's folder.
+// The remembered file when it can be opened now as an equations file (a regular disk file,
+// not a device such as NUL), else "\VOK.eqn" in the program's folder.
 void ChooseEquationsFile()
 {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    if (shellState.filePath[0] != '\0')
-        file = CreateFileA(shellState.filePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    DataFile file;
+    if (shellState.filePath[0] == '\0' || !OpenDataFile(&file, shellState.filePath, OPEN_FOR_READING)) {
         ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
         return;
     }
-    CloseHandle(file);
+    CloseDataFile(&file);
 }
 
 bool StartUp(HWND window)

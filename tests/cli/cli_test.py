@@ -7,6 +7,8 @@ in order, on the files that the first case imports.
 usage: cli_test.py [--runner PROGRAM] ZELMO
 """
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -102,6 +104,10 @@ CASES = [
     (["solve", "Y = A", "--for", "B"], 2, "", None),
     (["solve", "Y = A", "--for"], 2, "", None),
     (["solve", "Y = A", "A=x"], 2, "", None),
+    # A value field holds 15 characters: a longer value would be cut to another number.
+    (["solve", "Y = 2*X", "X=0.00000000000000123", "--for", "Y"], 2, "",
+     "zelmo: '0.00000000000000123' is longer than the 15 characters of a value field\n"),
+    (["solve", "Y = 2*X", "X=1.2345678901234", "--for", "Y"], 0, "Y\t2.46914\nX\t1.2345678901234\n", ""),
 
     (["format", "3", "2.5", "0", "100", "1234.56789", "12345.678", "0.000123456", "999999.96",
       "1e6", "1000001", "0.0000005", "-1e15", "1e-120", "-0.5"], 0,
@@ -172,6 +178,126 @@ LIBRARY_CASES = [
     (["list"], 2, "", None),
 ]
 
+# A library whose equations file is 24 + 20 * 576 bytes, and one whose reference values file
+# is 257 * 64 bytes: both more than the file size limit of the cases below.
+MANY_EQUATIONS = "zelmo library 1\n" + "".join(
+    "equation\ntitle E%d\nid %d\ntext Y = %d * X\n" % (i, i, i) for i in range(20))
+MANY_REFERENCES = ("zelmo library 1\ncurrent 0\n\nequation\ntitle\nid 7\ntext Y = X\n\n" +
+                   "".join("reference 7 r%d = %d\n" % (i, i) for i in range(256)))
+FILE_SIZE_LIMIT = 4096
+NOT_A_FILE = "zelmo: '%s' is a device or a pipe, not a file\n"
+A_FOLDER = "zelmo: '%s' is a folder, not a file\n"
+LONGER = "zelmo: %s: longer than any library text; nothing was written\n"
+
+# Only regular files are read and written, reads are bounded, and a write that fails leaves
+# the old files as they were: (prepared, arguments, exit status, standard output, standard
+# error, where: None everywhere, "posix" or "windows"). Each case runs in a folder of its own
+# holding lib.txt and the library imported as victim.eqn and victim.ref, which must come out
+# unchanged, with no other file left beside them. Prepared: "fifo" makes pipe.eqn a FIFO,
+# "folder" makes the folder sub, "huge" a sparse huge.txt longer than any library text,
+# "limit" runs the tool under a file size limit of FILE_SIZE_LIMIT bytes.
+FILE_CASES = [
+    ("fifo", ["list", "pipe.eqn"], 1, "", NOT_A_FILE % "pipe.eqn", "posix"),
+    ("fifo", ["show", "pipe.eqn", "0"], 1, "", NOT_A_FILE % "pipe.eqn", "posix"),
+    ("fifo", ["export", "pipe.eqn"], 1, "", NOT_A_FILE % "pipe.eqn", "posix"),
+    ("fifo", ["solve", "--file", "pipe.eqn", "--index", "0"], 1, "", NOT_A_FILE % "pipe.eqn",
+     "posix"),
+    ("fifo", ["import", "pipe.eqn", "victim.eqn"], 1, "", NOT_A_FILE % "pipe.eqn", "posix"),
+    ("fifo", ["import", "lib.txt", "pipe.eqn"], 1, "", NOT_A_FILE % "pipe.eqn", "posix"),
+    (None, ["import", "/dev/zero", "victim.eqn"], 1, "", NOT_A_FILE % "/dev/zero", "posix"),
+    (None, ["import", "lib.txt", "/dev/full"], 1, "", NOT_A_FILE % "/dev/full", "posix"),
+    (None, ["list", "/dev/null"], 1, "", NOT_A_FILE % "/dev/null", "posix"),
+    (None, ["list", "NUL"], 1, "", NOT_A_FILE % "NUL", "windows"),
+    (None, ["export", "nul.eqn"], 1, "", NOT_A_FILE % "nul.eqn", "windows"),
+    (None, ["import", "lib.txt", "COM1"], 1, "", None, "windows"),
+    (None, ["import", "lib.txt", "nul.eqn"], 1, "", NOT_A_FILE % "nul.eqn", "windows"),
+    ("folder", ["list", "sub"], 1, "", A_FOLDER % "sub", None),
+    ("folder", ["show", "sub", "0"], 1, "", A_FOLDER % "sub", None),
+    ("folder", ["refs", "sub", "0"], 1, "", A_FOLDER % "sub", None),
+    ("folder", ["export", "sub"], 1, "", A_FOLDER % "sub", None),
+    ("folder", ["import", "sub", "victim.eqn"], 1, "", A_FOLDER % "sub", None),
+    ("folder", ["import", "lib.txt", "sub"], 1, "", A_FOLDER % "sub", None),
+    ("huge", ["import", "huge.txt", "victim.eqn"], 1, "", LONGER % "huge.txt", None),
+    ("limit", ["import", "many-equations.txt", "victim.eqn"], 1, "",
+     "zelmo: 'victim.eqn': the equations could not all be written; nothing was changed\n",
+     "posix"),
+    ("limit", ["import", "many-references.txt", "victim.eqn"], 1, "",
+     "zelmo: 'victim.eqn': the reference values could not all be written; nothing was changed\n",
+     "posix"),
+    # The same imports without the limit replace both files.
+    (None, ["import", "many-references.txt", "fresh.eqn"], 0, "", "", None),
+]
+
+
+def under_file_size_limit():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, resource.RLIM_INFINITY))
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+
+def run_file_case(program, windows, case):
+    """Runs one case of FILE_CASES; returns its problems."""
+    prepared, arguments, status, out, err, where = case
+    folder = tempfile.mkdtemp(prefix="zelmo-files-")
+    try:
+        for name, text in (("lib.txt", LIBRARY), ("many-equations.txt", MANY_EQUATIONS),
+                           ("many-references.txt", MANY_REFERENCES)):
+            with open(os.path.join(folder, name), "w", newline="") as f:
+                f.write(text)
+        subprocess.run(program + ["import", "lib.txt", "victim.eqn"], cwd=folder, check=True,
+                       capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        if prepared == "fifo":
+            os.mkfifo(os.path.join(folder, "pipe.eqn"))
+        elif prepared == "folder":
+            os.mkdir(os.path.join(folder, "sub"))
+        elif prepared == "huge":
+            with open(os.path.join(folder, "huge.txt"), "wb") as f:
+                f.write(b"zelmo library 1\n")
+                f.truncate(12 * 1024 ** 3)
+        before = {name: open(os.path.join(folder, name), "rb").read()
+                  for name in ("victim.eqn", "victim.ref")}
+        names = set(os.listdir(folder))
+        try:
+            done = subprocess.run(program + arguments, capture_output=True, cwd=folder,
+                                  stdin=subprocess.DEVNULL, timeout=60,
+                                  preexec_fn=under_file_size_limit if prepared == "limit" else None)
+        except subprocess.TimeoutExpired:
+            return ["still running after 60 seconds"]
+        problems = compare(done, status, out, err)
+        after = {name: open(os.path.join(folder, name), "rb").read() for name in before}
+        if after != before:
+            problems.append("victim.eqn or victim.ref changed")
+        left = set(os.listdir(folder)) - names - {"fresh.eqn", "fresh.ref"}
+        if left:
+            problems.append("left behind: %s" % ", ".join(sorted(left)))
+        if status == 0 and arguments[0] == "import":
+            exported = subprocess.run(program + ["export", arguments[2]], capture_output=True,
+                                      cwd=folder, stdin=subprocess.DEVNULL, timeout=60)
+            if exported.stdout.decode("latin-1") != open(
+                    os.path.join(folder, arguments[1]), newline="").read():
+                problems.append("the imported files do not export as the text")
+        return problems
+    finally:
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                os.rmdir(path)
+            else:
+                os.remove(path)
+        os.rmdir(folder)
+
+
+def compare(done, status, out, err):
+    actual_out = done.stdout.decode("latin-1").replace("\r\n", "\n")
+    actual_err = done.stderr.decode("latin-1").replace("\r\n", "\n")
+    problems = []
+    if done.returncode != status:
+        problems.append("exit status %d, expected %d" % (done.returncode, status))
+    if not matches(out, actual_out):
+        problems.append("stdout %r, expected %r" % (actual_out, out))
+    if not matches(err, actual_err):
+        problems.append("stderr %r, expected %r" % (actual_err, err))
+    return problems
+
 
 def matches(expected, actual):
     if expected is None:
@@ -203,15 +329,7 @@ def main():
     for (arguments, status, out, err), cwd in cases:
         done = subprocess.run(program + arguments, capture_output=True, stdin=subprocess.DEVNULL,
                               cwd=cwd)
-        actual_out = done.stdout.decode("latin-1").replace("\r\n", "\n")
-        actual_err = done.stderr.decode("latin-1").replace("\r\n", "\n")
-        problems = []
-        if done.returncode != status:
-            problems.append("exit status %d, expected %d" % (done.returncode, status))
-        if not matches(out, actual_out):
-            problems.append("stdout %r, expected %r" % (actual_out, out))
-        if not matches(err, actual_err):
-            problems.append("stderr %r, expected %r" % (actual_err, err))
+        problems = compare(done, status, out, err)
         if problems:
             failed += 1
             print("FAIL zelmo %s" % " ".join(repr(a) for a in arguments))
@@ -220,7 +338,16 @@ def main():
     for name in os.listdir(folder):
         os.remove(os.path.join(folder, name))
     os.rmdir(folder)
-    print("%d cases, %d failed" % (len(cases), failed))
+    here = "windows" if runner else "posix"
+    file_cases = [c for c in FILE_CASES if c[5] in (None, here)]
+    for case in file_cases:
+        problems = run_file_case(program, bool(runner), case)
+        if problems:
+            failed += 1
+            print("FAIL zelmo %s (%s)" % (" ".join(repr(a) for a in case[1]), case[0]))
+            for p in problems:
+                print("    " + p)
+    print("%d cases, %d failed" % (len(cases) + len(file_cases), failed))
     return 1 if failed else 0
 
 

@@ -147,4 +147,47 @@ TEST_F(LibraryTextTest, CarriageReturnLineEndsAndCommentsAreRead)
     EXPECT_STREQ(reinterpret_cast<const char *>(library.records[0].bytes + 64), "Y = X");
 }
 
+// Import reads no more than LIBRARY_TEXT_LIMIT: the text of the fullest record and reference,
+// every byte written as an escape and every line ended by CR LF, stays within the parts of
+// that bound.
+TEST_F(LibraryTextTest, TheFullestTextsStayWithinTheReadBound)
+{
+    Library library;
+    library.currentIndex = -2147483647 - 1;
+    LibraryRecord record = {};
+    memset(record.bytes, 0x01, TITLE_BYTES - 1);
+    WriteLittleEndian(record.bytes + TITLE_BYTES, 4294967295u);
+    memset(record.bytes + TITLE_BLOCK_BYTES, 0x01, EQUATION_TEXT_CHARS);
+    for (int s = 0; s < MAX_VARIABLES; s++)
+        memset(record.bytes + VALUE_BLOCK_OFFSET + FIELD_BYTES * s, 0x01, FIELD_CHARS);
+    // An equation text of many short lines: one more "text" line for every two characters.
+    LibraryRecord lines = record;
+    for (int i = 0; i + 1 < EQUATION_TEXT_CHARS; i += 3)
+        memcpy(lines.bytes + TITLE_BLOCK_BYTES + i + 1, "\r\n", 2);
+    LibraryReference reference = {};
+    WriteLittleEndian(reference.bytes, 4294967295u);
+    reference.bytes[REFERENCE_NAME_OFFSET] = '!';
+    memset(reference.bytes + REFERENCE_NAME_OFFSET + 1, 0x01, REFERENCE_NAME_CHARS - 1);
+    memset(reference.bytes + REFERENCE_VALUE_OFFSET, 0x01, REFERENCE_VALUE_CHARS);
+
+    auto length = [](const Library &l) {
+        std::string text;
+        FormatLibraryText(l, &text);
+        long long lines = 0;
+        for (char c : text)
+            lines += c == '\n';
+        return static_cast<long long>(text.size()) + lines;  // as with CR LF line ends
+    };
+    long long head = length(library);
+    EXPECT_LE(head, LIBRARY_HEAD_TEXT_BYTES);
+    for (const LibraryRecord &r : {record, lines}) {
+        Library one = library;
+        one.records.push_back(r);
+        EXPECT_LE(length(one) - head, LIBRARY_RECORD_TEXT_BYTES);
+    }
+    library.references.push_back(reference);
+    EXPECT_LE(length(library) - head, LIBRARY_REFERENCE_TEXT_BYTES);
+    EXPECT_GE(LIBRARY_TEXT_LIMIT, LIBRARY_RECORD_TEXT_BYTES * static_cast<long long>(MAX_LIBRARY_RECORDS));
+}
+
 }  // namespace

@@ -316,6 +316,38 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// A device's name (also with the extension that Confirm gives it) is no equations file: it is
+// treated as a name that cannot be opened, so the question comes and creating it then fails;
+// the page stays and the open file is kept.
+TEST_F(FilePage, DeviceNamesAreNamesThatCannotBeOpened)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Post(OPEN);
+    ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
+    for (const char *name : {"nul", "aux", "com1", "NUL.txt"}) {
+        SCOPED_TRACE(name);
+        SetWindowTextA(Control(FLE_NAME), name);
+        program.Post(OK);
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        ASSERT_NE(nullptr, seen.box);
+        EXPECT_EQ("File not found.  Do\nyou want to create it?", seen.text);
+        driver::PressButton(seen.box, IDYES);
+        ASSERT_TRUE(driver::WaitFor([&] { return !IsWindow(seen.box); }));
+        // Confirm has returned once the main window answers again.
+        DWORD_PTR ignored;
+        ASSERT_TRUE(SendMessageTimeoutA(program.main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored));
+        EXPECT_EQ(program.VisiblePage(), Page());
+        EXPECT_EQ(name, Name());
+        EXPECT_EQ(program.folder + "\\VOK.eqn", driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        EXPECT_EQ(std::vector<std::string>{" Beta"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
+    }
+    ASSERT_TRUE(program.CloseNormally());
+    std::string file;
+    ASSERT_TRUE(driver::ReadSettingFile(&file));
+    EXPECT_EQ(program.folder + "\\VOK.eqn", file);
+}
+
 // Paths longer than their 255 characters are refused: a folder too deep to enter stays
 // unentered, and a name that would make the path too long asks nothing and writes nothing.
 TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)

@@ -183,8 +183,9 @@ TEST_F(ZelmoWindow, AStartAfterACrashOnlyListsTheEquations)
     program.Kill();
 }
 
-// The remembered file is used only when it can be opened now: missing or held by another
-// program, the default file beside the program takes its place.
+// The remembered file is used only when it can be opened now as an equations file: missing,
+// held by another program, a device or a folder, the default file beside the program takes
+// its place.
 TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
 {
     WriteLibrary({beta, alpha}, 1);
@@ -197,6 +198,10 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
     } cases[] = {
         {"missing", false, program.folder + "\\gone.eqn"},
         {"held by another program", true, other},
+        {"a device", false, "NUL"},
+        {"a device with an extension", false, "C:\\nul.eqn"},
+        {"a serial port", false, "COM1"},
+        {"a folder", false, program.folder},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

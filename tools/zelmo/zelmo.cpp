@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,12 @@ int ReadAssignments(int argc, char **argv, bool allowFor)
             fprintf(stderr, "zelmo: a value field does not take '%s'\n", equal + 1);
             return EXIT_USAGE;
         }
+        // Cut to the field, the value would be another number.
+        if (strlen(equal + 1) > FIELD_CHARS) {
+            fprintf(stderr, "zelmo: '%s' is longer than the %d characters of a value field\n",
+                    equal + 1, FIELD_CHARS);
+            return EXIT_USAGE;
+        }
         CopyField(host.fields[row], equal + 1, FIELD_TEXT_BYTES - 1);
     }
     return 0;
@@ -285,14 +292,30 @@ int Format(int argc, char **argv)
     return 0;
 }
 
+// False after a message when path names a folder or a device: only a regular file is read
+// or written. A missing file is left to the command, which says so in its own words.
+bool IsFileOrMissing(const char *path, int &status)
+{
+    int kind = KindOfPath(path);
+    if (kind == PATH_FOLDER || kind == PATH_DEVICE) {
+        fprintf(stderr, "zelmo: '%s' is %s, not a file\n", path,
+                kind == PATH_FOLDER ? "a folder" : "a device or a pipe");
+        status = EXIT_FAILED;
+        return false;
+    }
+    return true;
+}
+
 // Names the equations file for the document operations; false after a message when the
-// path does not fit.
+// path does not fit or names no file.
 bool UseFile(const char *path, int &status)
 {
     if (strlen(path) >= PATH_BYTES) {
         status = Usage("the path is longer than 255 characters");
         return false;
     }
+    if (!IsFileOrMissing(path, status))
+        return false;
     strcpy(shellState.filePath, path);
     return true;
 }
@@ -422,8 +445,11 @@ int Refs(int argc, char **argv)
 
 int Export(int argc, char **argv)
 {
+    int status = 0;
     if (argc != 1)
         return Usage("export takes one equations file");
+    if (!IsFileOrMissing(argv[0], status))
+        return status;
     Library library;
     std::string problem, text;
     if (!ReadLibraryFiles(argv[0], &library, &problem)) {
@@ -440,29 +466,62 @@ int Export(int argc, char **argv)
     return 0;
 }
 
+// Reads a whole library text, no longer than any library text can be, into text.
+bool ReadLibraryTextFile(const char *path, std::string *text)
+{
+    int status;
+    if (!IsFileOrMissing(path, status))
+        return false;
+    DataFile file;
+    if (!OpenDataFile(&file, path, OPEN_FOR_READING)) {
+        fprintf(stderr, "zelmo: cannot open '%s'\n", path);
+        return false;
+    }
+    long long length = DataFileLength(&file);
+    bool read = length <= LIBRARY_TEXT_LIMIT;
+    if (!read)
+        fprintf(stderr, "zelmo: %s: longer than any library text; nothing was written\n", path);
+    try {
+        // The file may change while it is read: take only what comes back, at most its
+        // length at the open.
+        char chunk[65536];
+        long long at = 0;
+        while (read && at < length) {
+            int want = length - at < static_cast<long long>(sizeof chunk)
+                           ? static_cast<int>(length - at)
+                           : static_cast<int>(sizeof chunk);
+            int got = ReadDataFile(&file, at, chunk, want);
+            text->append(chunk, got);
+            at += got;
+            if (got < want)
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        fprintf(stderr, "zelmo: %s: too long to hold in memory; nothing was written\n", path);
+        read = false;
+    }
+    CloseDataFile(&file);
+    return read;
+}
+
 int Import(int argc, char **argv)
 {
+    int status = 0;
     if (argc != 2)
         return Usage("import takes a library text and an equations file");
-    FILE *in = fopen(argv[0], "rb");
-    if (in == nullptr) {
-        fprintf(stderr, "zelmo: cannot open '%s'\n", argv[0]);
-        return EXIT_FAILED;
-    }
     std::string text;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
-        text.append(chunk, n);
-    fclose(in);
+    if (!ReadLibraryTextFile(argv[0], &text))
+        return EXIT_FAILED;
     Library library;
     std::string problem;
     if (!ParseLibraryText(text.data(), text.size(), &library, &problem)) {
         fprintf(stderr, "zelmo: %s: %s; nothing was written\n", argv[0], problem.c_str());
         return EXIT_FAILED;
     }
+    if (!IsFileOrMissing(argv[1], status))
+        return status;
     if (!WriteLibraryFiles(argv[1], library, &problem)) {
-        fprintf(stderr, "zelmo: '%s': %s; nothing was written\n", argv[1], problem.c_str());
+        fprintf(stderr, "zelmo: '%s': %s\n", argv[1], problem.c_str());
         return EXIT_FAILED;
     }
     return 0;
