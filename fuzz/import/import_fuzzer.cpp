@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "documents/data_file.h"
 #include "documents/library_text.h"
 
 namespace {
@@ -27,15 +28,13 @@ const char OLD_LIBRARY[] =
 
 std::string ReadWhole(const char *path)
 {
-    std::string bytes;
-    FILE *f = fopen(path, "rb");
-    if (f == nullptr)
+    DataFile file;
+    if (!OpenDataFile(&file, path, OPEN_FOR_READING))
         return "(missing)";
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.append(chunk, n);
-    fclose(f);
+    std::string bytes(static_cast<size_t>(DataFileLength(&file)), '\0');
+    if (!bytes.empty())
+        ReadDataFile(&file, 0, &bytes[0], static_cast<int>(bytes.size()));
+    CloseDataFile(&file);
     return bytes;
 }
 
