@@ -24,6 +24,20 @@ private:
     std::vector<COLORREF> pixels_;
 };
 
+// The window's picture once the condition holds of it, else the last one taken when about
+// five seconds have passed. What a message draws reaches the screen only when the program
+// has gone back to waiting for messages, after it has answered that message: a picture taken
+// at once may still show the window as it was.
+template <class Condition> Snapshot PictureWhen(HWND window, Condition condition)
+{
+    Snapshot shot(window);
+    driver::WaitFor([&] {
+        shot = Snapshot(window);
+        return condition(shot);
+    });
+    return shot;
+}
+
 // The clipboard's text, or "<none>" when it holds no text; the bytes up to the first NUL.
 std::string ClipboardText();
 // Puts a text of the test's own on the clipboard.
