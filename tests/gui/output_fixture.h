@@ -13,30 +13,8 @@ namespace output_test {
 
 using namespace ids;
 
-// The page's client area as the screen shows it.
-class Snapshot {
-public:
-    explicit Snapshot(HWND window);
-    COLORREF At(int x, int y) const;
-    int width = 0, height = 0;
-
-private:
-    std::vector<COLORREF> pixels_;
-};
-
-// The window's picture once the condition holds of it, else the last one taken when about
-// five seconds have passed. What a message draws reaches the screen only when the program
-// has gone back to waiting for messages, after it has answered that message: a picture taken
-// at once may still show the window as it was.
-template <class Condition> Snapshot PictureWhen(HWND window, Condition condition)
-{
-    Snapshot shot(window);
-    driver::WaitFor([&] {
-        shot = Snapshot(window);
-        return condition(shot);
-    });
-    return shot;
-}
+using driver::PictureWhen;
+using driver::Snapshot;
 
 // The clipboard's text, or "<none>" when it holds no text; the bytes up to the first NUL.
 std::string ClipboardText();

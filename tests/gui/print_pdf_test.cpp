@@ -214,7 +214,8 @@ TEST_F(PrintToPdf, Graph)
     std::string shots = Environment("ZELMO_SCREENSHOTS");
     if (!shots.empty()) {
         CreateDirectoryA(shots.c_str(), nullptr);
-        Sleep(300);
+        // Once the axis is on the screen, the rest of the plot drawn with it is too.
+        EXPECT_TRUE(driver::ShowsColour(GraphPage(), 24, 100, RGB(0, 0, 0)));
         EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\graph-page.bmp"));
     }
     // Min, X name and Max share the line below the axis.

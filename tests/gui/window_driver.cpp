@@ -109,6 +109,51 @@ COLORREF ClientPixel(HWND window, int x, int y)
     return colour;
 }
 
+Snapshot::Snapshot(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    width = client.right;
+    height = client.bottom;
+    POINT corner = {0, 0};
+    ClientToScreen(window, &corner);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, corner.x, corner.y, SRCCOPY);
+    GdiFlush();
+    const unsigned *quads = static_cast<const unsigned *>(bits);
+    for (int i = 0; i < width * height; i++) {
+        unsigned q = quads[i];
+        pixels_.push_back(RGB((q >> 16) & 0xFF, (q >> 8) & 0xFF, q & 0xFF));
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+COLORREF Snapshot::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return CLR_INVALID;
+    return pixels_[y * width + x];
+}
+
+bool ShowsColour(HWND window, int x, int y, COLORREF colour)
+{
+    return WaitFor([&] { return ClientPixel(window, x, y) == colour; });
+}
+
 bool SaveWindowPicture(HWND window, const std::string &path)
 {
     RECT r;

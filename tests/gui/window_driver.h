@@ -26,6 +26,33 @@ bool ReadSettingOpen(DWORD *open);
 
 // A pixel of a window's client area, read from the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
+// A window's client area as the screen shows it.
+class Snapshot {
+public:
+    explicit Snapshot(HWND window);
+    COLORREF At(int x, int y) const;
+    int width = 0, height = 0;
+
+private:
+    std::vector<COLORREF> pixels_;
+};
+
+// The window's picture once the condition holds of it, else the last one taken when about
+// five seconds have passed. What a message draws reaches the screen only when the program
+// has gone back to waiting for messages, after it has answered that message: a picture taken
+// at once may still show the window as it was.
+template <class Condition> Snapshot PictureWhen(HWND window, Condition condition)
+{
+    Snapshot shot(window);
+    WaitFor([&] {
+        shot = Snapshot(window);
+        return condition(shot);
+    });
+    return shot;
+}
+// Waits for the pixel of a window's client area to have this colour on the screen.
+bool ShowsColour(HWND window, int x, int y, COLORREF colour);
+
 // The window as it is on the screen, saved as a 24-bit BMP file.
 bool SaveWindowPicture(HWND window, const std::string &path);
 

@@ -268,8 +268,8 @@ TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     program.Click(Variables(VAR_LABEL + 1), 40, 8);
-    ASSERT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(Variables(VAR_LABEL + 1), 60, 8) == YELLOW; }));
-    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(VAR_FIELD + 1), 40, 8));
+    ASSERT_TRUE(driver::ShowsColour(Variables(VAR_LABEL + 1), 60, 8, YELLOW));
+    EXPECT_TRUE(driver::ShowsColour(Variables(VAR_FIELD + 1), 40, 8, YELLOW));
     EXPECT_NE(YELLOW, driver::ClientPixel(Variables(VAR_LABEL), 60, 8));
     EXPECT_NE(YELLOW, driver::ClientPixel(Variables(VAR_FIELD), 40, 8));
 
@@ -281,7 +281,7 @@ TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
     SetWindowTextA(Variables(VAR_FIELD + 1), "4");
     program.DoubleClick(Variables(VAR_LABEL), 40, 8);
     EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == "9"; })) << FieldText(0);
-    EXPECT_EQ(YELLOW, driver::ClientPixel(Variables(VAR_LABEL), 60, 8));
+    EXPECT_TRUE(driver::ShowsColour(Variables(VAR_LABEL), 60, 8, YELLOW));
 
     // Save writes the fields into the record's value block; exit stores the index.
     program.Post(SAVE);
@@ -398,7 +398,9 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
 
     // Edit keeps the record's ID and re-sorts the entry.
     std::string zetaId = bytes.substr(24 + 2 * 576 + 60, 4);
-    program.Post(EDIT);
+    // Edit and Delete show the page that is on show already: sent, not posted, so that the
+    // page has taken them before an entry is chosen.
+    program.Send(EDIT);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
     SelectEntry(" Zeta");
     program.Post(OK);
@@ -415,7 +417,7 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
     EXPECT_EQ((std::vector<LRESULT>{2, 1, 0}), driver::ListData(EquationList()));
 
     // Delete asks first, then renumbers the entries after the deleted record.
-    program.Post(DELETE_);
+    program.Send(DELETE_);
     ASSERT_TRUE(ShowsPage("EqnDlg"));
     EXPECT_EQ(LB_ERR, SendMessageA(EquationList(), LB_GETCURSEL, 0, 0));
     program.Post(OK);
@@ -474,21 +476,24 @@ TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
         EXPECT_EQ(0, top.x);
     }
     // The open menu's button is a white box.
-    EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(GetDlgItem(program.main, FILE_MENU), 3, 12));
+    EXPECT_TRUE(driver::ShowsColour(GetDlgItem(program.main, FILE_MENU), 3, 12, RGB(255, 255, 255)));
 
     // The item under the pointer is drawn on the caption colour.
     HWND save = GetDlgItem(menu, SAVE);
     PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(30, 26));
-    EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(save, 50, 8) == GetSysColor(COLOR_ACTIVECAPTION); }));
+    EXPECT_TRUE(driver::ShowsColour(save, 50, 8, GetSysColor(COLOR_ACTIVECAPTION)));
     // Moving off the menu removes it.
     PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(200, 26));
-    EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(save, 50, 8) == RGB(255, 255, 255); }));
+    EXPECT_TRUE(driver::ShowsColour(save, 50, 8, RGB(255, 255, 255)));
 
     // A release on the separator posts 0: the menu closes and nothing happens.
     PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(30, 38));
     EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); }));
     EXPECT_EQ("VrsDlg", program.VisiblePageName());
-    EXPECT_NE(RGB(255, 255, 255), driver::ClientPixel(GetDlgItem(program.main, FILE_MENU), 3, 12));
+    // The button is drawn as it was before the menu opened.
+    EXPECT_TRUE(driver::WaitFor([&] {
+        return driver::ClientPixel(GetDlgItem(program.main, FILE_MENU), 3, 12) != RGB(255, 255, 255);
+    }));
 
     // A release outside (on the button that opened it) closes it and posts nothing.
     program.Post(HELP_MENU);
@@ -617,25 +622,47 @@ TEST_F(ZelmoWindow, PicturesOfThePages)
     CopyFileA(driver::FromUnixPath(SAMPLE_REF).c_str(), (program.folder + "\\VOK.ref").c_str(), FALSE);
     Launch();
     ASSERT_TRUE(ShowsPage("VrsDlg"));
+    // Each picture is taken once the screen shows the last thing drawn: the solved value in
+    // its field that was empty, the item under the pointer on the caption colour, the about
+    // page's white with its black texts. All drawn before is on the screen then too.
+    auto hasInk = [](const driver::Snapshot &shot) {
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++)
+                if (shot.At(x, y) == RGB(0, 0, 0))
+                    return true;
+        return false;
+    };
     SetWindowTextA(Variables(VAR_FIELD), "");
+    driver::PictureWhen(Variables(VAR_FIELD), [&](const driver::Snapshot &shot) { return !hasInk(shot); });
     program.Post(OK);
     ASSERT_TRUE(driver::WaitFor([&] { return FieldText(0) != ""; }));
-    Sleep(300);
+    EXPECT_TRUE(hasInk(driver::PictureWhen(Variables(VAR_FIELD), hasInk)));
     EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\variables-page.bmp"));
 
     program.Post(EQUATION_MENU);
     HWND menu = nullptr;
     ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
     ASSERT_TRUE(driver::WaitFor([&] { return GetDlgItem(menu, DELETE_) != nullptr; }));
-    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(20, 12));
-    Sleep(300);
+    POINT pointer = {20, 12};
+    HWND item = ChildWindowFromPoint(menu, pointer);
+    ASSERT_NE(menu, item);
+    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
+    MapWindowPoints(menu, item, &pointer, 1);
+    EXPECT_TRUE(driver::ShowsColour(item, 50, pointer.y, GetSysColor(COLOR_ACTIVECAPTION)));
     EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\equation-menu.bmp"));
     PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(20, 0xFFF0));
     ASSERT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); }));
 
     program.Post(ABOUT);
     ASSERT_TRUE(ShowsPage("AbtDlg"));
-    Sleep(300);
+    auto aboutDrawn = [&](const driver::Snapshot &shot) {
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++)
+                if (shot.At(x, y) == GetSysColor(COLOR_BTNFACE))
+                    return false;
+        return hasInk(shot);
+    };
+    EXPECT_TRUE(aboutDrawn(driver::PictureWhen(program.Page("AbtDlg"), aboutDrawn)));
     EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\about-page.bmp"));
     ASSERT_TRUE(program.CloseNormally());
 }
