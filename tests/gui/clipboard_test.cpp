@@ -21,7 +21,7 @@ protected:
         SetClipboardText("before");
         EXPECT_TRUE(program.ChooseFromMenu(FILE_MENU, COPY));
         // The command is posted: wait until it has replaced the test's text.
-        driver::WaitFor([] { return ClipboardText() != "before"; }, 2000);
+        driver::WaitFor([] { return ClipboardText() != "before"; });
         return ClipboardText();
     }
     static std::string Row(double x, double y)

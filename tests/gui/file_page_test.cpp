@@ -69,37 +69,92 @@ protected:
         return nullptr;
     }
     HWND Control(int id) const { return GetDlgItem(Page(), id); }
+    // Posts while the program's thread is held, so that it finds all the messages waiting
+    // when it goes on.
+    template <class Posts> void PostTogether(Posts posts) const
+    {
+        HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE,
+                                   GetWindowThreadProcessId(program.main, nullptr));
+        ASSERT_NE(nullptr, thread);
+        SuspendThread(thread);
+        CONTEXT context = {};
+        context.ContextFlags = CONTEXT_CONTROL;
+        GetThreadContext(thread, &context);  // returns once the thread has stopped
+        posts();
+        ResumeThread(thread);
+        CloseHandle(thread);
+    }
     std::string Folder() const { return driver::WindowText(Control(FLE_FOLDER)); }
     std::string Name() const { return driver::WindowText(Control(FLE_NAME)); }
 
-    // The texts of the list view's entries, marker included, read through memory lent in
-    // the program's own process.
+    // Memory lent in the program's own process, for the list view messages that take an item.
+    class Lent {
+    public:
+        explicit Lent(DWORD processId)
+            : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId))
+        {
+            if (process_ != nullptr)
+                at = static_cast<char *>(VirtualAllocEx(process_, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+        }
+        ~Lent()
+        {
+            if (at != nullptr)
+                VirtualFreeEx(process_, at, 0, MEM_RELEASE);
+            if (process_ != nullptr)
+                CloseHandle(process_);
+        }
+        void Put(size_t offset, const void *bytes, size_t size) const
+        {
+            WriteProcessMemory(process_, at + offset, bytes, size, nullptr);
+        }
+        void Get(size_t offset, void *bytes, size_t size) const
+        {
+            ReadProcessMemory(process_, at + offset, bytes, size, nullptr);
+        }
+        char *at = nullptr;
+
+    private:
+        HANDLE process_;
+    };
+
+    // The texts of the list view's entries, marker included.
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> entries;
         HWND list = Control(FLE_ENTRIES);
-        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                     program.processId);
-        if (list == nullptr || process == nullptr)
+        Lent lent(program.processId);
+        if (list == nullptr || lent.at == nullptr)
             return entries;
-        char *remote = static_cast<char *>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
         LRESULT count = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; i++) {
             LVITEMA item = {};
             item.mask = LVIF_TEXT;
             item.iItem = static_cast<int>(i);
-            item.pszText = remote + 1024;
+            item.pszText = lent.at + 1024;
             item.cchTextMax = 1024;
-            WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
-            SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(remote));
+            lent.Put(0, &item, sizeof item);
+            SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(lent.at));
             char text[1025] = "";
-            ReadProcessMemory(process, remote + 1024, text, 1024, nullptr);
+            lent.Get(1024, text, 1024);
             entries.push_back(text);
         }
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-        CloseHandle(process);
         return entries;
     }
+    bool Selected(int index) const
+    {
+        return SendMessageA(Control(FLE_ENTRIES), LVM_GETITEMSTATE, index, LVIS_SELECTED) != 0;
+    }
+    // No entry chosen: the next click on one chooses it anew.
+    void Deselect() const
+    {
+        Lent lent(program.processId);
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED;
+        lent.Put(0, &item, sizeof item);
+        SendMessageA(Control(FLE_ENTRIES), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lent.at));
+    }
+    // Waits until the page has handled what was posted to it so far.
+    void Settle() const { driver::Settle(Control(FLE_NAME)); }
     int IndexOf(const std::string &entry) const
     {
         std::vector<std::string> entries = Entries();
@@ -118,17 +173,34 @@ protected:
         int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
         program.Click(list, 40, 16 * (index - top) + 8);
     }
-    // Waits out the half second after a refill, then clicks and waits for the folder shown.
-    void Walk(const std::string &entry, const std::string &folder)
+    // Clicks on an entry once the list takes clicks again after its refill, until done()
+    // holds. The list shows nothing of its half second: a click that comes within it only
+    // chooses the entry, so it is handled, taken back and made again.
+    template <class Done> bool ClickWhenReady(const std::string &entry, Done done) const
     {
-        Sleep(600);
-        ClickEntry(entry);
-        ASSERT_TRUE(driver::WaitFor([&] { return Folder() == folder; }))
+        return driver::WaitFor(
+            [&] {
+                ClickEntry(entry);
+                int index = IndexOf(entry);
+                // Chosen, or acted on already (a refill chooses nothing).
+                driver::WaitFor([&] { return Selected(index) || done(); });
+                Settle();
+                if (done())
+                    return true;
+                Deselect();
+                return false;
+            },
+            10000);
+    }
+    // A click on a folder's entry, and the folder shown.
+    void Walk(const std::string &entry, const std::string &folder) const
+    {
+        ASSERT_TRUE(ClickWhenReady(entry, [&] { return Folder() == folder; }))
             << Folder() << " for " << entry << " at " << IndexOf(entry) << " of " << Entries().size();
     }
-    void Up(const std::string &folder)
+    // Up takes clicks at any time.
+    void Up(const std::string &folder) const
     {
-        Sleep(600);
         program.Click(Control(FLE_UP), 5, 5);
         ASSERT_TRUE(driver::WaitFor([&] { return Folder() == folder; })) << Folder();
     }
@@ -175,29 +247,33 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
 
     // The entries are drawn by the page: the folder icon at 4 pixels, the name on white.
     HWND list = Control(FLE_ENTRIES);
-    EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(list, 8, 10) == RGB(255, 208, 64); }))
-        << std::hex << driver::ClientPixel(list, 8, 10);
-    EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(list, 200, 8));
+    EXPECT_TRUE(driver::ShowsColour(list, 8, 10, RGB(255, 208, 64))) << std::hex << driver::ClientPixel(list, 8, 10);
+    EXPECT_TRUE(driver::ShowsColour(list, 200, 8, RGB(255, 255, 255)));
     // The name row on the face colour, the folder band white between its lines.
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), driver::ClientPixel(Page(), 2, 10));
-    EXPECT_EQ(RGB(0, 0, 0), driver::ClientPixel(Page(), 100, 22));
-    EXPECT_EQ(RGB(255, 255, 255), driver::ClientPixel(Page(), 2, 30));
-    EXPECT_EQ(RGB(0, 0, 0), driver::ClientPixel(Page(), 100, 43));
+    EXPECT_TRUE(driver::ShowsColour(Page(), 2, 10, GetSysColor(COLOR_BTNFACE)));
+    EXPECT_TRUE(driver::ShowsColour(Page(), 100, 22, RGB(0, 0, 0)));
+    EXPECT_TRUE(driver::ShowsColour(Page(), 2, 30, RGB(255, 255, 255)));
+    EXPECT_TRUE(driver::ShowsColour(Page(), 100, 43, RGB(0, 0, 0)));
 
     // A click within half a second of a refill does nothing; a later one enters the folder.
+    // The click on the first entry, \alpha, posted right behind the one on Up comes within
+    // that half second however loaded the machine: both wait for the program together, and
+    // it takes posted messages before the timer's.
     Walk("\\Sub", treeShown + "\\Sub");
     EXPECT_TRUE(Entries().empty());
-    Up(treeShown);
-    ClickEntry("\\alpha");
-    Sleep(300);
+    ASSERT_EQ("\\alpha", expected[0]);
+    PostTogether([&] {
+        program.Click(Control(FLE_UP), 5, 5);
+        program.Click(list, 40, 8);
+    });
+    ASSERT_TRUE(driver::WaitFor([&] { return Folder() == treeShown && Selected(0); })) << Folder();
+    Settle();
     EXPECT_EQ(treeShown, Folder());
     Walk("\\Old.eqn", treeShown + "\\Old.eqn");
     Up(treeShown);
 
     // An equations file goes into the name field.
-    Sleep(600);
-    ClickEntry("]Equations.eqn");
-    EXPECT_TRUE(driver::WaitFor([&] { return Name() == "Equations.eqn"; })) << Name();
+    EXPECT_TRUE(ClickWhenReady("]Equations.eqn", [&] { return Name() == "Equations.eqn"; })) << Name();
     EXPECT_EQ(treeShown, Folder());
 
     // Up to the root, then the drive list, which up shows again; a drive lists its root.
@@ -210,9 +286,8 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
     ASSERT_FALSE(drives.empty());
     EXPECT_EQ(drives, Entries());
     EXPECT_EQ("", Name());
-    Sleep(600);
     program.Click(Control(FLE_UP), 5, 5);
-    Sleep(100);
+    Settle();
     EXPECT_EQ("\\My Computer", Folder());
     EXPECT_EQ(drives, Entries());
     Walk(drives[0], drives[0].substr(1, 2) + "\\");
@@ -286,8 +361,10 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
     driver::PressButton(seen.box, IDYES);
+    // The page ends once the file is made and the program has returned home. (The file page
+    // has no name among the driver's pages: while it shows, no page of a name is visible.)
+    ASSERT_TRUE(driver::WaitFor([&] { return Page() == nullptr; }));
     ASSERT_TRUE(ShowsPage(""));
-    EXPECT_EQ(nullptr, Page());
     std::string bytes = driver::ReadFileBytes(tree + "\\fresh.eqn");
     ASSERT_EQ(24u, bytes.size());
     EXPECT_EQ(std::string("VOK DATA\r\n\x1a", 11), bytes.substr(0, 11));
@@ -309,7 +386,7 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
     driver::PressButton(seen.box, IDYES);
-    Sleep(200);
+    Settle();
     EXPECT_EQ(program.VisiblePage(), Page());
     CloseHandle(held);
     EXPECT_EQ(driver::EquationsFile({beta}, 0), driver::ReadFileBytes(program.folder + "\\VOK.eqn"));
@@ -359,33 +436,43 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     std::wstring wider = wide + L"\\";
     for (char c : deeper)
         wider += static_cast<wchar_t>(c);
+    std::wstring file = wide + L"\\x.eqn";
     // The scratch folder's removal does not reach this deep: take them away first.
     RemoveDirectoryW(wider.c_str());
+    DeleteFileW(file.c_str());
     RemoveDirectoryW(wide.c_str());
     ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(wider.c_str(), nullptr));
+    driver::WriteFileBytes(tree + "\\" + deep + "\\x.eqn", driver::EquationsFile({beta}, 0));
 
     ASSERT_TRUE(program.Launch());
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     OpenTree();
     Walk("\\" + deep, treeShown + "\\" + deep);
-    EXPECT_EQ((std::vector<std::string>{"\\" + deeper}), Entries());
-    Sleep(600);
+    const std::vector<std::string> entries = {"\\" + deeper, "]x.eqn"};
+    EXPECT_EQ(entries, Entries());
+    // The file's name in the field tells that the list takes clicks; the click on the
+    // folder then is refused.
+    ASSERT_TRUE(ClickWhenReady("]x.eqn", [&] { return Name() == "x.eqn"; })) << Name();
     ClickEntry("\\" + deeper);
-    Sleep(400);
+    ASSERT_TRUE(driver::WaitFor([&] { return Selected(0); }));
+    Settle();
     EXPECT_EQ(treeShown + "\\" + deep, Folder());
-    EXPECT_EQ((std::vector<std::string>{"\\" + deeper}), Entries());
+    EXPECT_EQ(entries, Entries());
 
+    // A question would be on show once OK has been handled.
     SetWindowTextA(Control(FLE_NAME), std::string(127, 'n').c_str());
     program.Post(OK);
-    EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 500).box);
+    Settle();
+    EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 0).box);
     EXPECT_EQ(program.VisiblePage(), Page());
 
     // An empty name, or one that is all extension, makes no file either.
     for (const char *name : {"", ".eqn"}) {
         SetWindowTextA(Control(FLE_NAME), name);
         program.Post(OK);
-        EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 300).box) << name;
+        Settle();
+        EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 0).box) << name;
     }
     EXPECT_EQ(program.VisiblePage(), Page());
 
@@ -393,6 +480,7 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     Up(treeShown);
     ASSERT_TRUE(program.CloseNormally());
     RemoveDirectoryW(wider.c_str());
+    DeleteFileW(file.c_str());
     RemoveDirectoryW(wide.c_str());
 }
 

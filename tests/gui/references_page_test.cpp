@@ -130,7 +130,7 @@ TEST_F(ReferencesPage, AddChangeAndDeleteKeepFileAndBothListsInStep)
                   {Control(REF_TITLE), 1, 1, white}, {Control(REF_NAME), 4, 4, white}, {Control(REF_ENTRIES), 4, 140, white}};
     for (const Pixel &p : pixels) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
-        EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(p.window, p.x, p.y) == p.colour; }, 1000))
+        EXPECT_TRUE(driver::ShowsColour(p.window, p.x, p.y, p.colour))
             << std::hex << driver::ClientPixel(p.window, p.x, p.y);
     }
 

@@ -154,6 +154,20 @@ bool ShowsColour(HWND window, int x, int y, COLORREF colour)
     return WaitFor([&] { return ClientPixel(window, x, y) == colour; });
 }
 
+void Settle(HWND edit)
+{
+    // Messages sent to the program come before those posted: the flag is cleared by one sent
+    // and set by one posted, twice, so that what the first handling posted comes before the
+    // second flag.
+    for (int round = 0; round < 2; round++) {
+        SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+        PostMessageA(edit, EM_SETMODIFY, TRUE, 0);
+        EXPECT_TRUE(WaitFor([&] { return SendMessageA(edit, EM_GETMODIFY, 0, 0) != 0; }, 10000))
+            << "the program did not come to a message posted to it";
+    }
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+}
+
 bool SaveWindowPicture(HWND window, const std::string &path)
 {
     RECT r;

@@ -56,6 +56,12 @@ bool ShowsColour(HWND window, int x, int y, COLORREF colour);
 // The window as it is on the screen, saved as a 24-bit BMP file.
 bool SaveWindowPicture(HWND window, const std::string &path);
 
+// Waits until the program has handled every message posted to it so far, and those it posted
+// itself while handling them: a message posted behind them sets the modify flag of one of its
+// edit controls, which the program never reads. Within a message box's loop, the box is
+// there once this returns.
+void Settle(HWND edit);
+
 // A message box of the program (caption "VOK").
 MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds = 5000);
 

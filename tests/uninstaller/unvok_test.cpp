@@ -3,6 +3,8 @@
 
 #include "tests/support/desktop_driver.h"
 
+#include <stdlib.h>
+
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -198,18 +200,17 @@ Ink InkOnScreen(HWND window)
     return ink;
 }
 
-// The same, once the window has painted: two equal readings in a row.
-Ink PaintedInkOnScreen(HWND window)
+// The same, once the screen shows ink of about the size wanted (within a pixel), else the
+// last reading when the wait is over. What a window draws reaches the screen only after the
+// program has gone back to waiting for messages.
+Ink InkOnScreenLike(HWND window, const Ink &wanted)
 {
-    Ink last = InkOnScreen(window);
-    for (int i = 0; i < 100; ++i) {
-        Sleep(50);
-        Ink now = InkOnScreen(window);
-        if (now.Width() > 0 && now.Width() == last.Width() && now.Height() == last.Height())
-            return now;
-        last = now;
-    }
-    return last;
+    Ink shown;
+    driver::WaitFor([&] {
+        shown = InkOnScreen(window);
+        return abs(shown.Width() - wanted.Width()) <= 1 && abs(shown.Height() - wanted.Height()) <= 1;
+    });
+    return shown;
 }
 
 HFONT MakeDialogFont()
@@ -290,14 +291,13 @@ DWORD PressOkAndWait(const Process &unvok, HWND dialog)
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_FALSE(IsWindowEnabled(ok));
     EXPECT_FALSE(IsWindowEnabled(cancel));
-    // Neither Escape nor Enter ends the wait early.
+    // Neither Escape nor Enter ends the wait early. Posted now, the keys come before the
+    // timer that ends the wait: the program takes posted messages first.
     PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 0);
-    Sleep(1000);
-    EXPECT_TRUE(unvok.Running()) << "closed before its two seconds";
     DWORD code = unvok.WaitExit(10000);
     DWORD elapsed = GetTickCount() - pressed;
-    EXPECT_GE(elapsed, 1800u);
+    EXPECT_GE(elapsed, 1800u) << "closed before its two seconds";
     EXPECT_LE(elapsed, 6000u);
     return code;
 }
@@ -484,10 +484,10 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
     HFONT dialogFont = MakeDialogFont();
     const char *line = controls[2].text;
     HWND lastLine = GetWindow(GetWindow(GetWindow(dialog, GW_CHILD), GW_HWNDNEXT), GW_HWNDNEXT);
-    Ink shown = PaintedInkOnScreen(lastLine);
     Ink wanted = InkOfText(line, dialogFont), system = InkOfText(line, NULL);
     DeleteObject(dialogFont);
     ASSERT_NE(wanted.Width(), system.Width()) << "the two fonts cannot be told apart here";
+    Ink shown = InkOnScreenLike(lastLine, wanted);
     EXPECT_NEAR(shown.Width(), wanted.Width(), 1);
     EXPECT_NEAR(shown.Height(), wanted.Height(), 1);
 
