@@ -71,6 +71,10 @@ void ForgetEvaluationPlan();
 void EvaluateEquationByBytes();
 
 void SolveEquation();
+// The solver's bisection step, shared with the benchmark's copies of the search: the next
+// point between the bracket's ends, and whether the bracket is narrow enough to stop.
+double BisectionMidpoint(double low, double high);
+bool BracketIsNarrow(double low, double high);
 
 // At most 12 characters and a NUL into text, which holds at least 16 bytes.
 void FormatNumber(char *text, double v);

@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/recording_host.h"
 #include "worksheet/value_memory.h"
@@ -141,9 +142,188 @@ TEST_F(SolverTest, AJumpIsAnsweredAndWarnedOf)
     EXPECT_STREQ("X", workArea.valueMemory[0].name);  // still remembered
     EXPECT_LT(fabs(ReadLeadingNumber(Field(1).c_str())), 1e-6);
 
-    // A step that the bisection closes on is a jump too.
-    Solve("Y = ABS(X) / X", {"0", "5"}, 1);
+    // A step that the bisection closes on is a jump too (ABS(X)/X steps from -1 to 1).
+    Solve("Y = ABS(X) / X", {"-0.5", "5"}, 1);
     ASSERT_EQ(1u, state.host.messages.size());
+}
+
+// The shown answer against the true root: the display text of the root, or a text at most
+// one unit of its last shown digit away.
+::testing::AssertionResult ShowsRoot(const std::string &shown, double root)
+{
+    char expected[FIELD_BYTES];
+    FormatNumber(expected, root);
+    if (shown == expected)
+        return ::testing::AssertionSuccess();
+    const char *text = shown.c_str();
+    const char *dot = strchr(text, '.');
+    const char *e = strpbrk(text, "eE");
+    int decimals = 0;
+    if (dot != nullptr)
+        decimals = static_cast<int>((e != nullptr ? e : text + strlen(text)) - dot - 1);
+    int exponent = e != nullptr ? atoi(e + 1) : 0;
+    double unit = pow(10.0, exponent - decimals);
+    if (!shown.empty() && fabs(ReadLeadingNumber(text) - root) <= unit * 1.000001)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shows " << shown << ", the root is " << expected;
+}
+
+struct RootCase {
+    std::string text;
+    std::vector<std::string> fields;  // in variable order; the solved one as its start
+    int selected;
+    double root;
+};
+
+// Where the search brackets a sign change of a continuous relation, the answer shows the
+// root to its last digit, whatever the magnitudes of target, variables and coefficients.
+TEST_F(SolverTest, SmallAndLargeQuantitiesAreSolvedToTheShownDigits)
+{
+    std::vector<RootCase> cases = {
+        {"I = U / R", {"2E-6", "5", "1E6"}, 2, 2.5e6},
+        {"F = 6.674E-11 * M1 * M2 / R^2", {"1E-9", "1000", "1000", ""}, 3, sqrt(66740.0)},
+        {"T = 2 * 3.14159 * SQR(L*C)", {"1E-6", "1E-3", ""}, 2,
+         (1e-6 / (2 * 3.14159)) * (1e-6 / (2 * 3.14159)) / 1e-3},
+        {"Y = 1E-12 * (X - 5)", {"0", ""}, 1, 5},
+        {"Y = A*1E-300", {"1E-300", ""}, 1, 1},
+        {"Y = X * 1E30", {"1", ""}, 1, 1e-30},
+        {"C = Q / U", {"4.7E-9", "2.35E-8", ""}, 2, 5},
+        {"Y = 2 * A + 1", {"7", ""}, 1, 3},
+    };
+    // Coefficients, targets and roots from 1e-300 to 1e300, and targets of 0.
+    const int exponents[] = {-300, -200, -100, -30, -12, -6, 0, 6, 12, 30, 100, 200, 300};
+    for (int x : exponents) {
+        std::string p = "1E" + std::to_string(x);
+        cases.push_back({"Y = A * X", {"3" + p.substr(1), p, ""}, 2, 3});
+        cases.push_back({"Y = A * X^2", {"4" + p.substr(1), p, ""}, 2, 2});
+        cases.push_back({"Y = A * (X - 2)", {"0", p, ""}, 2, 2});
+        cases.push_back({"Y = A * (X - 0.37) * (X + 40)", {"0", p, "1"}, 2, 0.37});
+        cases.push_back({"Y = A * SQR(X) - A", {"0", p, "9"}, 2, 1});
+        if (x <= 0)  // a root of that magnitude: the search's bracket holds it
+            cases.push_back({"Y = X * A", {"2", "", "1E" + std::to_string(-x)}, 1, 2 * pow(10.0, x)});
+    }
+    for (const RootCase &c : cases) {
+        SCOPED_TRACE(c.text + " with " + c.fields[0] + ", " + c.fields[1]);
+        ASSERT_EQ(1, state.Load(c.text));
+        for (size_t i = 0; i < c.fields.size(); i++)
+            state.host.rows[i].field = c.fields[i];
+        e.selectedVariable = c.selected;
+        state.host.messages.clear();
+        long before = evaluationCount;
+        SolveEquation();
+        EXPECT_LE(evaluationCount - before, 158);
+        EXPECT_TRUE(ShowsRoot(Field(c.selected), c.root));
+        EXPECT_TRUE(state.host.messages.empty()) << state.host.messages[0];
+    }
+}
+
+struct JumpCase {
+    const char *text;
+    const char *first;
+    const char *second;
+    const char *answer;  // nullptr: not compared
+    bool warns;
+};
+
+// The jump warning speaks for a pole or a step, not for an answer as close as a double gets.
+TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
+{
+    const JumpCase cases[] = {
+        {"Y = 1E10*SIN(X)", "0", "3", "-6.28319", false},
+        {"Y = 2E11 * (X*X - 2)", "0", "", "1.41421", false},
+        {"Y = 1E300 * (X - 1.5)", "0", "", "1.5", false},
+        {"Y = 1E-300 * (X*X*X - 2)", "0", "", "1.25992", false},
+        {"Y = TAN(X)", "0", "1.5", "15.708", false},
+        // 0/0 is 0: X = 0 is an exact solution of the relation as computed.
+        {"Y = ABS(X) / X", "0", "5", "0", false},
+        {"Y = 1 / X", "0", "5", nullptr, true},
+        {"Y = 1 / (X - 2)", "0", "5", nullptr, true},
+        {"Y = ABS(X) / X", "-0.5", "5", nullptr, true},
+        {"Y = 3 + ABS(X - 7) / (X - 7)", "3.5", "5", nullptr, true},
+    };
+    for (const JumpCase &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " = " + c.first);
+        long before = evaluationCount;
+        Solve(c.text, {c.first, c.second}, 1);
+        EXPECT_LE(evaluationCount - before, 158);
+        if (c.answer != nullptr) {
+            EXPECT_EQ(c.answer, Field(1));
+        }
+        EXPECT_NE("", Field(1));
+        if (c.warns) {
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_EQ(0u, state.host.messages[0].find("The equation may jump at\nthis value:"))
+                << state.host.messages[0];
+        } else {
+            EXPECT_TRUE(state.host.messages.empty()) << state.host.messages[0];
+        }
+    }
+}
+
+// A relation that cannot be computed where the search goes says so, in numbers.
+TEST_F(SolverTest, ASearchThatMeetsNoComputableValueSaysSo)
+{
+    Solve("Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1);
+    ASSERT_EQ(1u, state.host.messages.size());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        state.host.messages[0], m,
+        std::regex("The equation could not be\ncomputed in the range\n(-?[0-9]+) to (-?[0-9]+)\\.")))
+        << state.host.messages[0];
+    EXPECT_NEAR(52428.8, fabs(atof(m[1].str().c_str()) - atof(m[2].str().c_str())), 1.0);
+    EXPECT_EQ("", Field(1));
+
+    // A start beyond the largest double: no range to name.
+    Solve("Y = X * X", {"-4", "1E999"}, 1);
+    ASSERT_EQ(1u, state.host.messages.size());
+    EXPECT_EQ("No solution found: the search\nwent beyond the largest\nnumbers.",
+              state.host.messages[0]);
+    EXPECT_EQ("1E999", Field(1));
+
+    // Undefined in the middle of the bracket: the nearer end, and a warning without "nan".
+    Solve("Y = X + 0 * EXP(1000 / (X * X))", {"0", "5"}, 1);
+    ASSERT_EQ(1u, state.host.messages.size());
+    EXPECT_EQ("The equation may jump at\nthis value: the right side\ncannot be computed near it.",
+              state.host.messages[0]);
+    EXPECT_EQ(std::string::npos, Field(1).find("nan"));
+
+    for (const std::string &message : state.host.messages) {
+        EXPECT_EQ(std::string::npos, message.find("nan"));
+        EXPECT_EQ(std::string::npos, message.find("inf"));
+    }
+}
+
+// The bisection's midpoint: the plain midpoint for ends of one magnitude, so that decimal
+// brackets split as before; zero between ends of two signs; else the middle of the doubles.
+TEST(BisectionMidpointTest, HalvesValuesOrDoublesAsTheEndsNeed)
+{
+    EXPECT_EQ(3.2, BisectionMidpoint(2.4, 4.0));
+    EXPECT_EQ(3.0, BisectionMidpoint(2.8, 3.2));
+    EXPECT_EQ((2.4 + 3.2) * 0.5, BisectionMidpoint(3.2, 2.4));
+    EXPECT_EQ(0.0, BisectionMidpoint(-0.6, 1.0));
+    EXPECT_EQ(0.0, BisectionMidpoint(1e300, -1e-300));
+    // One end zero or the two far apart: the number of doubles between them halves.
+    double m = BisectionMidpoint(0.0, 1.0);
+    EXPECT_GT(m, 1e-160);
+    EXPECT_LT(m, 1e-150);
+    m = BisectionMidpoint(1e-300, 1e300);
+    EXPECT_GT(m, 0.1);
+    EXPECT_LT(m, 10);
+    m = BisectionMidpoint(-1e-300, -1e300);
+    EXPECT_LT(m, -0.1);
+    EXPECT_GT(m, -10);
+    // Neighbouring doubles have nothing between them.
+    double next = nextafter(1e-30, 1.0);
+    m = BisectionMidpoint(1e-30, next);
+    EXPECT_TRUE(m == 1e-30 || m == next);
+    EXPECT_DOUBLE_EQ(1.6e308, BisectionMidpoint(1.5e308, 1.7e308));  // no overflow
+
+    // Narrow: the width against the smaller end's magnitude; never across zero.
+    EXPECT_TRUE(BracketIsNarrow(3.0, 3.0 + 1e-12));
+    EXPECT_FALSE(BracketIsNarrow(3.0, 3.0 + 1e-11));
+    EXPECT_TRUE(BracketIsNarrow(-1e-300, -1e-300 * (1 + 1e-13)));
+    EXPECT_FALSE(BracketIsNarrow(-1e-300, 1e-300));
+    EXPECT_FALSE(BracketIsNarrow(0.0, 4.9e-324));
 }
 
 TEST_F(SolverTest, AnEquationWithoutVariablesIsLeftAlone)
