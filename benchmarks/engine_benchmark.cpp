@@ -38,6 +38,10 @@ struct Case {
     std::vector<const char *> valueTexts;
     int solveFor;
     double (*native)(const double *v);
+    // muparser's optimizer rewrites a constant times a group into a sum of products, whose
+    // values differ in the last bits and so take the search elsewhere; where it would,
+    // muparser computes the right side as written.
+    bool muparserAsWritten;
 };
 
 // The C++ forms, inlined into their benchmark loops through the templates below.
@@ -70,15 +74,37 @@ struct Polynomial {
     }
 };
 
+// Small quantities, where the absolute closeness of the bisection used to stop far from
+// the root. The engine's square root takes a negative argument as 0; so do these.
+struct MicroAmpere {
+    static double Native(const double *v) { return v[1] / v[2]; }
+};
+struct Gravitation {
+    static double Native(const double *v) { return 6.674e-11 * v[1] * v[2] / pow(v[3], 2.0); }
+};
+struct LcPeriod {
+    static double Native(const double *v)
+    {
+        double lc = v[1] * v[2];
+        return 2 * 3.14159 * (lc < 0 ? 0.0 : sqrt(lc));
+    }
+};
+struct TinySlope {
+    static double Native(const double *v) { return 1e-12 * (v[1] - 5); }
+};
+struct TinyCoefficient {
+    static double Native(const double *v) { return v[1] * 1e-300; }
+};
+
 std::vector<Case> cases;
 
 template <class C>
 void AddCase(const char *name, const char *text, const char *muparserRightSide,
              std::vector<const char *> variables, std::vector<const char *> valueTexts,
-             int solveFor)
+             int solveFor, bool muparserAsWritten = false)
 {
     cases.push_back({name, text, muparserRightSide, std::move(variables), std::move(valueTexts),
-                     solveFor, &C::Native});
+                     solveFor, &C::Native, muparserAsWritten});
 }
 
 void DefineCases()
@@ -101,6 +127,17 @@ void DefineCases()
     AddCase<Polynomial>("Polynomial", "Y = 0.5 * X^4 - 3 * X^3 + 2.5 * X^2 - 7 * X + 12",
                         "0.5 * X^4 - 3 * X^3 + 2.5 * X^2 - 7 * X + 12", {"Y", "X"}, {"100", ""},
                         1);
+    AddCase<MicroAmpere>("MicroAmpere", "I = U / R", "U / R", {"I", "U", "R"},
+                         {"2E-6", "5", "1E6"}, 2);
+    AddCase<Gravitation>("Gravitation", "F = 6.674E-11 * M1 * M2 / R^2",
+                         "6.674E-11 * M1 * M2 / R^2", {"F", "M1", "M2", "R"},
+                         {"1E-9", "1000", "1000", ""}, 3);
+    AddCase<LcPeriod>("LcPeriod", "T = 2 * 3.14159 * SQR(L*C)", "2 * 3.14159 * sqrt(max(L*C, 0))",
+                      {"T", "L", "C"}, {"1E-6", "1E-3", ""}, 2);
+    AddCase<TinySlope>("TinySlope", "Y = 1E-12 * (X - 5)", "1E-12 * (X - 5)", {"Y", "X"},
+                       {"0", ""}, 1, true);
+    AddCase<TinyCoefficient>("TinyCoefficient", "Y = A*1E-300", "A*1E-300", {"Y", "A"},
+                             {"1E-300", ""}, 1);
 }
 
 // The variables page as fixed records: the fields keep the texts typed before the solve,
@@ -172,14 +209,22 @@ void SetUpParser(mu::Parser &parser, const Case &c, std::vector<double> &v)
 {
     for (size_t i = 0; i < c.variables.size(); i++)
         parser.DefineVar(c.variables[i], &v[i]);
+    if (c.muparserAsWritten)
+        parser.EnableOptimizer(false);
     parser.SetExpr(c.muparserRightSide);
 }
+
+// How the bisection stops: as the solver does now (a midpoint on the target, or a bracket
+// narrow against its ends' magnitude, halved in the order of the doubles where its ends
+// differ in magnitude), or by the earlier rule (the two sides closer than 1e-9, plain
+// midpoints), for the evaluation counts before and after.
+enum StoppingRule { SHOWN_DIGITS, ABSOLUTE_CLOSENESS };
 
 // The solver's numeric search (first phase, bracket search, bisection) over any
 // evaluation of the right side as a function of x; the engine's constants and steps.
 // Returns the number of evaluations, or -1 when no bracket was found.
 template <class Evaluate>
-int Search(Evaluate evaluate, double &x, double target)
+int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS)
 {
     int evaluations = 0;
     auto value = [&] {
@@ -199,15 +244,20 @@ int Search(Evaluate evaluate, double &x, double target)
             c = 2.0;
         }
         double d2 = value() - target;
-        if (d1 != d2)
-            x = x + c * d1 / (d1 - d2);
+        if (d1 != d2) {
+            double next = x + c * d1 / (d1 - d2);
+            if (rule == SHOWN_DIGITS && !isfinite(next))
+                break;
+            x = next;
+        }
     }
     double x0 = x, step = 0.1;
-    bool above = value() > target;
+    double r0 = value(), r = r0;
+    bool above = r0 > target;
     bool found = false;
     for (int pass = 0; pass < 20 && !found; pass++) {
         x = x0 + step;
-        double r = value();
+        r = value();
         if (above ? r < target : r > target) {
             found = true;
             break;
@@ -223,15 +273,51 @@ int Search(Evaluate evaluate, double &x, double target)
     if (!found)
         return -1;
     double low = above ? x : x0, high = above ? x0 : x;
+    if (rule == ABSOLUTE_CLOSENESS) {
+        for (int pass = 0; pass < 99; pass++) {
+            x = (low + high) * 0.5;
+            double v = value();
+            if (fabs(v - target) < 1e-9)
+                break;
+            if (v < target)
+                low = x;
+            if (v > target)
+                high = x;
+        }
+        return evaluations;
+    }
+    double lowDifference = (above ? r : r0) - target, highDifference = (above ? r0 : r) - target;
+    int passes = 0;
+    bool met = false;
     for (int pass = 0; pass < 99; pass++) {
-        x = (low + high) * 0.5;
-        double r = value();
-        if (fabs(r - target) < 1e-9)
+        if (BracketIsNarrow(low, high))
             break;
-        if (r < target)
+        double m = BisectionMidpoint(low, high);
+        if (m == low || m == high)
+            break;
+        x = m;
+        double d = value() - target;
+        passes++;
+        if (d == 0.0) {
+            met = true;
+            break;
+        }
+        if (d < 0.0) {
             low = x;
-        if (r > target)
+            lowDifference = d;
+        } else if (d > 0.0) {
             high = x;
+            highDifference = d;
+        } else {
+            break;
+        }
+    }
+    if (!met) {
+        double best = fabs(lowDifference) <= fabs(highDifference) ? low : high;
+        if (x != best && passes < 99) {
+            x = best;
+            value();
+        }
     }
     return evaluations;
 }
@@ -278,6 +364,25 @@ void VerifyCases()
             strcmp(muparserAnswer, host.answers[c.solveFor]) != 0)
             Fail(c, "the solves give different answers");
     }
+}
+
+// Evaluations per solve and the answer, with the earlier stopping rule and now.
+void ReportEvaluationCounts()
+{
+    printf("%-16s %8s %12s %8s %12s\n", "equation", "before", "answer", "now", "answer");
+    for (const Case &c : cases) {
+        std::vector<double> v = TypedValues(c);
+        double &x = v[c.solveFor];
+        int before = Search([&] { return c.native(v.data()); }, x, v[0], ABSOLUTE_CLOSENESS);
+        char beforeAnswer[FIELD_BYTES];
+        FormatNumber(beforeAnswer, x);
+        x = ReadLeadingNumber(c.valueTexts[c.solveFor]);
+        int now = Search([&] { return c.native(v.data()); }, x, v[0]);
+        char nowAnswer[FIELD_BYTES];
+        FormatNumber(nowAnswer, x);
+        printf("%-16s %8d %12s %8d %12s\n", c.name, before, beforeAnswer, now, nowAnswer);
+    }
+    printf("\n");
 }
 
 void ReportAllocations(benchmark::State &state, long before)
@@ -403,10 +508,16 @@ void RegisterAll()
     Register<RcDischarge>(cases[3]);
     Register<ProjectileRange>(cases[4]);
     Register<Polynomial>(cases[5]);
+    Register<MicroAmpere>(cases[6]);
+    Register<Gravitation>(cases[7]);
+    Register<LcPeriod>(cases[8]);
+    Register<TinySlope>(cases[9]);
+    Register<TinyCoefficient>(cases[10]);
 }
 
 // The console output, then a table of ratios per equation and the targets: evaluation
-// faster than muparser and within 5x of C++, a whole solve without heap allocations.
+// faster than muparser and within 5x of C++, a whole solve without heap allocations and
+// within 1.5x of the same search over muparser.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -434,6 +545,7 @@ public:
     {
         ConsoleReporter::Finalize();
         bool allFaster = true, allWithin = true, noAllocations = true, complete = true;
+        bool solvesWithin = true;
         printf("\n%-8s %-16s %10s %10s %10s %8s %8s %7s\n", "", "equation", "engine ns",
                "native ns", "muparser", "eng/nat", "mup/eng", "allocs");
         for (const char *kind : {"evaluate", "solve"}) {
@@ -453,6 +565,7 @@ public:
                     allWithin = allWithin && engine <= 5 * native;
                 } else {
                     noAllocations = noAllocations && allocs == 0;
+                    solvesWithin = solvesWithin && engine <= 1.5 * muparser;
                 }
             }
         }
@@ -463,6 +576,7 @@ public:
         printf("\nevaluation faster than muparser on every equation: %s\n", allFaster ? "met" : "MISSED");
         printf("evaluation within 5x of C++ on every equation:      %s\n", allWithin ? "met" : "MISSED");
         printf("a whole solve allocates nothing:                    %s\n", noAllocations ? "met" : "MISSED");
+        printf("a whole solve within 1.5x of the muparser search:   %s\n", solvesWithin ? "met" : "MISSED");
     }
 
 private:
@@ -529,6 +643,7 @@ int main(int argc, char **argv)
     if (argc == 5 && strcmp(argv[1], "--count") == 0)
         return CountEvaluations(argv[2], argv[3], atol(argv[4]));
     VerifyCases();
+    ReportEvaluationCounts();
     RegisterAll();
 
     benchmark::Initialize(&argc, argv);

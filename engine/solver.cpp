@@ -184,9 +184,9 @@ enum BisectionEnd {
     PASSES_USED,
 };
 
-// How many passes back the jump test looks: far enough that a continuous relation's
-// difference has shrunk by orders of magnitude, near enough that the relation is as good as
-// straight there.
+// How many passes back the jump test looks at least: far enough that a continuous
+// relation's difference has shrunk by orders of magnitude, near enough that the relation
+// is as good as straight there.
 const int LOOK_BACK = 16;
 
 // A bracket's width and the larger difference at its ends.
@@ -197,12 +197,15 @@ struct BracketSize {
 
 BracketSize SizeOf(const Bracket &b)
 {
-    BracketSize size = {fabs(b.high - b.low), fmax(fabs(b.lowDifference), fabs(b.highDifference))};
+    // The larger difference; one that is not a number (an end the search never computed)
+    // counts for nothing.
+    double low = fabs(b.lowDifference), high = fabs(b.highDifference);
+    BracketSize size = {fabs(b.high - b.low), (low >= high || high != high) ? low : high};
     return size;
 }
 
 // Why the bisection stopped, after how many evaluations, and the bracket as it was
-// LOOK_BACK passes before the end (or at the start).
+// LOOK_BACK to 2 * LOOK_BACK - 1 passes before the end (or at the start).
 struct Bisection {
     BisectionEnd end;
     int passes;
@@ -212,11 +215,9 @@ struct Bisection {
 // Narrows the bracket; x is left at the last midpoint tried.
 Bisection Bisect(double &x, double target, Bracket &b)
 {
-    BracketSize sizes[LOOK_BACK + 1];  // the last sizes, by pass modulo LOOK_BACK + 1
     Bisection result = {PASSES_USED, 0, SizeOf(b)};
-    sizes[0] = result.earlier;
+    BracketSize latest = result.earlier;  // taken every LOOK_BACK passes
     for (int pass = 0; pass < BISECTION_PASSES; pass++) {
-        result.earlier = sizes[(pass < LOOK_BACK ? 0 : pass - LOOK_BACK) % (LOOK_BACK + 1)];
         if (BracketIsNarrow(b.low, b.high)) {
             result.end = NARROW;
             return result;
@@ -243,9 +244,11 @@ Bisection Bisect(double &x, double target, Bracket &b)
             result.end = UNDEFINED;
             return result;
         }
-        sizes[(pass + 1) % (LOOK_BACK + 1)] = SizeOf(b);
+        if (result.passes % LOOK_BACK == 0) {
+            result.earlier = latest;
+            latest = SizeOf(b);
+        }
     }
-    result.earlier = sizes[(BISECTION_PASSES - LOOK_BACK) % (LOOK_BACK + 1)];
     return result;
 }
 

@@ -7,8 +7,9 @@ namespace {
 
 bool SameName(const char *a, const char *b)
 {
-    // Exact, byte for byte: x and X are two names here.
-    return strncmp(a, b, FIELD_BYTES) == 0;
+    // Exact, byte for byte: x and X are two names here. The first bytes settle most
+    // comparisons (empty entries among them) without a call.
+    return a[0] == b[0] && strncmp(a, b, FIELD_BYTES) == 0;
 }
 
 }  // namespace
@@ -20,7 +21,9 @@ void RememberValues()
 
     for (int i = 0; i < e.variableCount; i++) {
         bool matched = false;
-        for (int k = 0; k < VALUE_MEMORY_ENTRIES; k++) {
+        // Names go in at the top and move down, so the first empty name ends the names
+        // held; a variable's name is never empty.
+        for (int k = 0; k < VALUE_MEMORY_ENTRIES && memory[k].name[0] != '\0'; k++) {
             if (SameName(memory[k].name, e.variableNames[i])) {
                 memcpy(memory[k].valueText, e.valueTexts[i], FIELD_BYTES);
                 memory[k].valueText[FIELD_CHARS] = '\0';

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -99,6 +104,43 @@ TEST(NumberFormatTest, ValueTextsReadTheirLongestLeadingNumber)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.value, ReadLeadingNumber(c.text));
         EXPECT_EQ(c.length, LeadingNumberLength(c.text));
+    }
+}
+
+// Short numbers are read without the C library; every text gives the same bits as its
+// strtod, including the cases at the edge of the short way (15 digits, powers of ten up to
+// 22) and beyond it.
+TEST(NumberFormatTest, ValueTextsGiveTheBitsOfTheCLibrary)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "+0.0", "9.81", "14", "0.000001", "1E6", "1e-6", "2.5E-3", "-7.25e+2",
+        "0.1", "0.3", "123456789012345", "1234567890123456", "0.123456789012345",
+        "1.23456789012345E22", "1.23456789012345E23", "1E22", "1E-22", "1E23", "1E-23",
+        "4.7E-9", "6.674E-11", "1E-300", "2.5E300", "00000000000000000012.5", "0.0000000000000000000001",
+        "9007199254740993", "999999999999999", "1.", ".5", "-.25E1", "5E-324", "1e400",
+    };
+    // And a sweep of digit strings against powers of ten near the edges.
+    unsigned seed = 12345;
+    for (int i = 0; i < 3000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        int digits = 1 + static_cast<int>((seed >> 8) % 17);
+        std::string t;
+        for (int d = 0; d < digits; d++) {
+            seed = seed * 1103515245u + 12345u;
+            t += static_cast<char>('0' + (seed >> 16) % 10);
+        }
+        seed = seed * 1103515245u + 12345u;
+        int point = static_cast<int>((seed >> 8) % (digits + 1));
+        t.insert(t.begin() + point, '.');
+        seed = seed * 1103515245u + 12345u;
+        int exponent = static_cast<int>((seed >> 8) % 61) - 30;
+        t += "E" + std::to_string(exponent);
+        texts.push_back(t);
+    }
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        double expected = strtod(t.c_str(), nullptr), got = ReadLeadingNumber(t.c_str());
+        EXPECT_EQ(0, memcmp(&expected, &got, sizeof got)) << got << " against " << expected;
     }
 }
 
