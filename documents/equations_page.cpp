@@ -100,17 +100,6 @@ void OnEquationsCommand(HWND page, int id, int notice)
         SendReturnCommand();
 }
 
-void OnEquationsPaint(HWND page)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(page, &ps);
-    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
-    MoveToEx(dc, 0, 21, nullptr);
-    LineTo(dc, 238, 21);
-    SelectObject(dc, oldPen);
-    EndPaint(page, &ps);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
@@ -122,7 +111,7 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         PlaceControls(page, equationsPlaces, drawing.normalFont);
         return TRUE;
     case WM_PAINT:
-        OnEquationsPaint(page);
+        PaintRule(page, 21, 238);  // under the file label
         return TRUE;
     case WM_COMMAND:
         OnEquationsCommand(page, LOWORD(wParam), HIWORD(wParam));

@@ -334,15 +334,10 @@ void OnCommand(int command, LPARAM lParam)
     }
 }
 
+// The line under the button row, then the caption band.
 void OnPaint(HWND window)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
-    MoveToEx(dc, 0, 47, nullptr);
-    LineTo(dc, 240, 47);
-    SelectObject(dc, oldPen);
-    EndPaint(window, &ps);
+    PaintRule(window, 47, 240);
     PaintCaptionBand();
 }
 

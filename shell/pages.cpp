@@ -60,6 +60,17 @@ bool ListEntryText(HWND list, LRESULT index, char *text, int size)
     return true;
 }
 
+void PaintRule(HWND window, int y, int right)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, right, y);
+    SelectObject(dc, oldPen);
+    EndPaint(window, &ps);
+}
+
 void PaintTitleBox(HWND page, int bottom)
 {
     PAINTSTRUCT ps;
@@ -97,14 +108,16 @@ const Page pageTable[] = {
      {{CMD_SELECT, "Select Equation", 0}, {CMD_EDIT, "Edit Equation", 0}, {CMD_DELETE, "Delete Equation", 0}},
      EQUATION_LIST_OUTPUT, "Print Equations List", EQUATION_LIST_OUTPUT, 16384},
     {"RefDlg", ReferencesPageProc, &ShellState::referencesPage, MADE_AT_START_UP,
-     {{CMD_REFERENCES, "Reference Values", IDC_REF_NAME}}, REFERENCES_OUTPUT, "Print References", REFERENCES_OUTPUT, 4096},
+     {{CMD_REFERENCES, "Reference Values", IDC_REF_NAME}},
+     REFERENCES_OUTPUT, "Print References", REFERENCES_OUTPUT, 4096},
     {"GphDlg", GraphPageProc, &ShellState::graphPage, MADE_AT_START_UP, {{CMD_GRAPH, nullptr, 0}},
      GRAPH_OUTPUT, "Print Graph", GRAPH_OUTPUT, 4096},
     {"AbtDlg", AboutPageProc, &ShellState::aboutPage, MADE_AT_START_UP, {{CMD_ABOUT, "About", 0}},
      VARIABLES_OUTPUT, "Print Variables", NO_OUTPUT, 0},
     {"FleDlg", FilePageProc, &ShellState::filePage, MADE_ON_DEMAND, {{CMD_OPEN, "Open Equations File", 0}},
      VARIABLES_OUTPUT, "Print Variables", NO_OUTPUT, 0},
-    {"NewDlg", EditorPageProc, &ShellState::editorPage, MADE_ON_DEMAND, {{CMD_NEW, "Add New Equation", IDC_EDITOR_TITLE}},
+    {"NewDlg", EditorPageProc, &ShellState::editorPage, MADE_ON_DEMAND,
+     {{CMD_NEW, "Add New Equation", IDC_EDITOR_TITLE}},
      EDITOR_OUTPUT, "Print Equation", EDITOR_OUTPUT, 1024},
     // Print on the print page itself does nothing.
     {"PrnDlg", PrintPageProc, &ShellState::printPage, MADE_ON_DEMAND, {}, NO_OUTPUT, nullptr, NO_OUTPUT, 0},

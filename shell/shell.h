@@ -48,5 +48,7 @@ int FindEntryByData(HWND list, LRESULT data);
 // The text of list-box entry index into text of size bytes; false, with text empty, when
 // there is no such entry or it does not fit.
 bool ListEntryText(HWND list, LRESULT index, char *text, int size);
+// Paints a window's one black line, from (0, y) to (right, y).
+void PaintRule(HWND window, int y, int right);
 // Paints the page's white title box with its black frame, (1, 0) to (237, bottom).
 void PaintTitleBox(HWND page, int bottom);

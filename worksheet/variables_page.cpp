@@ -196,9 +196,11 @@ void OnFieldFramePaint(HWND field)
     POINT outer[] = {{0, 0}, {0, CELL_BOTTOM}, {FIELD_RIGHT, CELL_BOTTOM}, {FIELD_RIGHT, 0}, {0, 0}};
     Polyline(dc, outer, 5);
     SelectObject(dc, selected ? drawing.yellowPen : drawing.whitePen);
-    POINT middle[] = {{1, 1}, {1, CELL_BOTTOM - 1}, {FIELD_RIGHT - 1, CELL_BOTTOM - 1}, {FIELD_RIGHT - 1, 1}, {1, 1}};
+    POINT middle[] = {
+        {1, 1}, {1, CELL_BOTTOM - 1}, {FIELD_RIGHT - 1, CELL_BOTTOM - 1}, {FIELD_RIGHT - 1, 1}, {1, 1}};
     Polyline(dc, middle, 5);
-    POINT inner[] = {{2, 1}, {2, CELL_BOTTOM - 2}, {FIELD_RIGHT - 2, CELL_BOTTOM - 2}, {FIELD_RIGHT - 2, 1}, {2, 1}};
+    POINT inner[] = {
+        {2, 1}, {2, CELL_BOTTOM - 2}, {FIELD_RIGHT - 2, CELL_BOTTOM - 2}, {FIELD_RIGHT - 2, 1}, {2, 1}};
     Polyline(dc, inner, 5);
     SelectObject(dc, oldPen);
     ReleaseDC(field, dc);

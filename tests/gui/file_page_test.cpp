@@ -60,14 +60,7 @@ protected:
     {
         return driver::WaitFor([&] { return program.VisiblePageName() == name; });
     }
-    HWND Page() const
-    {
-        for (HWND child = GetWindow(program.main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-            if (driver::ClassName(child) == "#32770" && GetDlgItem(child, FLE_ENTRIES) != nullptr &&
-                driver::ClassName(GetDlgItem(child, FLE_ENTRIES)) == "SysListView32")
-                return child;
-        return nullptr;
-    }
+    HWND Page() const { return program.Page("FleDlg"); }
     HWND Control(int id) const { return GetDlgItem(Page(), id); }
     // Posts while the program's thread is held, so that it finds all the messages waiting
     // when it goes on.

@@ -1,4 +1,5 @@
 #include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -30,8 +31,10 @@ struct PageSignature {
 
 // Each page is known by one control no other page has.
 const PageSignature pageSignatures[] = {
-    {"VrsDlg", 221, "data"},   {"EqnDlg", 203, "ListBox"}, {"NewDlg", 203, "Edit"},
-    {"RefDlg", 209, "ListBox"}, {"GphDlg", 202, "ComboBox"}, {"PrnDlg", 202, "ListBox"},
+    {"VrsDlg", ids::VAR_FIELD, "data"},        {"EqnDlg", ids::EQN_LIST, "ListBox"},
+    {"NewDlg", ids::EDITOR_EQUATION, "Edit"},  {"RefDlg", ids::REF_ENTRIES, "ListBox"},
+    {"GphDlg", ids::GPH_VARIABLE, "ComboBox"}, {"PrnDlg", ids::PRN_LIST, "ListBox"},
+    {"FleDlg", ids::FLE_ENTRIES, "SysListView32"},
 };
 
 bool IsPage(HWND page, const PageSignature &signature)

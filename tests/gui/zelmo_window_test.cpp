@@ -527,10 +527,10 @@ TEST_F(ZelmoWindow, AnOpenMenuIsTheOnlyOneWhateverTheKeyboardDoes)
     PostMessageA(fileButton, WM_CHAR, ' ', 0x00390001);
     for (int command : {FILE_MENU, EQUATION_MENU, HELP_MENU})
         program.Post(command);
-    // The pointer over Save, posted after all that: once Save is highlighted, they were dealt with.
-    HWND save = GetDlgItem(menu, SAVE);
-    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(30, 26));
-    ASSERT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(save, 50, 8) == GetSysColor(COLOR_ACTIVECAPTION); }));
+    // A page command posted after all that: once its page shows, they were dealt with. (Not
+    // the pointer: the menu has the capture, so any move of the screen's pointer reaches it.)
+    program.Post(GRAPH);
+    ASSERT_TRUE(ShowsPage("GphDlg"));
     int menus = 0;
     for (HWND m = nullptr; (m = FindWindowExA(program.main, m, "menu", nullptr)) != nullptr;)
         menus++;
@@ -539,10 +539,7 @@ TEST_F(ZelmoWindow, AnOpenMenuIsTheOnlyOneWhateverTheKeyboardDoes)
 
     // Open, chosen on it, closes it and shows the file page; no menu stays behind.
     PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
-    ASSERT_TRUE(driver::WaitFor([&] {
-        HWND page = program.VisiblePage();
-        return page != nullptr && driver::ClassName(GetDlgItem(page, FLE_ENTRIES)) == "SysListView32";
-    })) << "the file page is not shown";
+    ASSERT_TRUE(ShowsPage("FleDlg"));
     EXPECT_FALSE(IsWindow(menu));
     EXPECT_EQ(nullptr, FindWindowExA(program.main, nullptr, "menu", nullptr)) << "a second menu stayed on screen";
 }
