@@ -24,6 +24,9 @@ const char HOME_CAPTION[] = "Zelmo";
 // The work area block; none when it could not be allocated.
 void *workAreaBlock;
 
+// The help file once Help Topics has opened it; empty before.
+char helpPath[PATH_BYTES + 4];
+
 void SetCaption(const char *caption)
 {
     shellState.captionText = caption;
@@ -163,6 +166,9 @@ void ShutDown()
         workAreaBlock = nullptr;
         StoreCurrentIndex(shellState.currentIndex);
     }
+    // The help window opened from here is about this program: it goes with it.
+    if (helpPath[0] != '\0')
+        WinHelpA(mainWindow, helpPath, HELP_QUIT, 0);
     DeleteDrawingObjects();
     DestroyWindow(mainWindow);
 }
@@ -264,14 +270,15 @@ void SaveValues()
 
 void OpenHelp()
 {
-    char path[PATH_BYTES + 4];
-    DWORD length = GetModuleFileNameA(nullptr, path, PATH_BYTES);
-    if (length == 0 || length >= PATH_BYTES)
+    DWORD length = GetModuleFileNameA(nullptr, helpPath, PATH_BYTES);
+    if (length == 0 || length >= PATH_BYTES) {
+        helpPath[0] = '\0';
         return;
-    char *dot = strrchr(path, '.');
+    }
+    char *dot = strrchr(helpPath, '.');
     if (dot != nullptr)
         strcpy(dot, ".hlp");
-    WinHelpA(mainWindow, path, HELP_CONTENTS, 0);
+    WinHelpA(mainWindow, helpPath, HELP_CONTENTS, 0);
 }
 
 void OpenMenuOf(int button)

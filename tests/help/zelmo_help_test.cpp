@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/help/help_reader.h"
 #include "tests/support/recording_host.h"
@@ -94,6 +95,20 @@ std::string Repeat(const std::string &piece, int times)
     return text;
 }
 
+// The message, its line breaks read as blanks, begins with the quoted words (the quote
+// without its quotation marks), and the topic holds the quote.
+void ExpectQuoted(std::string message, const char *quoted, const std::string &topic)
+{
+    for (char &c : message)
+        if (c == '\n')
+            c = ' ';
+    std::string words = std::string(quoted).substr(1);
+    if (words.back() == '"')
+        words.pop_back();
+    EXPECT_EQ(0u, message.find(words)) << message;
+    EXPECT_NE(std::string::npos, topic.find(quoted)) << quoted;
+}
+
 // Every message the equation check can give is explained in the topic on writing equations:
 // each slip below makes the check give its message, which must begin with the words the help
 // quotes. A message changed in the engine without the help shows here.
@@ -138,15 +153,40 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
         engine.SetText(slip.equation);
         EXPECT_EQ(0, CheckEquationSyntax());
         ASSERT_EQ(1u, engine.host.messages.size());
-        std::string message = engine.host.messages[0];
-        for (char &c : message)
-            if (c == '\n')
-                c = ' ';
-        std::string words = std::string(slip.quoted).substr(1);
-        if (words.back() == '"')
-            words.pop_back();
-        EXPECT_EQ(0u, message.find(words)) << message;
-        EXPECT_NE(std::string::npos, topic.find(slip.quoted)) << slip.quoted;
+        ExpectQuoted(engine.host.messages[0], slip.quoted, topic);
+    }
+}
+
+// The same for the solver's messages and the topic on solving.
+TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
+{
+    int solving = TopicNamed("solving");
+    ASSERT_GT(solving, 0);
+    std::string topic;
+    for (const std::string &paragraph : file.topics[solving].paragraphs)
+        topic += paragraph + "\n";
+
+    struct Solve {
+        const char *equation;
+        std::vector<const char *> fields;
+        int solveFor;
+        const char *quoted;
+    };
+    const Solve solves[] = {
+        {"Y = X * X", {"-4", ""}, 1, "\"No solution found in the range\""},
+        {"Y = LN(A)", {"5", "-3"}, 0, "\"Error - log of a negative number.\""},
+        {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
+    };
+    for (const Solve &solve : solves) {
+        SCOPED_TRACE(solve.equation);
+        EngineFixtureState engine;
+        ASSERT_EQ(1, engine.Load(solve.equation));
+        for (size_t i = 0; i < solve.fields.size(); i++)
+            engine.host.rows[i].field = solve.fields[i];
+        compiledEquation.selectedVariable = solve.solveFor;
+        SolveEquation();
+        ASSERT_EQ(1u, engine.host.messages.size());
+        ExpectQuoted(engine.host.messages[0], solve.quoted, topic);
     }
 }
 

@@ -1,0 +1,255 @@
+// Help > Help Topics from the real Zelmo under Wine: the help system opens Zelmo.hlp from
+// beside the program on its contents topic, a click on a jump shows that jump's topic, and the
+// help window goes when Zelmo ends. The viewer shows a topic in a rich edit control, whose
+// text the test reads back; what to expect comes from the help file itself, read with the
+// tests' reader.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "tests/gui/window_driver.h"
+#include "tests/gui/zelmo_ids.h"
+#include "tests/help/help_reader.h"
+#include "tools/helpwriter/help_book.h"
+
+namespace {
+
+using driver::Program;
+
+// The help window that the test caused: the help system's own process, found by its window.
+struct HelpViewer {
+    HWND window = nullptr;
+    DWORD processId = 0;
+    HANDLE process = nullptr;
+};
+
+struct WindowSearch {
+    DWORD notOf;
+    HWND found;
+};
+
+BOOL CALLBACK FindViewer(HWND window, LPARAM parameter)
+{
+    WindowSearch *search = reinterpret_cast<WindowSearch *>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->notOf && IsWindowVisible(window) && driver::ClassName(window) == "MS_WINHELP") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND ViewerWindow(DWORD notOf)
+{
+    WindowSearch search = {notOf, nullptr};
+    EnumWindows(FindViewer, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BOOL CALLBACK FindTopicView(HWND window, LPARAM parameter)
+{
+    if (driver::ClassName(window).compare(0, 8, "RichEdit") == 0) {
+        *reinterpret_cast<HWND *>(parameter) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The text of the topic on show, in the viewer's code page.
+std::string TopicText(HWND viewer)
+{
+    HWND view = nullptr;
+    EnumChildWindows(viewer, FindTopicView, reinterpret_cast<LPARAM>(&view));
+    if (view == nullptr)
+        return "";
+    char text[8192] = "";
+    SendMessageA(view, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The topic's heading, its first line, is the title the topic was written with.
+std::string ShownTitle(HWND viewer)
+{
+    std::string text = TopicText(viewer);
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+// Processes whose parent is the given one.
+int ChildProcessesOf(DWORD parent)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        count += entry.th32ParentProcessID == parent;
+    CloseHandle(snapshot);
+    return count;
+}
+
+class HelpWindow : public ::testing::Test {
+protected:
+    Program program;
+    HelpViewer viewer;
+    std::string helpBytes;
+    help_reader::File help;
+
+    void SetUp() override
+    {
+        helpBytes = driver::ReadFileBytes(driver::FromUnixPath(ZELMO_HLP));
+        std::string problem;
+        ASSERT_TRUE(help_reader::Read(helpBytes, &help, &problem)) << problem;
+        ASSERT_EQ(nullptr, ViewerWindow(0)) << "a help window is open before the test";
+
+        driver::ClearSettings();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(program.Prepare("C:\\zelmo-help\\" + name));
+        ASSERT_TRUE(CopyFileA(driver::FromUnixPath(ZELMO_HLP).c_str(), (program.folder + "\\Zelmo.hlp").c_str(),
+                              FALSE));
+        // The Help button answers only once an equations file is open.
+        driver::WriteFileBytes(program.folder + "\\VOK.eqn",
+                               driver::EquationsFile({{"Fall", 1000, "V = SQR(2 * G * H)", {}}}, 0));
+        ASSERT_TRUE(program.Launch());
+    }
+
+    // Takes the help window that appeared since the test began as the one it caused.
+    bool FindViewer()
+    {
+        if (viewer.window != nullptr)
+            return true;
+        HWND window = ViewerWindow(program.processId);
+        if (window == nullptr)
+            return false;
+        viewer.window = window;
+        GetWindowThreadProcessId(window, &viewer.processId);
+        viewer.process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, viewer.processId);
+        return true;
+    }
+
+    // The help window this test opened goes again: by its own window, else by its process.
+    void TearDown() override
+    {
+        FindViewer();
+        if (viewer.process != nullptr) {
+            if (WaitForSingleObject(viewer.process, 0) == WAIT_TIMEOUT) {
+                if (IsWindow(viewer.window))
+                    PostMessageA(viewer.window, WM_CLOSE, 0, 0);
+                if (WaitForSingleObject(viewer.process, 5000) == WAIT_TIMEOUT)
+                    TerminateProcess(viewer.process, 1);
+                WaitForSingleObject(viewer.process, 5000);
+            }
+            CloseHandle(viewer.process);
+        }
+        driver::ClearSettings();
+    }
+
+    // Help > Help Topics, then the help window that it brings up.
+    bool OpenHelpTopics()
+    {
+        if (!program.ChooseFromMenu(ids::HELP_MENU, ids::HELP_TOPICS))
+            return false;
+        return driver::WaitFor([&] { return FindViewer(); }, 10000) && viewer.process != nullptr;
+    }
+
+    bool Shows(const std::string &title)
+    {
+        return driver::WaitFor([&] { return ShownTitle(viewer.window) == title; }, 10000);
+    }
+
+    int TopicNamed(const char *name) const
+    {
+        uint32_t offset = 0;
+        if (!help_reader::LookUpContext(helpBytes, help, help::ContextHash(name), &offset))
+            return -1;
+        return help_reader::TopicAt(help, offset);
+    }
+
+    // A left click on the text of the contents' jump to this topic, where the viewer drew it.
+    bool ClickJumpTo(int topic)
+    {
+        std::string jumpText;
+        for (const help_reader::Jump &jump : help.topics[0].jumps) {
+            uint32_t offset = 0;
+            if (help_reader::LookUpContext(helpBytes, help, jump.hash, &offset) &&
+                help_reader::TopicAt(help, offset) == topic)
+                jumpText = jump.text;
+        }
+        HWND view = nullptr;
+        EnumChildWindows(viewer.window, FindTopicView, reinterpret_cast<LPARAM>(&view));
+        std::string text = TopicText(viewer.window);
+        size_t at = text.find(jumpText);
+        if (jumpText.empty() || view == nullptr || at == std::string::npos)
+            return false;
+        // The control counts a line end as one character where its text has two.
+        LPARAM index = static_cast<LPARAM>(at);
+        for (size_t i = 0; i + 1 < at; i++)
+            if (text[i] == '\r' && text[i + 1] == '\n')
+                index--;
+        LRESULT where = SendMessageA(view, EM_POSFROMCHAR, static_cast<WPARAM>(index + 2), 0);
+        POINT point = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+        point.y += 4;
+        PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+        PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        return true;
+    }
+};
+
+TEST_F(HelpWindow, HelpTopicsShowsTheContentsAndAJumpShowsItsTopic)
+{
+    ASSERT_TRUE(OpenHelpTopics());
+    EXPECT_NE(program.processId, viewer.processId);
+    ASSERT_TRUE(Shows(help.topics[0].title)) << TopicText(viewer.window);
+
+    char folder[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("ZELMO_SCREENSHOTS", folder, sizeof folder) != 0) {
+        // Sized for the README; both calls return once the viewer has handled them.
+        SetWindowPos(viewer.window, nullptr, 0, 0, 560, 480, SWP_NOZORDER | SWP_NOMOVE);
+        RedrawWindow(viewer.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CreateDirectoryA(folder, nullptr);
+        EXPECT_TRUE(driver::SaveWindowPicture(viewer.window, std::string(folder) + "\\help-window.bmp"));
+    }
+
+    int graph = TopicNamed("graph");
+    ASSERT_GT(graph, 0);
+    ASSERT_TRUE(ClickJumpTo(graph));
+    ASSERT_TRUE(Shows(help.topics[graph].title)) << ShownTitle(viewer.window);
+    EXPECT_NE(std::string::npos, TopicText(viewer.window).find("51 points"));
+
+    // Help Topics again brings the same window back to the contents.
+    ASSERT_TRUE(OpenHelpTopics());
+    EXPECT_TRUE(Shows(help.topics[0].title));
+    EXPECT_EQ(viewer.window, ViewerWindow(program.processId));
+
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Zelmo's help window is about Zelmo: File > Close takes it along.
+TEST_F(HelpWindow, ClosingZelmoClosesItsHelpWindow)
+{
+    ASSERT_TRUE(OpenHelpTopics());
+    ASSERT_TRUE(Shows(help.topics[0].title));
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(viewer.process, 10000));
+    EXPECT_FALSE(IsWindow(viewer.window));
+}
+
+// A help window the user has closed stays closed: Zelmo's farewell to the help system starts
+// no new one. (Starting a process is done when the call that starts it returns, so a help
+// window started at shutdown would have its process by the time Zelmo has ended.)
+TEST_F(HelpWindow, HelpClosedBeforeZelmoIsNotOpenedAgain)
+{
+    ASSERT_TRUE(OpenHelpTopics());
+    ASSERT_TRUE(Shows(help.topics[0].title));
+    EXPECT_EQ(1, ChildProcessesOf(program.processId));
+    PostMessageA(viewer.window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(viewer.process, 10000));
+    DWORD zelmo = program.processId;
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(0, ChildProcessesOf(zelmo));
+    EXPECT_EQ(nullptr, ViewerWindow(0));
+}
+
+}  // namespace
