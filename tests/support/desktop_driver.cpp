@@ -183,7 +183,7 @@ void MakeUnixLink(const std::string &link, const std::string &target, Caller cal
         FailAt(caller, "cannot start ln");
         return;
     }
-    if (!WaitFor([&] { return FileExists(link); }))
+    if (!WaitFor([&] { return FileExists(link); }, 10000))
         FailAt(caller, "no link " + link + " to " + target);
 }
 

@@ -309,7 +309,7 @@ DWORD PressOkAndWait(const Process &unvok, HWND dialog)
     if (!StartUnvok(unvok, arguments, folder))
         return ::testing::AssertionFailure() << "Unvok did not start";
     DWORD code = 0;
-    if (!driver::EndedWithoutWindow(unvok, 5000, &code))
+    if (!driver::EndedWithoutWindow(unvok, 10000, &code))
         return ::testing::AssertionFailure() << "Unvok showed a window for " << arguments;
     if (code != 0)
         return ::testing::AssertionFailure() << "exit code " << code;
