@@ -57,6 +57,12 @@ void TakeGraph(PageSnapshot *snapshot, const GraphState &graph, const char *yNam
 {
     snapshot->graph = graph;
     snapshot->graph.points = snapshot->graphPoints;
+    // The lengths say how much of the label texts is drawn and copied: never past them.
+    GraphState &g = snapshot->graph;
+    if (g.xNameLength < 0 || g.xNameLength > FIELD_CHARS)
+        g.xNameLength = 0;
+    if (g.yLabelLength < 0 || g.yLabelLength >= static_cast<int>(sizeof g.yLabel))
+        g.yLabelLength = 0;
     for (int s = 0; s < GRAPH_POINT_COUNT; s++)
         snapshot->graphPoints[s] = graph.points != nullptr ? graph.points[s] : GraphPoint{0, 0};
     SetSnapshotText(snapshot->yName, sizeof snapshot->yName, yName, FIELD_CHARS);

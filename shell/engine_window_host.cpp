@@ -21,6 +21,21 @@ HWND GraphPage()
     return AsWindow(shellState.graphPage);
 }
 
+// A row's label and field enabled and shown, or hidden and disabled: a row is never usable
+// while it cannot be seen.
+void ShowRow(int row, bool shown)
+{
+    HWND cells[2] = {GetDlgItem(VariablesPage(), IDC_VAR_LABEL + row),
+                     GetDlgItem(VariablesPage(), IDC_VAR_FIELD + row)};
+    for (HWND cell : cells) {
+        if (shown)
+            EnableWindow(cell, TRUE);
+        ShowWindow(cell, shown ? SW_SHOW : SW_HIDE);
+        if (!shown)
+            EnableWindow(cell, FALSE);
+    }
+}
+
 struct WindowEngineHost : EngineHost {
     void ClearGraphVariables() override
     {
@@ -40,24 +55,11 @@ struct WindowEngineHost : EngineHost {
     }
     void ShowVariableRow(int row, const char *name, const char *valueText) override
     {
-        HWND label = GetDlgItem(VariablesPage(), IDC_VAR_LABEL + row);
-        HWND field = GetDlgItem(VariablesPage(), IDC_VAR_FIELD + row);
-        SetWindowTextA(label, name);
-        SetWindowTextA(field, valueText);
-        EnableWindow(label, TRUE);
-        EnableWindow(field, TRUE);
-        ShowWindow(label, SW_SHOW);
-        ShowWindow(field, SW_SHOW);
+        SetDlgItemTextA(VariablesPage(), IDC_VAR_LABEL + row, name);
+        SetDlgItemTextA(VariablesPage(), IDC_VAR_FIELD + row, valueText);
+        ShowRow(row, true);
     }
-    void HideVariableRow(int row) override
-    {
-        HWND label = GetDlgItem(VariablesPage(), IDC_VAR_LABEL + row);
-        HWND field = GetDlgItem(VariablesPage(), IDC_VAR_FIELD + row);
-        ShowWindow(label, SW_HIDE);
-        ShowWindow(field, SW_HIDE);
-        EnableWindow(label, FALSE);
-        EnableWindow(field, FALSE);
-    }
+    void HideVariableRow(int row) override { ShowRow(row, false); }
     void FocusFirstValueField() override { SetFocus(GetDlgItem(VariablesPage(), IDC_VAR_FIELD)); }
     void GetValueField(int row, char *text, int maxChars) override
     {

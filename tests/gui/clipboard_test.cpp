@@ -49,10 +49,7 @@ TEST_F(Clipboard, TheEquationsListIsTheFileAndEveryEntry)
 TEST_F(Clipboard, TheEquationEndsWithoutALineEnd)
 {
     Start({alpha});
-    program.Send(NEW);
-    ASSERT_TRUE(ShowsPage("NewDlg"));
-    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Free fall");
-    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "V = G * T");
+    TypeNewEquation("Free fall", "V = G * T");
     EXPECT_EQ("Title: Free fall\r\n\r\nV = G * T", Copied());
 }
 

@@ -57,6 +57,14 @@ bool OutputTest::ShowsPage(const char *name)
     return driver::WaitFor([&] { return program.VisiblePageName() == name; });
 }
 
+void OutputTest::TypeNewEquation(const char *title, const char *equation)
+{
+    program.Send(NEW);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    SetWindowTextA(program.Control("NewDlg", ids::EDITOR_TITLE), title);
+    SetWindowTextA(program.Control("NewDlg", ids::EDITOR_EQUATION), equation);
+}
+
 void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
 {
     program.Send(GRAPH);

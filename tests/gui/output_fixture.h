@@ -35,6 +35,8 @@ protected:
 
     HWND GraphPage() const { return program.Page("GphDlg"); }
     HWND Graph(int id) const { return program.Control("GphDlg", id); }
+    // New: the editor page with a title and an equation typed in.
+    void TypeNewEquation(const char *title, const char *equation);
     // Shows the graph page, sets X, Min and Max and presses OK.
     void PlotGraph(int xEntry, const char *min, const char *max);
     // Shows the equations page by command (Select, Edit, Delete) and selects an entry of

@@ -191,10 +191,7 @@ TEST_F(PrintToPdf, EquationsList)
 TEST_F(PrintToPdf, Equation)
 {
     Start({fall});
-    program.Send(NEW);
-    ASSERT_TRUE(ShowsPage("NewDlg"));
-    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Falling body");
-    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "S = G * T * T / 2");
+    TypeNewEquation("Falling body", "S = G * T * T / 2");
     PrintAndKeep({"Falling body", "S = G * T * T / 2"});
 }
 

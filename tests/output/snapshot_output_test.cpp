@@ -178,6 +178,24 @@ std::string At(const char *font, int left, int top, int right, int bottom, const
     return place + text;
 }
 
+// A plot whose label lengths lie beyond their texts copies and prints no label rather than
+// whatever follows the texts in memory.
+TEST(ClipboardText, LabelLengthsNeverReachPastTheirTexts)
+{
+    PageSnapshot &s = Snapshot(GRAPH_OUTPUT, "Line");
+    Plot(s);
+    GraphState g = s.graph;
+    g.xNameLength = 1000;
+    g.yLabelLength = -3;
+    TakeGraph(&s, g, "VE");
+    EXPECT_EQ(0, s.graph.xNameLength);
+    EXPECT_EQ(0, s.graph.yLabelLength);
+    EXPECT_EQ(0u, Copied(s).find("Line\r\n\r\n\tVE\r\n0.000000\t0.000000\r\n"));
+    RecordingCanvas canvas;
+    PrintSnapshot(s, canvas);
+    EXPECT_EQ(At("body", 340, 1080, 410, 1500, "lines", ""), canvas.elements[5]);
+}
+
 TEST(PrintedPages, VariablesEditorAndReferencesElementByElement)
 {
     // 50 characters: two measured lines, so the rows start at 400 + 100 + 20.
