@@ -176,6 +176,9 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         {"Y = X * X", {"-4", ""}, 1, "\"No solution found in the range\""},
         {"Y = LN(A)", {"5", "-3"}, 0, "\"Error - log of a negative number.\""},
         {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
+        {"Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1,
+         "\"The equation could not be computed in the range\""},
+        {"Y = X", {"1", "1E999"}, 1, "\"No solution found: the search went beyond the largest numbers.\""},
     };
     for (const Solve &solve : solves) {
         SCOPED_TRACE(solve.equation);

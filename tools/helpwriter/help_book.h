@@ -62,7 +62,6 @@ uint32_t ContextHash(const std::string &name);
 
 // The bytes of the text record a paragraph becomes (what MAX_RECORD_BYTES bounds).
 size_t ParagraphRecordBytes(const Paragraph &paragraph);
-size_t HeadingRecordBytes(const std::string &title);
 
 // The whole help file. The book must be one that ReadHelpSource accepted. date is stored as
 // the file's generation time (seconds since 1970).

@@ -523,13 +523,6 @@ size_t ParagraphRecordBytes(const Paragraph &paragraph)
     return LINK_BYTES + data1.size() + data2.size();
 }
 
-size_t HeadingRecordBytes(const std::string &title)
-{
-    std::string data1, data2;
-    EncodeText(HeadingRecord(title), &data1, &data2);
-    return LINK_BYTES + data1.size() + data2.size();
-}
-
 std::string WriteHelpFile(const Book &book, uint32_t date)
 {
     std::vector<Record> records = TopicRecords(book);
