@@ -631,6 +631,52 @@ int CountEvaluations(const char *name, const char *form, long n)
     return 2;
 }
 
+// --count-solve NAME FORM N: solves one case N times in one form, the engine's whole solve
+// or the search over the C++ form or muparser, for instructions per solve:
+//   valgrind --tool=callgrind --toggle-collect='*SolveRepeatedly*'
+//       engine_benchmark --count-solve FreeFall engine 1000
+// (the collected total divided by N).
+__attribute__((noinline)) double SolveRepeatedly(const Case &c, const char *form, long n,
+                                                 std::vector<double> &v, mu::Parser &parser)
+{
+    double sum = 0;
+    double start = v[c.solveFor];
+    for (long i = 0; i < n; i++) {
+        if (strcmp(form, "engine") == 0) {
+            SolveEquation();
+            sum += host.answers[c.solveFor][0];
+        } else if (strcmp(form, "native") == 0) {
+            v[c.solveFor] = start;
+            sum += Search([&] {
+                benchmark::DoNotOptimize(v.data());
+                benchmark::ClobberMemory();
+                return c.native(v.data());
+            }, v[c.solveFor], v[0]);
+        } else {
+            v[c.solveFor] = start;
+            sum += Search([&] { return parser.Eval(); }, v[c.solveFor], v[0]);
+        }
+    }
+    return sum;
+}
+
+int CountSolves(const char *name, const char *form, long n)
+{
+    for (const Case &c : cases) {
+        if (strcmp(c.name, name) != 0)
+            continue;
+        LoadIntoEngine(c);
+        std::vector<double> v = TypedValues(c);
+        mu::Parser parser;
+        SetUpParser(parser, c, v);
+        parser.Eval();
+        printf("%s %s %ld solves: %.17g\n", name, form, n, SolveRepeatedly(c, form, n, v, parser));
+        return 0;
+    }
+    fprintf(stderr, "engine_benchmark: no case %s\n", name);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -642,6 +688,8 @@ int main(int argc, char **argv)
     DefineCases();
     if (argc == 5 && strcmp(argv[1], "--count") == 0)
         return CountEvaluations(argv[2], argv[3], atol(argv[4]));
+    if (argc == 5 && strcmp(argv[1], "--count-solve") == 0)
+        return CountSolves(argv[2], argv[3], atol(argv[4]));
     VerifyCases();
     ReportEvaluationCounts();
     RegisterAll();

@@ -144,4 +144,50 @@ TEST(NumberFormatTest, ValueTextsGiveTheBitsOfTheCLibrary)
     }
 }
 
+// The fixed notation is written without the C library: the same texts as "%.*f" with its
+// rounding (to nearest, ties to even) over every magnitude that uses it, and on the halves
+// that are exact ties.
+TEST(NumberFormatTest, FixedNotationRoundsAsFormattedOutputDoes)
+{
+    auto reference = [](double v) {
+        double a = fabs(v);
+        int p = a >= 10000 ? 1 : a >= 1000 ? 2 : a >= 100 ? 3 : a >= 10 ? 4 : a >= 1 ? 5
+              : a >= 0.1 ? 6 : a >= 0.01 ? 7 : 8;
+        char text[64];
+        snprintf(text, sizeof text, "%.*f", p, v);
+        std::string t = text;
+        while (!t.empty() && t.back() == '0')
+            t.pop_back();
+        if (!t.empty() && t.back() == '.')
+            t.pop_back();
+        return t;
+    };
+    std::vector<double> values = {1e-6, 1e6, 0.1, 0.01, 1, 10, 100, 1000, 10000, 999999.96,
+                                  9.999995, 0.0999999999, 1.015625, 2.5, -1.015625, 0.125,
+                                  0.000001953125, 12345.65, 12345.75, -0.00390625, 99999.95,
+                                  nextafter(1e6, 0), nextafter(1e-6, 1)};
+    // Exact ties: odd multiples of 2^-(p+1) at each decimal count.
+    for (int k = 1; k < 400; k += 2) {
+        values.push_back(k / 64.0);
+        values.push_back(k / 128.0 + 100);
+        values.push_back(k / 512.0 / 8.0);
+    }
+    unsigned long long seed = 88172645463325252ull;
+    for (int i = 0; i < 20000; i++) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;  // [0, 1)
+        double v = pow(10.0, -6 + 12 * unit);
+        values.push_back((seed & 1) ? -v : v);
+    }
+    for (double v : values) {
+        if (fabs(v) > 1e6 || fabs(v) < 1e-6)
+            continue;
+        char text[FIELD_BYTES];
+        FormatNumber(text, v);
+        ASSERT_EQ(reference(v), text) << std::hexfloat << v;
+    }
+}
+
 }  // namespace
