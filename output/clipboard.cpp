@@ -68,7 +68,7 @@ void TextBlock::Append(const char *text, size_t count)
 
 void CopyPageToClipboard()
 {
-    const Page &shown = PageOnShow();
+    const PageEntry &shown = PageOnShow();
     if (shown.copyKind == NO_OUTPUT)
         return;
     ReadPage(shown.copyKind, &pageSnapshot);

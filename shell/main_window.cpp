@@ -175,7 +175,7 @@ void ShutDown()
 
 // A page command: the page of the table shown with the command's caption, after the
 // command's own preparation of it.
-void ShowPage(const Page &target, const PageCommand &shownBy)
+void ShowPage(const PageEntry &target, const PageCommand &shownBy)
 {
     bool newPage = shellState.*target.handle == nullptr;
     HWND page = MakePage(target);
@@ -235,7 +235,7 @@ void ReturnFromPage()
 
 void HandOffToPrintPage()
 {
-    const Page &shown = PageOnShow();
+    const PageEntry &shown = PageOnShow();
     if (shown.printKind == NO_OUTPUT)
         return;  // the print page itself
     shellState.returnCaption = shellState.captionText;
@@ -303,7 +303,7 @@ void OnCommand(int command, LPARAM lParam)
         return;
     }
     const PageCommand *shownBy = nullptr;
-    const Page *page = PageOfCommand(command, &shownBy);
+    const PageEntry *page = PageOfCommand(command, &shownBy);
     if (page != nullptr) {
         ShowPage(*page, *shownBy);
         return;

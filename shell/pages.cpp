@@ -101,7 +101,7 @@ int ShowProgramMessage(const char *text, UINT flags)
 namespace {
 
 // Every page of the main window, in the order they are created at start-up.
-const Page pageTable[] = {
+const PageEntry pageTable[] = {
     {"VrsDlg", VariablesPageProc, &ShellState::variablesPage, MADE_AT_START_UP, {},
      VARIABLES_OUTPUT, "Print Variables", VARIABLES_OUTPUT, 2048},
     {"EqnDlg", EquationsPageProc, &ShellState::equationsPage, MADE_AT_START_UP,
@@ -124,14 +124,14 @@ const Page pageTable[] = {
 };
 
 // No page on show.
-const Page homeState = {nullptr, nullptr, nullptr, MADE_AT_START_UP, {}, VARIABLES_OUTPUT, "Print Variables",
-                        NO_OUTPUT, 0};
+const PageEntry homeState = {nullptr, nullptr, nullptr, MADE_AT_START_UP, {},
+                             VARIABLES_OUTPUT, "Print Variables", NO_OUTPUT, 0};
 
 }  // namespace
 
-const Page *PageOfCommand(int command, const PageCommand **shownBy)
+const PageEntry *PageOfCommand(int command, const PageCommand **shownBy)
 {
-    for (const Page &page : pageTable) {
+    for (const PageEntry &page : pageTable) {
         for (const PageCommand &row : page.commands) {
             if (row.command == 0)
                 break;
@@ -144,16 +144,16 @@ const Page *PageOfCommand(int command, const PageCommand **shownBy)
     return nullptr;
 }
 
-const Page &PageOnShow()
+const PageEntry &PageOnShow()
 {
     if (shellState.currentPage != nullptr)
-        for (const Page &page : pageTable)
+        for (const PageEntry &page : pageTable)
             if (shellState.*page.handle == shellState.currentPage)
                 return page;
     return homeState;
 }
 
-HWND MakePage(const Page &page)
+HWND MakePage(const PageEntry &page)
 {
     PageHandle &handle = shellState.*page.handle;
     if (handle == nullptr)
@@ -163,7 +163,7 @@ HWND MakePage(const Page &page)
 
 HWND MakePage(PageHandle ShellState::*handle)
 {
-    for (const Page &page : pageTable)
+    for (const PageEntry &page : pageTable)
         if (page.handle == handle)
             return MakePage(page);
     return nullptr;
@@ -171,7 +171,7 @@ HWND MakePage(PageHandle ShellState::*handle)
 
 void CreateStartUpPages()
 {
-    for (const Page &page : pageTable)
+    for (const PageEntry &page : pageTable)
         if (page.made == MADE_AT_START_UP)
             MakePage(page);
 }

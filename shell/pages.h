@@ -26,7 +26,7 @@ struct PageCommand {
     int focus;
 };
 
-struct Page {
+struct PageEntry {
     const char *templateName;
     DLGPROC procedure;
     PageHandle ShellState::*handle;     // where the page's window is kept
@@ -41,14 +41,14 @@ struct Page {
 };
 
 // The page of a command, and that command's row; none when no page shows for it.
-const Page *PageOfCommand(int command, const PageCommand **shownBy);
+const PageEntry *PageOfCommand(int command, const PageCommand **shownBy);
 // The row of the page on show; the home state's row (no template) when none is shown.
-const Page &PageOnShow();
+const PageEntry &PageOnShow();
 
 // Creates the pages made at start-up, in the order of the table; they stay hidden.
 void CreateStartUpPages();
 // The page's window, created (hidden) first when it is made on demand and does not exist.
-HWND MakePage(const Page &page);
+HWND MakePage(const PageEntry &page);
 HWND MakePage(PageHandle ShellState::*handle);
 
 // Connect the equation engine and the documents to the pages and message boxes.
