@@ -590,19 +590,26 @@ TEST_F(ZelmoWindow, TheFilePathStaysOnOneLine)
     HWND label = program.Control("EqnDlg", EQN_PATH);
     EXPECT_EQ(path, driver::WindowText(label));
     EXPECT_EQ(SS_LEFTNOWORDWRAP, GetWindowLongA(label, GWL_STYLE) & SS_TYPEMASK);
-    // On the screen: text on the first line, nothing in the label's last rows.
-    ASSERT_TRUE(driver::WaitFor([&] {
+    // On the screen: text on the first line, nothing in the label's last rows. The picture is
+    // waited for as a whole: until the page has been drawn the screen may show the one before.
+    auto firstLineInk = [](const driver::Snapshot &shot) {
         for (int x = 0; x < 190; x++)
             for (int y = 2; y < 12; y++)
-                if (driver::ClientPixel(label, x, y) == RGB(0, 0, 0))
+                if (shot.At(x, y) == RGB(0, 0, 0))
                     return true;
         return false;
-    })) << "the path is not drawn";
-    int inked = 0;
-    for (int x = 0; x < 190; x++)
-        for (int y = 14; y < 16; y++)
-            inked += driver::ClientPixel(label, x, y) != RGB(255, 255, 255);
-    EXPECT_EQ(0, inked) << "a second line shows at the label's foot";
+    };
+    auto footInk = [](const driver::Snapshot &shot) {
+        int inked = 0;
+        for (int x = 0; x < 190; x++)
+            for (int y = 14; y < 16; y++)
+                inked += shot.At(x, y) != RGB(255, 255, 255);
+        return inked;
+    };
+    driver::Snapshot shot = driver::PictureWhen(
+        label, [&](const driver::Snapshot &s) { return firstLineInk(s) && footInk(s) == 0; });
+    ASSERT_TRUE(firstLineInk(shot)) << "the path is not drawn";
+    EXPECT_EQ(0, footInk(shot)) << "a second line shows at the label's foot";
 }
 
 // Pictures of the main pages for the documentation, taken when ZELMO_SCREENSHOTS names a
