@@ -235,6 +235,9 @@ bool Program::Prepare(const std::string &where)
 
 bool Program::Launch()
 {
+    // The pointer away from where the program's windows come, so that it points at none of
+    // them until a test moves it.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 8, GetSystemMetrics(SM_CYSCREEN) - 8);
     std::string exe = folder + "\\Zelmo.exe";
     if (!process_.Start(exe, exe, folder))
         return false;
@@ -332,6 +335,14 @@ bool Program::ChooseFromMenu(int button, int command) const
     PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
     PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
     return WaitFor([&] { return !IsWindow(menu); });
+}
+
+void Program::MovePointer(HWND window, int x, int y) const
+{
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
 }
 
 void Program::Click(HWND window, int x, int y) const

@@ -94,6 +94,10 @@ public:
     void Send(int command) const;
     // Opens the drop-down menu of a button and clicks the item with this command.
     bool ChooseFromMenu(int button, int command) const;
+    // The pointer moved to a point of a window's client area, as the mouse moves it, and the
+    // move posted there too, behind what was posted before. The program also hears where the
+    // real pointer is (a window made under it, or holding the mouse, is told): the two agree.
+    void MovePointer(HWND window, int x, int y) const;
     // A mouse click in a window's client area.
     void Click(HWND window, int x, int y) const;
     void DoubleClick(HWND window, int x, int y) const;

@@ -480,10 +480,10 @@ TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
 
     // The item under the pointer is drawn on the caption colour.
     HWND save = GetDlgItem(menu, SAVE);
-    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(30, 26));
+    program.MovePointer(menu, 30, 26);
     EXPECT_TRUE(driver::ShowsColour(save, 50, 8, GetSysColor(COLOR_ACTIVECAPTION)));
     // Moving off the menu removes it.
-    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(200, 26));
+    program.MovePointer(menu, 200, 26);
     EXPECT_TRUE(driver::ShowsColour(save, 50, 8, RGB(255, 255, 255)));
 
     // A release on the separator posts 0: the menu closes and nothing happens.
@@ -650,7 +650,7 @@ TEST_F(ZelmoWindow, PicturesOfThePages)
     POINT pointer = {20, 12};
     HWND item = ChildWindowFromPoint(menu, pointer);
     ASSERT_NE(menu, item);
-    PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
+    program.MovePointer(menu, pointer.x, pointer.y);
     MapWindowPoints(menu, item, &pointer, 1);
     EXPECT_TRUE(driver::ShowsColour(item, 50, pointer.y, GetSysColor(COLOR_ACTIVECAPTION)));
     EXPECT_TRUE(driver::SaveWindowPicture(program.main, shots + "\\equation-menu.bmp"));
