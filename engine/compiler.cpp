@@ -472,7 +472,7 @@ struct GrammarReader {
         return Fail(MISSING_OPERATOR, k);
     }
 
-    // A name, a number or a group; role says what the operand is for.
+    // A name, a number or a group: a factor's operand, or a power's exponent.
     bool Operand(bool exponent)
     {
         if (kind == NAME_TOKEN || kind == NUMBER_TOKEN) {

@@ -152,12 +152,11 @@ double FromOrder(int64_t k)
 
 double BisectionMidpoint(double low, double high)
 {
-    double a = fabs(low), b = fabs(high);
     // Zero first when the ends have opposite signs: a root at zero is then met exactly.
     if ((low < 0.0 && high > 0.0) || (low > 0.0 && high < 0.0))
         return 0.0;
-    bool sameSign = (low > 0.0 && high > 0.0) || (low < 0.0 && high < 0.0);
-    if (sameSign && a <= 2.0 * b && b <= 2.0 * a) {
+    double a = fabs(low), b = fabs(high);
+    if (a != 0.0 && b != 0.0 && a <= 2.0 * b && b <= 2.0 * a) {
         // Ends of one magnitude: the midpoint of their values.
         double m = (low + high) * 0.5;
         return isfinite(m) ? m : low * 0.5 + high * 0.5;
