@@ -10,6 +10,11 @@ public:
     virtual void ShowFilePath(const char *path) = 0;
     virtual void ClearEquationList() = 0;
     virtual void AddEquationEntry(const char *text, int recordIndex) = 0;
+    // Listing a file brackets its entries: Begin with how many come, then the entries, then
+    // End, before any entry is selected. A host may hold the entries back until End and put
+    // them into the list all at once, in the list's order.
+    virtual void BeginEquationEntries(int count) = 0;
+    virtual void EndEquationEntries() = 0;
     // Selects the entry whose data is recordIndex.
     virtual void SelectEquationEntry(int recordIndex) = 0;
 

@@ -164,6 +164,7 @@ void LoadEquationFile()
         int count = ReadRecordCount(&file, &storedIndex);
         documentState.recordCount = count;
         shellState.currentIndex = storedIndex;
+        documentHost->BeginEquationEntries(count);
         for (int i = 0; i < count; i++) {
             char block[TITLE_BLOCK_BYTES];
             char entry[ENTRY_TEXT_BYTES];
@@ -179,6 +180,7 @@ void LoadEquationFile()
             documentHost->AddEquationEntry(entry, i);
         }
         CloseDataFile(&file);
+        documentHost->EndEquationEntries();
         if (storedIndex >= 0 && storedIndex < count)
             documentHost->SelectEquationEntry(storedIndex);
         shellState.fileOpen = 1;

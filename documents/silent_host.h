@@ -22,6 +22,8 @@ struct SilentHost : EngineHost, DocumentHost {
     void ShowFilePath(const char *) override {}
     void ClearEquationList() override {}
     void AddEquationEntry(const char *, int) override {}
+    void BeginEquationEntries(int) override {}
+    void EndEquationEntries() override {}
     void SelectEquationEntry(int) override {}
     void ClearReferenceLists() override {}
     void AddReferenceEntry(const char *, int) override {}

@@ -2,6 +2,7 @@
 // two reference lists with the variables page's heading.
 #include "documents/document_host.h"
 #include "resources/resource.h"
+#include "shell/list_fill.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
 
@@ -20,13 +21,15 @@ struct WindowDocumentHost : DocumentHost {
     {
         SendDlgItemMessageA(EquationsPage(), IDC_EQN_LIST, LB_RESETCONTENT, 0, 0);
     }
+    void BeginEquationEntries(int count) override
+    {
+        BeginListFill(GetDlgItem(EquationsPage(), IDC_EQN_LIST), count);
+    }
     void AddEquationEntry(const char *text, int recordIndex) override
     {
-        HWND list = GetDlgItem(EquationsPage(), IDC_EQN_LIST);
-        LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (at >= 0)
-            SendMessageA(list, LB_SETITEMDATA, at, recordIndex);
+        AddListEntry(text, recordIndex);
     }
+    void EndEquationEntries() override { EndListFill(); }
     void SelectEquationEntry(int recordIndex) override
     {
         HWND list = GetDlgItem(EquationsPage(), IDC_EQN_LIST);

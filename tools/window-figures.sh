@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Whole-process figures of Zelmo under Wine beside Wine's notepad, on a virtual display of
-# its own; prints the table that docs/performance.md shows.
+# Whole-process figures of Zelmo under Wine, all in one run on a virtual display of its own:
+# the limit (a minimal program that registers a class, creates a window of Zelmo's size and
+# paints it), Wine's notepad, and Zelmo starting with the sample library, an empty equations
+# file and files of 100, 5,000 and 20,000 records; prints the table and the ratios that
+# docs/performance.md shows. ZELMO_FIGURE_RUNS=N runs each figure N times instead of 15.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

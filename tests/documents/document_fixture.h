@@ -30,6 +30,7 @@ struct TestHost : SilentHost {
     std::string shownPath;
     std::vector<Entry> equationEntries;
     int selectedEntry = -1;
+    std::string listCalls;  // the equations list's calls since it was last cleared
     std::vector<Entry> referenceEntries;
     int referenceListTop = -1, referenceListHeight = -1, referenceListShown = -1;
     std::vector<std::string> messages;
@@ -59,12 +60,20 @@ struct TestHost : SilentHost {
     {
         equationEntries.clear();
         selectedEntry = -1;
+        listCalls.clear();
     }
+    void BeginEquationEntries(int count) override { listCalls += "begin " + std::to_string(count) + ";"; }
     void AddEquationEntry(const char *text, int recordIndex) override
     {
         equationEntries.push_back({text, recordIndex});
+        listCalls += "add;";
     }
-    void SelectEquationEntry(int recordIndex) override { selectedEntry = recordIndex; }
+    void EndEquationEntries() override { listCalls += "end;"; }
+    void SelectEquationEntry(int recordIndex) override
+    {
+        selectedEntry = recordIndex;
+        listCalls += "select;";
+    }
     void ClearReferenceLists() override { referenceEntries.clear(); }
     void AddReferenceEntry(const char *text, int recordIndex) override
     {

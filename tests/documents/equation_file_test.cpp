@@ -384,6 +384,33 @@ TEST_F(EquationFileTest, ListingReadsOnlyTitleBlocksAndTheCurrentRecord)
     }
 }
 
+// The window program holds the entries back from Begin to End and fills its list at End:
+// every entry comes between the two, and the current entry is selected only after End.
+TEST_F(EquationFileTest, ListingBracketsTheEntriesBeforeSelecting)
+{
+    struct Case {
+        const char *name;
+        Bytes file;
+        const char *calls;
+    } cases[] = {
+        {"three records", EquationFileBytes({{"A", 1, "", {}}, {"B", 2, "", {}}, {"C", 3, "", {}}}, 1),
+         "begin 3;add;add;add;end;select;"},
+        {"no records", EquationFileBytes({}), "begin 0;end;"},
+        {"current index outside", EquationFileBytes({{"A", 1, "", {}}}, 5), "begin 1;add;end;"},
+        {"shorter than a header", Bytes(10, 0), "begin 0;end;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, c.file);
+        shellState.reopenLast = 0;
+        LoadEquationFile();
+        EXPECT_EQ(host.listCalls, c.calls);
+    }
+    remove(eqnPath.c_str());
+    LoadEquationFile();
+    EXPECT_EQ(host.listCalls, "");
+}
+
 TEST_F(EquationFileTest, StoreCurrentIndexWritesOnlyTheHeaderField)
 {
     Bytes file = EquationFileBytes({{"R0", 1, "A = 0", {}}, {"R1", 2, "A = 1", {}}});

@@ -170,6 +170,62 @@ TEST_F(ZelmoWindow, AnOrderlyExitReopensTheCurrentEquation)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// A listed file fills the equations list in one go, in the order the list box itself keeps:
+// entry for entry the same texts, up to texts that compare equal, as a sorted list box in
+// this process gets when the same entries are added one by one; every entry carries its
+// record's index, and equal texts keep the order of their records.
+TEST_F(ZelmoWindow, ListingFillsTheListInTheListBoxsOwnOrder)
+{
+    std::vector<std::string> titles = {"beta", "Beta", "BETA", "alpha", "Alpha 2", "alpha 10",
+                                       "\xC9quation", "equation", "Eq-uation", "Eq uation", "Eq_uation",
+                                       "eq.uation", "10 Volts", "9 Volts", "z", "Z", "_under", "-dash",
+                                       "'quote", "\xE4rger", "Arger", "", " lead", "co-op", "coop"};
+    const char letters[] = "aAbBeE\xE9\xC9\xE4\xC4oO09 -_.'()+";
+    unsigned seed = 12345;
+    while (titles.size() < 3000) {
+        std::string title;
+        for (int n = 1 + static_cast<int>(seed % 12); n > 0; n--) {
+            seed = seed * 1103515245u + 12345u;
+            title += letters[(seed >> 16) % (sizeof letters - 1)];
+        }
+        titles.push_back(title);
+    }
+    std::vector<Record> records;
+    for (size_t i = 0; i < titles.size(); i++)
+        records.push_back({titles[i], 100u + static_cast<unsigned>(i), "Y = X", {}});
+    WriteLibrary(records, 0);
+    driver::WriteSettings(EquationsPath(), 0);
+    Launch();
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == titles.size(); }));
+    std::vector<std::string> shown = driver::ListEntries(EquationList());
+    std::vector<LRESULT> data = driver::ListData(EquationList());
+
+    HWND reference = CreateWindowExA(0, "listbox", "", WS_POPUP | LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, reference);
+    for (size_t i = 0; i < titles.size(); i++)
+        SendMessageA(reference, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((" " + titles[i]).c_str()));
+    std::vector<std::string> expected = driver::ListEntries(reference);
+    DestroyWindow(reference);
+
+    auto same = [](const std::string &a, const std::string &b) {
+        return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+    };
+    ASSERT_EQ(expected.size(), shown.size());
+    std::vector<bool> seen(titles.size(), false);
+    for (size_t i = 0; i < shown.size(); i++) {
+        EXPECT_TRUE(same(expected[i], shown[i])) << i << ": '" << shown[i] << "' where '" << expected[i] << "'";
+        ASSERT_TRUE(data[i] >= 0 && data[i] < static_cast<LRESULT>(titles.size())) << i;
+        EXPECT_EQ(" " + titles[data[i]], shown[i]) << i;
+        EXPECT_FALSE(seen[data[i]]) << data[i];
+        seen[data[i]] = true;
+        if (i > 0 && same(shown[i - 1], shown[i])) {
+            EXPECT_LT(data[i - 1], data[i]) << i;
+        }
+    }
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 TEST_F(ZelmoWindow, AStartAfterACrashOnlyListsTheEquations)
 {
     WriteLibrary({beta, alpha}, 0);
