@@ -19,9 +19,12 @@ protected:
     std::string Copied()
     {
         SetClipboardText("before");
+        DWORD serial = GetClipboardSequenceNumber();
         EXPECT_TRUE(program.ChooseFromMenu(FILE_MENU, COPY));
-        // The command is posted: wait until it has replaced the test's text.
-        driver::WaitFor([] { return ClipboardText() != "before"; });
+        // The command is posted: wait until it has replaced the test's text, without opening
+        // the clipboard meanwhile: Copy finds a clipboard held open and gives up.
+        EXPECT_TRUE(driver::WaitFor([&] { return GetClipboardSequenceNumber() != serial; }))
+            << "Copy changed nothing";
         return ClipboardText();
     }
     static std::string Row(double x, double y)
