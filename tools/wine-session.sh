@@ -84,6 +84,10 @@ wine_session_start() {
   # Start the server before anything that reads our output pipes, so it never inherits them.
   wineserver -p
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  # The desktop window (its explorer.exe) is made by the first program that asks for it. Made
+  # here, before tests start side by side, no test races another to make it: a test program
+  # that ended while others were making it could hang on its way out.
+  wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null || true
 }
 
 wine_session_stop() {
