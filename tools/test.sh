@@ -91,9 +91,9 @@ if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake
   shots=$(cd "$out/win" && pwd)/screenshots
   mkdir -p "$shots"
   export ZELMO_SCREENSHOTS="Z:${shots//\//\\}"
-  # Windows driven from another process under a loaded machine can miss a beat: a test that
-  # fails is run again (at most three times in all) before it counts as failed.
-  run_ctest windows "$out/win" --repeat until-pass:3
+  # Each test runs once: the window tests wait for what they check (the message handled, the
+  # screen drawn, the file written), so a loaded machine makes them slower, not flaky.
+  run_ctest windows "$out/win"
   wine_session_stop
   cups_session_stop
   trap - EXIT
