@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -141,6 +142,55 @@ TEST(NumberFormatTest, ValueTextsGiveTheBitsOfTheCLibrary)
         SCOPED_TRACE(t);
         double expected = strtod(t.c_str(), nullptr), got = ReadLeadingNumber(t.c_str());
         EXPECT_EQ(0, memcmp(&expected, &got, sizeof got)) << got << " against " << expected;
+    }
+}
+
+// Up to 19 digits with any power of ten are read through 128-bit powers of five, falling back
+// to strtod only near halfway points and outside the normal doubles: every text still gives
+// the bits of strtod, over every power of ten of the table and past both its ends.
+TEST(NumberFormatTest, WideValueTextsGiveTheBitsOfTheCLibrary)
+{
+    std::vector<std::string> texts = {
+        "1E-300", "-1E-300", "1e300", "0E-400", "-0E500", "0.000E99999999999",
+        "9007199254740993", "9007199254740993E10", "9007199254740995E-10",
+        "18446744073709551615", "18446744073709551616", "1844674407370955161.5E-300",
+        "519547522832531e12", "2.2250738585072011e-308", "2.2250738585072014e-308",
+        "2.2250738585072009e-308", "4.9406564584124654e-324", "2.4703282292062327e-324",
+        "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
+        "9999999999999999999E-326", "1E-326", "1E-327", "1E308", "1E309", "9.999999999999999999E307",
+        "7.2057594037927933e16", "1.00000000000000011102230246251565404236316680908203125",
+        "123456789012345678E-400", "6.02214076E23", "1.602176634E-19", "6.62607015E-34",
+    };
+    unsigned seed = 424242;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 200000; i++) {
+        int digits = 1 + static_cast<int>(next() % 21);
+        std::string t = (next() % 4 == 0) ? "-" : "";
+        for (int d = 0; d < digits; d++)
+            t += static_cast<char>('0' + next() % 10);
+        if (next() % 2)
+            t.insert(t.begin() + (t[0] == '-') + static_cast<int>(next() % (digits + 1)), '.');
+        t += (next() % 2 ? "E" : "e") + std::to_string(static_cast<int>(next() % 680) - 350);
+        texts.push_back(t);
+    }
+    // Texts of 17 to 19 digits near the halfway point of two neighbouring doubles, where
+    // rounding is hardest.
+    for (int i = 0; i < 20000; i++) {
+        uint64_t bits = (uint64_t(next()) << 40) ^ (uint64_t(next()) << 16) ^ next();
+        bits &= 0x7FEFFFFFFFFFFFFFu;
+        double a, b;
+        memcpy(&a, &bits, sizeof a);
+        b = nextafter(a, INFINITY);
+        char text[64];
+        snprintf(text, sizeof text, "%.*e", 16 + static_cast<int>(next() % 3), a / 2 + b / 2);
+        texts.push_back(text);
+    }
+    for (const std::string &t : texts) {
+        double expected = strtod(t.c_str(), nullptr), got = ReadLeadingNumber(t.c_str());
+        ASSERT_EQ(0, memcmp(&expected, &got, sizeof got)) << t << ": " << got << " against " << expected;
     }
 }
 
