@@ -6,6 +6,54 @@
 
 namespace {
 
+// A double split into two halves of at most 26 bits, whose products are exact (Dekker).
+struct Halves {
+    double high, low;
+};
+
+inline Halves Split(double a)
+{
+    const double splitter = 134217729.0;  // 2^27 + 1
+    double c = splitter * a;
+    double high = c - (c - a);
+    return {high, a - high};
+}
+
+// The rounding error of product = a × b, exactly (Dekker, no fused multiply-add).
+inline double ProductError(double product, Halves a, Halves b)
+{
+    return ((a.high * b.high - product) + a.high * b.low + a.low * b.high) + a.low * b.low;
+}
+
+// The third and fourth powers from exact products, rounded once at the end: the correctly
+// rounded power (the C libraries' pow is not always, and not alike on every platform).
+// Only for magnitudes whose products neither overflow nor lose their low parts.
+inline bool HasExactPowers(double a)
+{
+    return a > 0x1p-200 && a < 0x1p200;
+}
+
+inline double ExactCube(double a)
+{
+    Halves h = Split(a);
+    double square = a * a, e = ProductError(square, h, h);
+    double q = square * a, f = ProductError(q, Split(square), h);
+    return q + (f + e * a);
+}
+
+inline double ExactFourth(double a)
+{
+    Halves h = Split(a);
+    double square = a * a, e = ProductError(square, h, h);
+    Halves s = Split(square);
+    double q = square * square, f = ProductError(q, s, s);
+    return q + (f + (2.0 * square * e + e * e));
+}
+
+}  // namespace
+
+namespace {
+
 const double DIVISOR_FLOOR = 1e-33;
 const double ARC_LIMIT = 0.999999999999;
 const double DEGREE_FACTOR = 57.2957795131;
@@ -170,7 +218,7 @@ enum StepKind : unsigned char {
     STEP_TERM_OPERAND,  // a term and the operand after it: as STEP_TERM, then current := *x
     STEP_SQUARE,        // a power whose exponent is the constant 2: current := *x × *x
     STEP_ROOT,          // "SQR(" without a call: current := the square root of *x (0 below 0)
-    STEP_SCALE,         // "DEG(" and "RAD(": current := *x × *y, the factor
+    STEP_SCALE,         // "DEG(", "RAD(" (y the factor) and an operand times an operand: current := *x × *y
     STEP_FACTOR,        // factor := current
     STEP_DIVIDEND,      // dividend := current
     STEP_STORE,         // *target := sign × current + sum; a new program starts
@@ -220,17 +268,33 @@ bool AddStep(const Step &step)
 // followed by an operand, with nothing pending before them, become one step: the factor or
 // dividend they would save is read by nothing else (each "*" and "/" saves its own), and
 // x × current is the same product as current × x.
-bool IsConstantTwo(const double *value)
+// SignedPower(x, 3) and SignedPower(x, 4), for the plan's steps.
+double Cube(double x)
+{
+    double a = fabs(x);
+    if (!HasExactPowers(a))
+        return SignedPower(x, 3.0);
+    return x < 0.0 ? -ExactCube(a) : ExactCube(a);
+}
+
+double FourthPower(double x)
+{
+    double a = fabs(x);
+    return HasExactPowers(a) ? ExactFourth(a) : SignedPower(x, 4.0);
+}
+
+bool IsConstant(const double *value, double constant)
 {
     for (int i = 0; i < compiledEquation.constantCount; i++)
         if (value == &compiledEquation.slotValues[compiledEquation.constantSlots[i]])
-            return *value == 2.0;
+            return *value == constant;
     return false;
 }
 
 bool PlanProgram(const unsigned char *program, double *target)
 {
     unsigned char pending = 0;
+    const int first = plan.stepCount;  // this program's first step
     for (int i = 0; i < PROGRAM_BYTES && program[i] != '\0'; i++) {
         unsigned char b = program[i];
         Step step = {STEP_OPERAND, 0, 0, nullptr, &zeroValue, &zeroValue, nullptr};
@@ -255,6 +319,13 @@ bool PlanProgram(const unsigned char *program, double *target)
                 step.kind = (b == '*') ? STEP_MULTIPLY : STEP_DIVIDE;
                 step.x = OperandPointer(next);
                 i++;
+                // An operand with nothing pending and "* operand" make one product.
+                Step *last = plan.stepCount > first ? &plan.steps[plan.stepCount - 1] : nullptr;
+                if (b == '*' && last != nullptr && last->kind == STEP_OPERAND && last->pending == 0) {
+                    last->kind = STEP_SCALE;
+                    last->y = step.x;
+                    continue;
+                }
             } else {
                 step.kind = (b == '*') ? STEP_FACTOR : STEP_DIVIDEND;
                 pending |= (b == '*') ? PENDING_MULTIPLY : PENDING_DIVIDE;
@@ -284,8 +355,13 @@ bool PlanProgram(const unsigned char *program, double *target)
             step.x = OperandPointer(base);
             step.y = OperandPointer(exponent);
             // Constants never change after compiling; |x|^2 is x × x (see SignedPower).
-            if (IsConstantTwo(step.y))
+            if (IsConstant(step.y, 2.0))
                 step.kind = STEP_SQUARE;
+            // The constants 3 and 4 skip SignedPower's tests of the exponent.
+            if (IsConstant(step.y, 3.0) || IsConstant(step.y, 4.0)) {
+                step.kind = STEP_FUNCTION;
+                step.function = (*step.y == 3.0) ? Cube : FourthPower;
+            }
         } else {
             continue;
         }
@@ -382,44 +458,6 @@ void FinishEvaluation()
 
 }  // namespace
 
-namespace {
-
-// Dekker's exact product: a × b = product + *error, both doubles (no fused multiply-add).
-double ExactProduct(double a, double b, double *error)
-{
-    const double splitter = 134217729.0;  // 2^27 + 1
-    double product = a * b;
-    double ca = splitter * a, cb = splitter * b;
-    double aHigh = ca - (ca - a), aLow = a - aHigh;
-    double bHigh = cb - (cb - b), bLow = b - bHigh;
-    *error = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
-    return product;
-}
-
-// The third and fourth powers from exact products, rounded once at the end: the correctly
-// rounded power (the C libraries' pow is not always, and not alike on every platform).
-// Only for magnitudes whose products neither overflow nor lose their low parts.
-bool SmallWholePower(double a, double y, double *r)
-{
-    if (!(a > 0x1p-200 && a < 0x1p200))
-        return false;
-    double e, f;
-    double square = ExactProduct(a, a, &e);
-    if (y == 3.0) {
-        double q = ExactProduct(square, a, &f);
-        *r = q + (f + e * a);
-        return true;
-    }
-    if (y == 4.0) {
-        double q = ExactProduct(square, square, &f);
-        *r = q + (f + (2.0 * square * e + e * e));
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 double SignedPower(double x, double y)
 {
     double a = fabs(x);
@@ -427,7 +465,11 @@ double SignedPower(double x, double y)
     double r;
     if (y == 2.0)
         r = a * a;
-    else if (!SmallWholePower(a, y, &r))
+    else if (y == 3.0 && HasExactPowers(a))
+        r = ExactCube(a);
+    else if (y == 4.0 && HasExactPowers(a))
+        r = ExactFourth(a);
+    else
         r = pow(a, y);
     if (x >= 0.0 || r != r)
         return r;

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/recording_host.h"
 
@@ -139,6 +140,52 @@ TEST_F(EvaluatorTest, ThePlanAgreesWithTheBytesOnOddTexts)
             EvaluateEquation();
             EXPECT_EQ(0, memcmp(&bytes, &e.result, sizeof bytes)) << bytes << " " << e.result;
             EXPECT_EQ(bytesErrors, e.errorCount);
+        }
+    }
+}
+
+// Third and fourth powers of a constant exponent skip SignedPower's tests of the exponent,
+// and an operand times an operand is one step: they give the bits of the walk over the bytes
+// on every magnitude, at the edges of the exact products and beyond them, with the pending
+// operations after them.
+TEST_F(EvaluatorTest, ThePlanPowersAndProductsAgreeWithTheBytes)
+{
+    const char *texts[] = {
+        "Y = X^3",
+        "Y = X^4",
+        "Y = 2 * X^3 - X^4 / K",
+        "Y = (X + A)^3 * (X - A)^4",
+        "Y = A * X * K - K * X / A + X * X^3",
+        "Y = K / X * A * (A * X)",
+        "Y = A * * X * K",  // outside the language: an operand with a product pending
+        "Y = A / / X * K * X",
+    };
+    std::vector<double> values = {
+        0.0, -0.0, 1.0, -1.0, 0x1p-200, -0x1p-200, 0x1p200, -0x1p200, 0x1.0000000000001p-200,
+        0x1.fffffffffffffp199, 5e-324, -5e-324, 1e300, -1e300, INFINITY, -INFINITY, NAN,
+        -2.38713, 3.0000000000000004, 1.1, -1.1,
+    };
+    unsigned long long seed = 99;
+    for (int i = 0; i < 20000; i++) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        double mantissa = 1.0 + static_cast<double>(seed >> 12) * 0x1p-52;
+        int exponent = static_cast<int>((seed >> 3) % 600) - 300;
+        if (i % 2)
+            exponent = static_cast<int>((seed >> 3) % 20) - 10;
+        values.push_back(((seed & 1) ? -1.0 : 1.0) * ldexp(mantissa, exponent));
+    }
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        state.SetText(text);
+        CompileEquation();
+        for (double x : values) {
+            Set("X", x);
+            Set("A", 0.25);
+            Set("K", 3.0);
+            EvaluateEquationByBytes();
+            double bytes = e.result;
+            EvaluateEquation();
+            ASSERT_EQ(0, memcmp(&bytes, &e.result, sizeof bytes)) << x << ": " << bytes << " " << e.result;
         }
     }
 }
