@@ -430,10 +430,6 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     for (char c : deeper)
         wider += static_cast<wchar_t>(c);
     std::wstring file = wide + L"\\x.eqn";
-    // The scratch folder's removal does not reach this deep: take them away first.
-    RemoveDirectoryW(wider.c_str());
-    DeleteFileW(file.c_str());
-    RemoveDirectoryW(wide.c_str());
     ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(wider.c_str(), nullptr));
     driver::WriteFileBytes(tree + "\\" + deep + "\\x.eqn", driver::EquationsFile({beta}, 0));

@@ -4,8 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <shellapi.h>
-
 namespace driver {
 
 namespace {
@@ -219,13 +217,15 @@ MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds)
 bool Program::Prepare(const std::string &where)
 {
     folder = where;
-    // A fresh folder: remove what an earlier run left.
-    std::string doubleEnded = folder + std::string(1, '\0');
-    SHFILEOPSTRUCTA remove = {};
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = doubleEnded.c_str();
-    remove.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationA(&remove);
+    // A fresh folder: remove what an earlier run left, which may hold paths longer than
+    // MAX_PATH (a test of long paths that did not get to its end). The shell's own deletion
+    // is no use for that: under Wine, a path too long to join makes it go on in the current
+    // folder, and it empties that instead. Only an absolute path is a folder of the test's own.
+    if (folder.size() <= 3 || folder[1] != ':' || folder[2] != '\\')
+        return false;
+    RemoveTree(folder);
+    if (FileExists(folder))
+        return false;
     size_t slash = folder.rfind('\\');
     if (slash != std::string::npos)
         CreateDirectoryA(folder.substr(0, slash).c_str(), nullptr);
