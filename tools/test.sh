@@ -93,7 +93,12 @@ if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake
   export ZELMO_SCREENSHOTS="Z:${shots//\//\\}"
   # Each test runs once: the window tests wait for what they check (the message handled, the
   # screen drawn, the file written), so a loaded machine makes them slower, not flaky.
+  # At most four Wine programs side by side: Wine itself now and then crashes a process on
+  # its way out when many start and end at once (never seen at two).
+  local_jobs=$jobs
+  [ "$jobs" -gt 4 ] && jobs=4
   run_ctest windows "$out/win"
+  jobs=$local_jobs
   wine_session_stop
   cups_session_stop
   trap - EXIT
