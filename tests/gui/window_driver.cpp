@@ -293,14 +293,21 @@ HWND Program::Control(const char *templateName, int id) const
 
 HWND Program::VisiblePage() const
 {
-    HWND visible = nullptr;
-    for (HWND page : Pages(main)) {
-        if (IsWindowVisible(page)) {
-            EXPECT_EQ(nullptr, visible) << "two pages visible at once";
-            visible = page;
-        }
+    // The pages are looked at one by one from this process: a page switch between two looks
+    // (the old page seen before it was hidden, the new one after it was shown) would read as
+    // two pages at once. So the reading is taken again until two readings in a row agree.
+    std::vector<HWND> visible, before;
+    for (int reading = 0; reading < 50; reading++) {
+        visible.clear();
+        for (HWND page : Pages(main))
+            if (IsWindowVisible(page))
+                visible.push_back(page);
+        if (reading > 0 && visible == before)
+            break;
+        before = visible;
     }
-    return visible;
+    EXPECT_LE(visible.size(), 1u) << "two pages visible at once";
+    return visible.empty() ? nullptr : visible.back();
 }
 
 std::string Program::VisiblePageName() const
