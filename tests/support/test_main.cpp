@@ -3,6 +3,7 @@
 // on Windows the program flushes its output and ends itself at once, without that teardown,
 // and the exit code is the one the tests gave.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,14 @@ int main(int argc, char **argv)
     int result = RUN_ALL_TESTS();
 #ifdef _WIN32
     fflush(nullptr);
+    // The result also goes where the test runner asks, so that a crash of the teardown that
+    // still follows cannot pass for the tests' own verdict.
+    if (const char *resultFile = getenv("ZELMO_TEST_RESULT_FILE")) {
+        if (FILE *out = fopen(resultFile, "w")) {
+            fprintf(out, "%d\n", result);
+            fclose(out);
+        }
+    }
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
 #endif
     return result;
