@@ -75,8 +75,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         // While a drop-down menu is open the keyboard does nothing: a key would reach the
-        // focused menu button, which would take the mouse capture from the menu.
-        if (shellState.openMenu != 0 && IsTypingMessage(message.message))
+        // focused menu button, which would take the mouse capture from the menu. The guard
+        // asks the menu itself, so that it ends with the menu however that closes.
+        if (DropDownMenuOpen() && IsTypingMessage(message.message))
             continue;
         HWND page = AsWindow(shellState.currentPage);
         if (page != nullptr && IsDialogMessageA(page, &message))

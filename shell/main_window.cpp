@@ -341,6 +341,15 @@ void OnCommand(int command, LPARAM lParam)
     }
 }
 
+// Another window takes over (a message box, the window menu, another program): an open
+// menu closes as a click outside it would.
+void OnActivate(WPARAM state)
+{
+    if (LOWORD(state) != WA_INACTIVE)
+        return;
+    CloseDropDownMenu();
+}
+
 // The line under the button row, then the caption band.
 void OnPaint(HWND window)
 {
@@ -374,6 +383,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), lParam);
         return 0;
+    case WM_ACTIVATE:
+        OnActivate(wParam);
+        break;
+    case WM_CANCELMODE:
+        CloseDropDownMenu();
+        break;
     case WM_TIMER:
         OnTimer(window);
         return 0;

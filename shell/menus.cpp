@@ -97,19 +97,40 @@ void OnMenuMouseMove(HWND window, LPARAM position)
     menu.lastHighlighted = menu.hovered;
 }
 
+// What every way of closing a menu leaves behind: no capture, openMenu 0 and the button in
+// its normal look. The menu is forgotten first, so that the capture change its release causes
+// finds it closed already.
+void ForgetMenu(HWND window)
+{
+    if (menu.window != window)
+        return;
+    menu.window = nullptr;
+    menu.layout = nullptr;
+    if (window != nullptr && GetCapture() == window)
+        ReleaseCapture();
+    HWND button = GetDlgItem(mainWindow, shellState.openMenu);
+    shellState.openMenu = 0;
+    if (button != nullptr && IsWindowVisible(button))
+        RepaintNow(button);
+}
+
+// Closes the menu as a release outside it does: nothing is posted.
+void CloseMenu(HWND window)
+{
+    if (window == nullptr || menu.window != window)
+        return;
+    ForgetMenu(window);
+    DestroyWindow(window);
+}
+
 void OnMenuButtonUp(HWND window, LPARAM position)
 {
-    ReleaseCapture();
     HWND chosen = ChildUnder(window, position);
     if (chosen != nullptr) {
         int command = (chosen == window) ? 0 : GetDlgCtrlID(chosen);
         PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     }
-    HWND button = GetDlgItem(mainWindow, shellState.openMenu);
-    shellState.openMenu = 0;
-    if (button != nullptr)
-        RepaintNow(button);
-    DestroyWindow(window);
+    CloseMenu(window);
 }
 
 }  // namespace
@@ -118,10 +139,10 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case WM_CREATE:
-        SetCapture(window);
         menu.window = window;
         menu.hovered = nullptr;
         menu.lastHighlighted = nullptr;
+        SetCapture(window);
         return 0;
     case WM_PAINT:
         OnMenuPaint(window);
@@ -132,16 +153,29 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONUP:
         OnMenuButtonUp(window, lParam);
         return 0;
+    // The menu lives on the mouse capture: whatever takes it (the window menu that Alt+Space
+    // opens, a message box, another program) closes the menu.
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != window)
+            CloseMenu(window);
+        return 0;
     case WM_DESTROY:
-        if (menu.window == window) {
-            menu.window = nullptr;
-            menu.layout = nullptr;
-        }
+        ForgetMenu(window);
         return 0;
     }
     if (IsColourRequest(message))
         return OnMenuItemColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool DropDownMenuOpen()
+{
+    return menu.window != nullptr;
+}
+
+void CloseDropDownMenu()
+{
+    CloseMenu(menu.window);
 }
 
 void OpenDropDownMenu(int buttonId)
@@ -158,7 +192,7 @@ void OpenDropDownMenu(int buttonId)
                                   layout->y, layout->width, layout->height, mainWindow, nullptr,
                                   programInstance, nullptr);
     if (window == nullptr) {
-        menu.layout = nullptr;
+        ForgetMenu(nullptr);  // no menu: its button back to its normal look
         return;
     }
     for (int i = 0; i < layout->itemCount; i++) {

@@ -15,6 +15,9 @@ INT_PTR CALLBACK AboutPageProc(HWND, UINT, WPARAM, LPARAM);
 
 // Drop-down menus, owner-drawn buttons and the caption band.
 void OpenDropDownMenu(int buttonId);
+// Whether a drop-down menu is open; closing it as a click outside it does (nothing chosen).
+bool DropDownMenuOpen();
+void CloseDropDownMenu();
 void DrawShellButton(const DRAWITEMSTRUCT *item);
 void PaintCaptionBand();
 void DrawCaptionUnderline();

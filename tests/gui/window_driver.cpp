@@ -329,6 +329,30 @@ void Program::Send(int command) const
 bool Program::ChooseFromMenu(int button, int command) const
 {
     Post(button);
+    return ChooseItem(command);
+}
+
+bool Program::ClickThroughMenu(int button, int command) const
+{
+    ClickButton(button);
+    return ChooseItem(command);
+}
+
+void Program::ClickButton(int id) const
+{
+    Click(GetDlgItem(main, id), 8, 8);
+}
+
+GUITHREADINFO Program::ThreadState() const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
+    return info;
+}
+
+bool Program::ChooseItem(int command) const
+{
     HWND menu = nullptr;
     if (!WaitFor([&] { return (menu = FindWindowExA(main, nullptr, "menu", nullptr)) != nullptr; }))
         return false;

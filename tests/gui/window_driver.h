@@ -94,6 +94,13 @@ public:
     void Send(int command) const;
     // Opens the drop-down menu of a button and clicks the item with this command.
     bool ChooseFromMenu(int button, int command) const;
+    // The same by a click on the button itself, which gives the button the keyboard focus.
+    bool ClickThroughMenu(int button, int command) const;
+    // A click on one of the main window's buttons.
+    void ClickButton(int id) const;
+    // The program's keyboard focus and mouse capture.
+    GUITHREADINFO ThreadState() const;
+    HWND Focus() const { return ThreadState().hwndFocus; }
     // The pointer moved to a point of a window's client area, as the mouse moves it, and the
     // move posted there too, behind what was posted before. The program also hears where the
     // real pointer is (a window made under it, or holding the mouse, is told): the two agree.
@@ -104,6 +111,7 @@ public:
     void Type(HWND window, const std::string &text) const;
 
 private:
+    bool ChooseItem(int command) const;
     Process process_;
 };
 

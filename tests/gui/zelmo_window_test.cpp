@@ -4,6 +4,7 @@
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,7 @@ protected:
         EXPECT_TRUE(driver::WaitFor([&] { return GetDlgItem(menu, lastItem) != nullptr; }));
         return menu;
     }
-    // The program's keyboard focus and mouse capture.
-    GUITHREADINFO ThreadState() const
-    {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(GetWindowThreadProcessId(program.main, nullptr), &info);
-        return info;
-    }
+    GUITHREADINFO ThreadState() const { return program.ThreadState(); }
     void SelectEntry(const std::string &text)
     {
         std::vector<std::string> entries = driver::ListEntries(EquationList());
@@ -598,6 +592,68 @@ TEST_F(ZelmoWindow, AnOpenMenuIsTheOnlyOneWhateverTheKeyboardDoes)
     ASSERT_TRUE(ShowsPage("FleDlg"));
     EXPECT_FALSE(IsWindow(menu));
     EXPECT_EQ(nullptr, FindWindowExA(program.main, nullptr, "menu", nullptr)) << "a second menu stayed on screen";
+}
+
+// A menu lives on the mouse capture. Whatever takes the capture or the window (the window
+// menu that Alt+Space opens and Esc closes, the system cancelling modes, another window
+// made active) closes the menu as a click outside it does: nothing chosen, the button back
+// to its normal look, keys reach the page again and the next click opens a menu.
+TEST_F(ZelmoWindow, AMenuThatLosesTheMouseClosesAsAClickOutsideDoes)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HWND button = GetDlgItem(program.main, EQUATION_MENU);
+    const COLORREF white = RGB(255, 255, 255);
+    struct Case {
+        const char *name;
+        void (*takeOver)(HWND main, DWORD processId);
+    } cases[] = {
+        {"Alt+Space, then Esc",
+         [](HWND main, DWORD processId) {
+             const LPARAM alt = 0x20390001;
+             PostMessageA(main, WM_SYSKEYDOWN, VK_SPACE, alt);
+             PostMessageA(main, WM_SYSCHAR, ' ', alt);
+             HWND windowMenu = nullptr;
+             EXPECT_TRUE(driver::WaitFor([&] {
+                 for (HWND w : driver::VisibleWindowsOf(processId))
+                     if (driver::ClassName(w) == "#32768")
+                         windowMenu = w;
+                 return windowMenu != nullptr;
+             })) << "the window menu did not open";
+             PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+             PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+             EXPECT_TRUE(driver::WaitFor([&] { return !IsWindowVisible(windowMenu); })) << "the window menu stayed";
+         }},
+        {"modes cancelled", [](HWND main, DWORD) { SendMessageA(main, WM_CANCELMODE, 0, 0); }},
+        {"another window active",
+         [](HWND main, DWORD) { SendMessageA(main, WM_ACTIVATE, WA_INACTIVE, 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        program.ClickButton(EQUATION_MENU);
+        HWND menu = nullptr;
+        ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
+        ASSERT_TRUE(driver::ShowsColour(button, 3, 12, white));
+        c.takeOver(program.main, program.processId);
+        EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); })) << "the menu stayed";
+        EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(button, 3, 12) != white; }))
+            << "the button keeps the open look";
+        EXPECT_EQ("VrsDlg", program.VisiblePageName()) << "something was chosen";
+
+        // The key guard went with the menu: a character typed reaches the value field.
+        HWND field = Variables(VAR_FIELD + 1);
+        SetWindowTextA(field, "");
+        program.Type(field, "5");
+        EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "5"; })) << "the key was dropped";
+
+        // And a menu opens again, and chooses.
+        ASSERT_TRUE(program.ClickThroughMenu(EQUATION_MENU, SELECT));
+        ASSERT_TRUE(ShowsPage("EqnDlg"));
+        program.Post(CLOSE);
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+    }
+    ASSERT_TRUE(program.CloseNormally());
 }
 
 // Help > References puts the focus into the name field once the page is shown, also when
