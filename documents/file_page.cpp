@@ -121,12 +121,14 @@ void AddEntry(HWND list, char marker, const char *name)
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-// The name field emptied and focused, and the list ready again in half a second.
+// The name field emptied and focused, and the list ready again in half a second. The focus
+// goes there only while the page is on show (the first refill comes before it is shown).
 void FinishRefill(HWND page)
 {
     HWND field = GetDlgItem(page, IDC_FLE_NAME);
     SetWindowTextA(field, "");
-    SetFocus(field);
+    if (IsWindowVisible(page))
+        SetFocus(field);
     SetTimer(page, READY_TIMER, READY_DELAY, nullptr);
 }
 
@@ -421,8 +423,13 @@ void OnNotify(HWND page, const NMHDR *header)
         PostMessageA(page, WM_ACT_ON_ENTRY, static_cast<WPARAM>(change->iItem), 0);
 }
 
+// The timer acts only while the page is on show: left through the menus within the half
+// second, the page waits, and its next tick after it is shown again acts, so that the focus
+// never goes to a hidden field.
 void OnTimer(HWND page)
 {
+    if (!IsWindowVisible(page))
+        return;
     KillTimer(page, READY_TIMER);
     SetFocus(GetDlgItem(page, IDC_FLE_NAME));
     listReady = true;
@@ -444,7 +451,7 @@ INT_PTR CALLBACK FilePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_INITDIALOG:
         OnInitPage(page);
-        return FALSE;  // the name field has the focus already
+        return FALSE;  // the focus comes when the page is shown
     case WM_PAINT:
         OnPaint(page);
         return TRUE;

@@ -276,6 +276,8 @@ INT_PTR CALLBACK ReferencesPageProc(HWND page, UINT message, WPARAM wParam, LPAR
         if (wParam)
             OnShown(page);
         return FALSE;
+    case WM_SETFOCUS:
+        return TRUE;  // given the keyboard while its controls are disabled, the page keeps it
     case WM_COMMAND:
         OnPageCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;

@@ -79,8 +79,12 @@ void ClosePrintPage(HWND page)
     shellState.currentPage = shellState.returnPage;
     shellState.captionText = shellState.returnCaption;
     PaintCaptionBand();
+    // Hidden first, so that one page shows at a time, and the focus leaves it before the page
+    // it returns to takes it.
+    ShowWindow(page, SW_HIDE);
     if (shellState.returnPage != nullptr)
         ShowWindow(AsWindow(shellState.returnPage), SW_SHOWNORMAL);
+    FocusPage(AsWindow(shellState.returnPage));
     DestroyWindow(page);
     shellState.printPage = nullptr;
 }

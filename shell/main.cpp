@@ -79,6 +79,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         // asks the menu itself, so that it ends with the menu however that closes.
         if (DropDownMenuOpen() && IsTypingMessage(message.message))
             continue;
+        // A click may take the keyboard from the page (onto one of the main window's buttons).
+        if (message.message == WM_LBUTTONDOWN)
+            NotePageFocus();
         HWND page = AsWindow(shellState.currentPage);
         if (page != nullptr && IsDialogMessageA(page, &message))
             continue;

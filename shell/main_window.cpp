@@ -27,6 +27,10 @@ void *workAreaBlock;
 // The help file once Help Topics has opened it; empty before.
 char helpPath[PATH_BYTES + 4];
 
+// The control of the page on show that had the keyboard when the main window last let it go
+// (to a message box or another program) or when a click took it (onto one of the buttons).
+HWND pageFocus;
+
 void SetCaption(const char *caption)
 {
     shellState.captionText = caption;
@@ -208,12 +212,8 @@ void ShowPage(const PageEntry &target, const PageCommand &shownBy)
     }
     ShowWindow(page, SW_SHOWNORMAL);
     // Only now: a page enables its fields as it is shown, and a disabled field takes no
-    // focus, which would stay on the page just hidden. A page whose field stays disabled
-    // takes the focus itself.
-    if (shownBy.focus != 0) {
-        HWND field = GetDlgItem(page, shownBy.focus);
-        SetFocus(field != nullptr && IsWindowEnabled(field) ? field : page);
-    }
+    // focus, which would stay on the page just hidden.
+    FocusPage(page, shownBy.focus);
     shellState.currentPage = page;
 }
 
@@ -231,6 +231,7 @@ void ReturnFromPage()
         shellState.currentPage = nullptr;
         shellState.currentIndex = 0;
     }
+    FocusPage(AsWindow(shellState.currentPage));
 }
 
 void HandOffToPrintPage()
@@ -247,6 +248,8 @@ void HandOffToPrintPage()
     if (shellState.currentPage != nullptr)
         ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
     ShowWindow(printPage, SW_SHOWNORMAL);
+    // The printer list is the page's one control to work with (it is no tab stop).
+    FocusPage(printPage, IDC_PRN_LIST);
     shellState.returnPage = shellState.currentPage;
     shellState.currentPage = printPage;
 }
@@ -341,6 +344,32 @@ void OnCommand(int command, LPARAM lParam)
     }
 }
 
+// The keyboard back to the page on show: to the control that had it, while that can still
+// take it, else as after a page switch. At home it stays with the main window.
+void GiveKeyboardToPage()
+{
+    HWND page = AsWindow(shellState.currentPage);
+    if (page == nullptr) {
+        if (GetFocus() != mainWindow)
+            SetFocus(mainWindow);
+        return;
+    }
+    if (!IsWindowVisible(page))
+        return;  // in the middle of a page switch, which places the focus itself
+    if (pageFocus != nullptr && IsChild(page, pageFocus) && TakesFocus(pageFocus))
+        SetFocus(pageFocus);
+    else
+        FocusPage(page);
+}
+
+// One of the buttons has done its work: the keyboard, which the click gave to the button,
+// goes back to the page, so that keys never reach a button (Space would press it).
+void OnButtonCommand(HWND button)
+{
+    if (GetFocus() == button)
+        GiveKeyboardToPage();
+}
+
 // Another window takes over (a message box, the window menu, another program): an open
 // menu closes as a click outside it would.
 void OnActivate(WPARAM state)
@@ -348,6 +377,7 @@ void OnActivate(WPARAM state)
     if (LOWORD(state) != WA_INACTIVE)
         return;
     CloseDropDownMenu();
+    NotePageFocus();
 }
 
 // The line under the button row, then the caption band.
@@ -367,6 +397,14 @@ void OnTimer(HWND window)
 
 }  // namespace
 
+void NotePageFocus()
+{
+    HWND focus = GetFocus();
+    HWND page = AsWindow(shellState.currentPage);
+    if (page != nullptr && focus != nullptr && IsChild(page, focus))
+        pageFocus = focus;
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -382,6 +420,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), lParam);
+        // Only the main window's own buttons send it commands with their window.
+        if (lParam != 0 && HIWORD(wParam) == BN_CLICKED)
+            OnButtonCommand(reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_SETFOCUS:
+        GiveKeyboardToPage();
         return 0;
     case WM_ACTIVATE:
         OnActivate(wParam);

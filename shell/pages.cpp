@@ -37,6 +37,36 @@ bool IsColourRequest(UINT message)
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
+bool TakesFocus(HWND control)
+{
+    return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control);
+}
+
+namespace {
+
+// The first control of the page, in the order of its template, that the Tab key stops at.
+HWND FirstTabStop(HWND page)
+{
+    for (HWND control = GetWindow(page, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT))
+        if ((GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0 && TakesFocus(control))
+            return control;
+    return nullptr;
+}
+
+}  // namespace
+
+void FocusPage(HWND page, int control)
+{
+    if (page == nullptr) {
+        SetFocus(mainWindow);
+        return;
+    }
+    HWND target = control != 0 ? GetDlgItem(page, control) : nullptr;
+    if (!TakesFocus(target))
+        target = FirstTabStop(page);
+    SetFocus(target != nullptr ? target : page);
+}
+
 int FindEntryByData(HWND list, LRESULT data)
 {
     LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);

@@ -23,6 +23,10 @@ void PaintCaptionBand();
 void DrawCaptionUnderline();
 void LoadButtonIcons();
 
+// Notes which control of the page on show has the keyboard, for the main window to give it
+// back there after a click on one of its buttons or after another window had it.
+void NotePageFocus();
+
 // Pages.
 HWND AsWindow(PageHandle page);
 void PlacePage(HWND page);
@@ -44,6 +48,12 @@ template <int count> void PlaceControls(HWND page, const ControlPlace (&places)[
 }
 // The answer to a colour request: black text on the background colour, painted with brush.
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
+// Whether a control can take the keyboard focus: there, shown and enabled.
+bool TakesFocus(HWND control);
+// The keyboard to a page just shown: to its control of that id when there is one that can
+// take it, else to its first control in tab order, else to the page itself; with no page
+// (the home state) to the main window.
+void FocusPage(HWND page, int control = 0);
 // Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
 bool IsColourRequest(UINT message);
 // The list-box position of the entry whose data is data, or -1.

@@ -332,6 +332,50 @@ TEST_F(FilePage, ConfirmOpensTheNamedFileOfTheFolderShown)
     EXPECT_EQ("C:" + treeShown + "\\My.docs\\sample.eqn", file);
 }
 
+// The keys go to the page on show. Opening another file compiles its current equation on the
+// hidden variables page, which must not keep the focus: the equations list on show has it.
+// And the page's half-second timer acts only while the page is on show: left within it
+// through the menus, it leaves the focus where the new page put it, and does its work once
+// the page is back.
+TEST_F(FilePage, TheKeyboardStaysWithThePageOnShow)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    EXPECT_EQ(Control(FLE_NAME), program.Focus());
+    SetWindowTextA(Control(FLE_NAME), "b");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    HWND list = program.Control("EqnDlg", EQN_LIST);
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Focus() == list; }))
+        << "the focus is on " << driver::ClassName(program.Focus()) << " " << GetDlgCtrlID(program.Focus())
+        << ", visible: " << IsWindowVisible(program.Focus());
+
+    // Up refills the list and starts the half second; Select comes within it, whatever the
+    // load of the machine: both are posted while the program is held, and it takes posted
+    // messages before the timer's.
+    OpenTree();
+    PostTogether([&] {
+        program.Click(Control(FLE_UP), 5, 5);
+        program.Post(SELECT);
+    });
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    std::string test = treeShown.substr(0, treeShown.rfind('\\'));
+    EXPECT_EQ(test, Folder());
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Focus() == list; }));
+    // Three times the half second: the old tick would have put the focus into the hidden field.
+    EXPECT_FALSE(driver::WaitFor([&] { return program.Focus() != list; }, 1500))
+        << "the focus went to " << driver::ClassName(program.Focus()) << " " << GetDlgCtrlID(program.Focus())
+        << ", visible: " << IsWindowVisible(program.Focus());
+
+    // Shown again, the page takes the keyboard in its name field, and its list takes clicks.
+    program.Post(OPEN);
+    ASSERT_TRUE(driver::WaitFor([&] { return IsWindowVisible(Page()); }));
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Focus() == Control(FLE_NAME); }));
+    Walk("\\tree", treeShown);
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // A missing file is created only when the question is answered Yes: then it is an empty
 // equations file of 24 bytes, the list is empty and the program is at home.
 TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)

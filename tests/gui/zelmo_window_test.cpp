@@ -656,6 +656,69 @@ TEST_F(ZelmoWindow, AMenuThatLosesTheMouseClosesAsAClickOutsideDoes)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// After every page switch the keyboard is on the page on show, wherever the click that asked
+// for it was: on the page named for it (New, References, compiling), else on its first
+// control in tab order (on the print page its printer list), else on the page itself; at home
+// on the main window. After a click on OK or Close, and after a message box, it comes back to
+// the page.
+TEST_F(ZelmoWindow, TheFocusGoesToThePageOnShow)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    auto control = [&](const char *page, int id) { return [this, page, id] { return program.Control(page, id); }; };
+    auto page = [&](const char *name) { return [this, name] { return program.Page(name); }; };
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        const char *shows;
+        std::function<HWND()> focus;
+    } steps[] = {
+        {"Select", [&] { ASSERT_TRUE(program.ClickThroughMenu(EQUATION_MENU, SELECT)); }, "EqnDlg",
+         control("EqnDlg", EQN_LIST)},
+        {"Graph", [&] { program.ClickButton(GRAPH); }, "GphDlg", control("GphDlg", GPH_VARIABLE)},
+        {"Print", [&] { ASSERT_TRUE(program.ClickThroughMenu(FILE_MENU, PRINT)); }, "PrnDlg",
+         control("PrnDlg", PRN_LIST)},
+        {"the print page closed", [&] { program.ClickButton(CLOSE); }, "GphDlg", control("GphDlg", GPH_VARIABLE)},
+        {"OK on the graph page", [&] { program.ClickButton(OK); }, "GphDlg", control("GphDlg", GPH_VARIABLE)},
+        {"About", [&] { ASSERT_TRUE(program.ClickThroughMenu(HELP_MENU, ABOUT)); }, "AbtDlg", page("AbtDlg")},
+        {"OK on the about page", [&] { program.ClickButton(OK); }, "VrsDlg", control("VrsDlg", VAR_FIELD)},
+        {"New", [&] { ASSERT_TRUE(program.ClickThroughMenu(EQUATION_MENU, NEW)); }, "NewDlg",
+         control("NewDlg", EDITOR_TITLE)},
+        {"Edit", [&] { ASSERT_TRUE(program.ClickThroughMenu(EQUATION_MENU, EDIT)); }, "EqnDlg",
+         control("EqnDlg", EQN_LIST)},
+        {"Delete", [&] { ASSERT_TRUE(program.ClickThroughMenu(EQUATION_MENU, DELETE_)); }, "EqnDlg",
+         control("EqnDlg", EQN_LIST)},
+        {"a message box answered",
+         [&] {
+             program.ClickButton(OK);
+             EXPECT_EQ("Select the equation.\nfrom the list.", Answer(IDOK));
+         },
+         "EqnDlg", control("EqnDlg", EQN_LIST)},
+        {"the loaded equation deleted",
+         [&] {
+             SelectEntry(" Beta");
+             program.ClickButton(OK);
+             EXPECT_EQ("Do you want to delete the\nequation from the file?", Answer(IDYES));
+         },
+         "EqnDlg", control("EqnDlg", EQN_LIST)},
+        {"home", [&] { program.ClickButton(CLOSE); }, "", [this] { return program.main; }},
+        {"References with nothing to add to", [&] { ASSERT_TRUE(program.ClickThroughMenu(HELP_MENU, REFERENCES)); },
+         "RefDlg", page("RefDlg")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(ShowsPage(step.shows)) << program.VisiblePageName();
+        HWND expected = step.focus();
+        ASSERT_NE(nullptr, expected);
+        EXPECT_TRUE(driver::WaitFor([&] { return program.Focus() == expected; }))
+            << "the focus is on " << driver::ClassName(program.Focus()) << " "
+            << GetDlgCtrlID(program.Focus()) << ", visible: " << IsWindowVisible(program.Focus());
+    }
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // Help > References puts the focus into the name field once the page is shown, also when
 // the page was last shown while no equation was loaded and its fields were disabled: the
 // focus then must not stay in the hidden variables page, where typing would go.
