@@ -183,11 +183,46 @@ const PageEntry &PageOnShow()
     return homeState;
 }
 
+namespace {
+
+WNDPROC staticWindowProc;
+
+// A label that shows its text as it is: the dialog manager looks for mnemonics in the texts of
+// the controls that call themselves static, and would read an "&" in a title or a path as
+// one ("Line & slope" would make Space a key that moves the focus).
+LRESULT CALLBACK LiteralLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CallWindowProcA(staticWindowProc, label, message, wParam, lParam);
+    if (message == WM_GETDLGCODE)
+        result &= ~static_cast<LRESULT>(DLGC_STATIC);
+    return result;
+}
+
+// Every label of the page drawn without prefix processing takes no part in mnemonics either.
+void KeepLiteralLabelsOutOfMnemonics(HWND page)
+{
+    for (HWND control = GetWindow(page, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+        char name[8];
+        if (GetClassNameA(control, name, sizeof name) == 0 || lstrcmpiA(name, "static") != 0 ||
+            (GetWindowLongA(control, GWL_STYLE) & SS_NOPREFIX) == 0)
+            continue;
+        WNDPROC own = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LiteralLabelProc)));
+        if (staticWindowProc == nullptr)
+            staticWindowProc = own;
+    }
+}
+
+}  // namespace
+
 HWND MakePage(const PageEntry &page)
 {
     PageHandle &handle = shellState.*page.handle;
-    if (handle == nullptr)
+    if (handle == nullptr) {
         handle = CreateDialogParamA(programInstance, page.templateName, mainWindow, page.procedure, 0);
+        if (handle != nullptr)
+            KeepLiteralLabelsOutOfMnemonics(AsWindow(handle));
+    }
     return AsWindow(handle);
 }
 

@@ -59,11 +59,12 @@ protected:
     std::string ReferencesPath() const { return program.folder + "\\VOK.ref"; }
     std::string FileBytes() const { return driver::ReadFileBytes(ReferencesPath()); }
 
-    // Starts on the variables page of Beta, with the references given.
-    void Start(const std::vector<Reference> &references, const std::string &tail = std::string(16, 'T'))
+    // Starts on the variables page of the first equation (Beta), with the references given.
+    void Start(const std::vector<Reference> &references, const std::string &tail = std::string(16, 'T'),
+               const std::vector<Record> &equations = {beta, other})
     {
         driver::ClearSettings();  // a killed run leaves "Open" at 0
-        driver::WriteFileBytes(EquationsPath(), driver::EquationsFile({beta, other}, 0));
+        driver::WriteFileBytes(EquationsPath(), driver::EquationsFile(equations, 0));
         if (!references.empty())
             driver::WriteFileBytes(ReferencesPath(), ReferenceFile(references, tail));
         ASSERT_TRUE(program.Launch());
@@ -386,11 +387,37 @@ TEST_F(ReferencesPage, WithoutALoadedEquationThePageStoresNothing)
     EXPECT_TRUE(Entries().empty());
     for (int id : {REF_NAME, REF_VALUE, REF_ADD, REF_CHANGE, REF_DELETE, REF_ENTRIES})
         EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
+
     Type("k2", "2");
     SendMessageA(program.Page("RefDlg"), WM_COMMAND, REF_ADD, reinterpret_cast<LPARAM>(Control(REF_ADD)));
     EXPECT_EQ(before, FileBytes());
     program.Send(CLOSE);
     EXPECT_TRUE(ShowsPage(""));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// The title label shows the title as it is and takes no part in mnemonics: with "Line & slope"
+// on screen, Space on the focused Add button still presses it (the dialog manager would read
+// "& " as a mnemonic for the space and move the focus away first).
+TEST_F(ReferencesPage, AnAmpersandInTheTitleIsShownAsItIs)
+{
+    const Record line = {"Line & slope", ID_A, "Y = M * X + B", {"", "", "", ""}};
+    Start({}, std::string(16, 'T'), {line});
+    OpenPage();
+    HWND title = Control(REF_TITLE);
+    EXPECT_EQ("Line & slope", driver::WindowText(title));
+    EXPECT_NE(0, GetWindowLongA(title, GWL_STYLE) & SS_NOPREFIX);
+
+    Type("g", "9.81");
+    HWND add = Control(REF_ADD);
+    SendMessageA(program.Page("RefDlg"), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(add), TRUE);
+    ASSERT_TRUE(driver::WaitFor([&] { return program.Focus() == add; }));
+    PostMessageA(add, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageA(add, WM_CHAR, ' ', 0x00390001);
+    PostMessageA(add, WM_KEYUP, VK_SPACE, 0xC0390001);
+    EXPECT_TRUE(driver::WaitFor([&] { return FileBytes().size() == 80u; })) << "Add was not pressed";
+    EXPECT_EQ((std::vector<std::string>{"g = 9.81"}), Entries());
+    EXPECT_EQ(add, program.Focus());
     ASSERT_TRUE(program.CloseNormally());
 }
 
