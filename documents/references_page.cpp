@@ -252,9 +252,12 @@ void OnInitPage(HWND page)
     PlaceControls(page, referenceButtons, drawing.boldFont);
 }
 
-// Black text; the two column headings on the face colour, everything else on white.
+// Black text; the two column headings on the face colour, everything else on white; a
+// disabled control (no equation on screen) shows as disabled.
 INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 {
+    if (!dialog && !IsWindowEnabled(control))
+        return ColourDisabledControl(dc);
     int id = dialog ? 0 : GetDlgCtrlID(control);
     if (dialog || id == IDC_REF_NAME_LABEL || id == IDC_REF_VALUE_LABEL)
         return ColourControl(dc, drawing.faceColor, drawing.faceBrush);

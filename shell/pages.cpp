@@ -37,6 +37,13 @@ bool IsColourRequest(UINT message)
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
+INT_PTR ColourDisabledControl(HDC dc)
+{
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    SetBkColor(dc, drawing.faceColor);
+    return reinterpret_cast<INT_PTR>(drawing.faceBrush);
+}
+
 bool TakesFocus(HWND control)
 {
     return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control);

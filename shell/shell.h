@@ -48,6 +48,8 @@ template <int count> void PlaceControls(HWND page, const ControlPlace (&places)[
 }
 // The answer to a colour request: black text on the background colour, painted with brush.
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
+// The answer for a disabled control: grey text on the face colour, as disabled controls show.
+INT_PTR ColourDisabledControl(HDC dc);
 // Whether a control can take the keyboard focus: there, shown and enabled.
 bool TakesFocus(HWND control);
 // The keyboard to a page just shown: to its control of that id when there is one that can

@@ -387,7 +387,12 @@ TEST_F(ReferencesPage, WithoutALoadedEquationThePageStoresNothing)
     EXPECT_TRUE(Entries().empty());
     for (int id : {REF_NAME, REF_VALUE, REF_ADD, REF_CHANGE, REF_DELETE, REF_ENTRIES})
         EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
-
+    // The fields and the list show as disabled: on the face colour, not on white.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int id : {REF_NAME, REF_VALUE, REF_ENTRIES}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(driver::ShowsColour(Control(id), 4, 4, face)) << std::hex << driver::ClientPixel(Control(id), 4, 4);
+    }
     Type("k2", "2");
     SendMessageA(program.Page("RefDlg"), WM_COMMAND, REF_ADD, reinterpret_cast<LPARAM>(Control(REF_ADD)));
     EXPECT_EQ(before, FileBytes());
