@@ -2,9 +2,14 @@
 // takes the file apart as the help viewers do.
 #include <stdio.h>
 #include <stdlib.h>
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -529,51 +534,126 @@ TEST(HelpSource, LimitsAreInclusive)
 }
 
 #ifndef _WIN32
-// The command: a refused source leaves no output file behind, not even an older one.
-TEST(HelpWriterCommand, WritesOrRefusesAndRemovesTheOutput)
+std::string ReadFile(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+void WriteFile(const std::string &path, const std::string &text)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+// What a folder holds: each name with its bytes, or what kind of thing it is.
+std::map<std::string, std::string> Listing(const std::string &dir)
+{
+    std::map<std::string, std::string> listing;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return listing;
+    while (dirent *e = readdir(d)) {
+        std::string name = e->d_name, path = dir + "/" + name;
+        struct stat st;
+        if (name == "." || name == ".." || lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode))
+            listing[name] = "<link>";
+        else if (S_ISDIR(st.st_mode))
+            listing[name] = "<folder>";
+        else if (S_ISFIFO(st.st_mode))
+            listing[name] = "<fifo>";
+        else
+            listing[name] = ReadFile(path);
+    }
+    closedir(d);
+    return listing;
+}
+
+// The command: it writes a new file in place of an earlier help file, and after a refused
+// source removes only an earlier help file; the source, a file of other content, a folder,
+// a FIFO and a link to the source are never removed or overwritten, and nothing is left
+// beside them.
+TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
 {
     std::string dir = testing::TempDir() + "helpwriter-command";
-    std::string make = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    ASSERT_EQ(0, system(make.c_str()));
-    auto write = [](const std::string &path, const std::string &text) {
-        FILE *f = fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    };
-    auto read = [](const std::string &path) {
-        std::string bytes;
-        FILE *f = fopen(path.c_str(), "rb");
-        if (f == nullptr)
-            return bytes;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        fclose(f);
-        return bytes;
-    };
-    std::string good = dir + "/good.txt", bad = dir + "/bad.txt", out = dir + "/out.hlp", err = dir + "/err.txt";
-    ASSERT_NO_FATAL_FAILURE(write(good, Source(3)));
-    ASSERT_NO_FATAL_FAILURE(write(bad, "@title T\n@topic a A\n[x](b)\n"));
-    std::string run = std::string(HELPWRITER) + " '" + good + "' '" + out + "' --date " + std::to_string(DATE);
-    ASSERT_EQ(0, system(run.c_str()));
     help::Book book;
     help::SourceError error;
     ASSERT_TRUE(help::ReadHelpSource(Source(3), &book, &error));
-    EXPECT_EQ(help::WriteHelpFile(book, DATE), read(out));
+    const std::string written = help::WriteHelpFile(book, DATE);
+    ASSERT_TRUE(help::ReadHelpSource(Source(2), &book, &error));
+    const std::string earlier = help::WriteHelpFile(book, DATE - 1);
+    const std::string good = Source(3), bad = "@title T\n@topic a A\n[x](b)\n";
 
-    run = std::string(HELPWRITER) + " '" + bad + "' '" + out + "' 2>'" + err + "'";
+    enum Outcome { WRITTEN, REMOVED, KEPT };
+    struct Case {
+        const char *what;
+        const char *source;   // the arguments: names in the folder
+        const char *output;
+        const char *prepare;  // shell commands run in the folder first
+        int status;
+        Outcome outcome;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"new", "good.txt", "out.hlp", "", 0, WRITTEN, ""},
+        {"over an earlier one", "good.txt", "old.hlp", "", 0, WRITTEN, ""},
+        {"past a user's file of the temporary's name", "good.txt", "old.hlp", "echo mine > old.hlp.~0", 0, WRITTEN,
+         ""},
+        {"refused: earlier one removed", "bad.txt", "old.hlp", "", 1, REMOVED, "bad.txt:3: a jump to b, which is no topic"},
+        {"refused: nothing there", "bad.txt", "out.hlp", "", 1, KEPT, "bad.txt:3:"},
+        {"swapped arguments", "old.hlp", "good.txt", "", 1, KEPT, "old.hlp:1: a control character"},
+        {"the same path twice", "good.txt", "good.txt", "", 1, KEPT, "good.txt is the source"},
+        {"a refused source twice", "old.hlp", "old.hlp", "", 1, KEPT, "old.hlp:1:"},
+        {"a hard link to the source", "good.txt", "alias.txt", "ln good.txt alias.txt", 1, KEPT, "is the source"},
+        {"a link to the source", "good.txt", "link.txt", "ln -s good.txt link.txt", 1, KEPT, "is the source"},
+        {"another file", "good.txt", "notes.txt", "", 1, KEPT, "notes.txt is something else"},
+        {"another file, refused source", "bad.txt", "notes.txt", "", 1, KEPT, "bad.txt:3:"},
+        {"a folder", "good.txt", "folder", "mkdir folder", 1, KEPT, "folder is something else"},
+        {"a FIFO", "good.txt", "fifo", "mkfifo fifo", 1, KEPT, "fifo is something else"},
+        {"a FIFO, refused source", "bad.txt", "fifo", "mkfifo fifo", 1, KEPT, "bad.txt:3:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string make = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+        ASSERT_EQ(0, system(make.c_str()));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/good.txt", good));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/bad.txt", bad));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/old.hlp", earlier));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/notes.txt", "my notes\n"));
+        make = "cd '" + dir + "' && true " + (*c.prepare ? std::string("&& ") + c.prepare : "");
+        ASSERT_EQ(0, system(make.c_str()));
+        std::map<std::string, std::string> expected = Listing(dir);
+        if (c.outcome == WRITTEN)
+            expected[c.output] = written;
+        else if (c.outcome == REMOVED)
+            expected.erase(c.output);
+
+        std::string run = "cd '" + dir + "' && " + HELPWRITER + " " + c.source + " " + c.output + " --date " +
+                          std::to_string(DATE) + " 2>../helpwriter-command.err";
+        int status = system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+        std::string message = ReadFile(testing::TempDir() + "helpwriter-command.err");
+        if (*c.message == '\0')
+            EXPECT_EQ("", message);
+        else
+            EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        EXPECT_EQ(expected, Listing(dir));
+    }
+
+    std::string run = std::string(HELPWRITER) + " '" + dir + "/good.txt' 2>/dev/null";
     int status = system(run.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_EQ(bad + ":3: a jump to b, which is no topic\n", read(err));
-    FILE *left = fopen(out.c_str(), "rb");
-    EXPECT_EQ(nullptr, left);
-    if (left != nullptr)
-        fclose(left);
-
-    run = std::string(HELPWRITER) + " '" + good + "' 2>/dev/null";
-    status = system(run.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
 #endif
