@@ -275,10 +275,12 @@ TEST(HelpWriter, TopicBlocksAreCompressed)
             records += bytes;
             EXPECT_LE(bytes, 16384u - 4084u) << b;
             // Each full block holds more than 3630 bytes, all that literals alone could store.
-            if (b + 1 < w.file.topicBlocks)
+            if (b + 1 < w.file.topicBlocks) {
                 EXPECT_GT(bytes, 3630u) << b;
-            if (c.repetitive && b + 1 < w.file.topicBlocks)
-                EXPECT_GT(bytes, 12000u) << b;
+                if (c.repetitive) {
+                    EXPECT_GT(bytes, 12000u) << b;
+                }
+            }
         }
         EXPECT_LT(w.file.topicBlocks, records / 3630);
         ExpectJumpsResolve(w);
@@ -583,8 +585,8 @@ std::map<std::string, std::string> Listing(const std::string &dir)
 
 // The command: it writes a new file in place of an earlier help file, and after a refused
 // source removes only an earlier help file; the source, a file of other content, a folder,
-// a FIFO and a link to the source are never removed or overwritten, and nothing is left
-// beside them.
+// a FIFO and a link, even one to an earlier help file, are never removed or overwritten,
+// and nothing is left beside them.
 TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
 {
     std::string dir = testing::TempDir() + "helpwriter-command";
@@ -617,7 +619,10 @@ TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
         {"the same path twice", "good.txt", "good.txt", "", 1, KEPT, "good.txt is the source"},
         {"a refused source twice", "old.hlp", "old.hlp", "", 1, KEPT, "old.hlp:1:"},
         {"a hard link to the source", "good.txt", "alias.txt", "ln good.txt alias.txt", 1, KEPT, "is the source"},
-        {"a link to the source", "good.txt", "link.txt", "ln -s good.txt link.txt", 1, KEPT, "is the source"},
+        {"a link to the source", "good.txt", "link.txt", "ln -s good.txt link.txt", 1, KEPT, "is something else"},
+        {"a link to an earlier one", "good.txt", "link.hlp", "ln -s old.hlp link.hlp", 1, KEPT, "is something else"},
+        {"a link to an earlier one, refused source", "bad.txt", "link.hlp", "ln -s old.hlp link.hlp", 1, KEPT,
+         "bad.txt:3:"},
         {"another file", "good.txt", "notes.txt", "", 1, KEPT, "notes.txt is something else"},
         {"another file, refused source", "bad.txt", "notes.txt", "", 1, KEPT, "bad.txt:3:"},
         {"a folder", "good.txt", "folder", "mkdir folder", 1, KEPT, "folder is something else"},

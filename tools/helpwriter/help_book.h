@@ -15,7 +15,7 @@ namespace help {
 const size_t MAX_SOURCE_BYTES = 4 * 1024 * 1024;
 const size_t MAX_TITLE_BYTES = 127;     // file and topic titles, in Windows-1252 bytes
 const size_t MAX_TOPICS = 1000;
-const size_t MAX_RECORD_BYTES = 3000;   // one paragraph's record; a topic block holds 4084
+const size_t MAX_RECORD_BYTES = 3000;   // one paragraph's record; a topic block takes 3630 at least
 const size_t MAX_KEYWORD_BYTES = 80;
 const size_t MAX_KEYWORDS = 5000;       // keyword lines' entries in the whole source
 

@@ -7,7 +7,7 @@
 // status 1, and an earlier help file at OUTPUT is then removed, so that no build goes on with
 // a stale file. The writer never removes or overwrites anything but an earlier help file: not
 // the source (the same path twice, or swapped arguments), not a file of other content, not a
-// folder or a device. The new file is written beside OUTPUT and then renamed over it.
+// folder, a device or a link. The new file is written beside OUTPUT and then renamed over it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -56,6 +56,12 @@ enum Output {
 
 Output LookAtOutput(const char *path, const std::string &source)
 {
+#ifndef _WIN32
+    // A link is no regular file, whatever it leads to: replacing it would drop the link.
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode))
+        return OUTPUT_FOREIGN;
+#endif
     int kind = KindOfPath(path);
     if (kind == PATH_MISSING)
         return OUTPUT_MISSING;
