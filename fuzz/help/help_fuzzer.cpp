@@ -1,6 +1,7 @@
 // libFuzzer target over the help source reader and the writer: a source is either refused
 // with a line of its own and a message, or it becomes a file that the tests' reader accepts
-// whole, with every jump landing on the topic it names.
+// whole, with every jump landing on the topic it names, every keyword leading to the topics
+// that name it and the browse sequence running through the topics in order.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -31,8 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fprintf(stderr, "accepted source written as a broken file: %s\n", problem.c_str());
         abort();
     }
-    if (file.topics.size() != book.topics.size() || file.title != book.title)
+    if (file.topics.size() != book.topics.size() || file.title != book.title || file.copyright != book.copyright)
         abort();
+    // Every topic in the browse sequence in book order; every keyword leads to its topics.
+    for (size_t t = 0; t < book.topics.size(); t++) {
+        uint32_t next = t + 1 < book.topics.size() ? file.topics[t + 1].offset : 0xFFFFFFFF;
+        if (file.topics[t].browseForward != next)
+            abort();
+        for (const std::string &keyword : book.topics[t].keywords) {
+            bool found = false;
+            for (const help_reader::Keyword &k : file.keywords)
+                if (help::CompareKeywords(k.text, keyword) == 0)
+                    for (uint32_t offset : k.offsets)
+                        found = found || offset == file.topics[t].offset;
+            if (!found) {
+                fprintf(stderr, "keyword %s does not lead to topic %zu\n", keyword.c_str(), t);
+                abort();
+            }
+        }
+    }
     for (size_t t = 0; t < book.topics.size(); t++) {
         size_t j = 0;
         for (const help::Paragraph &paragraph : book.topics[t].paragraphs)

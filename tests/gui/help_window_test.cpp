@@ -1,8 +1,14 @@
 // Help > Help Topics from the real Zelmo under Wine: the help system opens Zelmo.hlp from
-// beside the program on its contents topic, a click on a jump shows that jump's topic, and the
-// help window goes when Zelmo ends. The viewer shows a topic in a rich edit control, whose
-// text the test reads back; what to expect comes from the help file itself, read with the
-// tests' reader.
+// beside the program on its contents topic, a click on a jump shows that jump's topic, a
+// keyword chosen in the Index shows its topic, << and >> page through the browse sequence,
+// and the help window goes when Zelmo ends. The viewer shows a topic in a rich edit control,
+// whose text the test reads back; what to expect comes from the help file itself, read with
+// the tests' reader.
+//
+// Wine's viewer runs the file's CONFIG macro (the browse buttons) only for a page shown from
+// outside a macro: a page reached by >>, << or the Index has no browse buttons, one reached
+// by a jump has them. So each browse step starts from a jump. Its Index cannot jump from a
+// keyword with several topics; Zelmo's keywords each have one.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -44,6 +50,52 @@ HWND ViewerWindow(DWORD notOf)
     WindowSearch search = {notOf, nullptr};
     EnumWindows(FindViewer, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// A window of the viewer's, by class and text: a button of its button row, the Index dialog's
+// list or its OK button.
+struct ChildSearch {
+    const char *className;
+    const char *text;   // nullptr: any
+    HWND found;
+};
+
+BOOL CALLBACK FindChild(HWND window, LPARAM parameter)
+{
+    ChildSearch *search = reinterpret_cast<ChildSearch *>(parameter);
+    char text[64] = "";
+    GetWindowTextA(window, text, sizeof text);
+    if (driver::ClassName(window) == search->className && (search->text == nullptr || strcmp(text, search->text) == 0)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND ChildOf(HWND parent, const char *className, const char *text)
+{
+    ChildSearch search = {className, text, nullptr};
+    EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The viewer's Index dialog: a dialog of the viewer's process with the keyword list in it.
+struct DialogSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindIndexDialog(HWND window, LPARAM parameter)
+{
+    DialogSearch *search = reinterpret_cast<DialogSearch *>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window) && driver::ClassName(window) == "#32770" &&
+        ChildOf(window, "ListBox", nullptr) != nullptr) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CALLBACK FindTopicView(HWND window, LPARAM parameter)
@@ -158,6 +210,39 @@ protected:
         return driver::WaitFor([&] { return ShownTitle(viewer.window) == title; }, 10000);
     }
 
+    // A button of the viewer's button row once it is there and enabled or greyed as asked.
+    HWND Button(const char *text, bool enabled)
+    {
+        HWND button = nullptr;
+        driver::WaitFor([&] {
+            button = ChildOf(viewer.window, "Button", text);
+            return button != nullptr && (IsWindowEnabled(button) != FALSE) == enabled;
+        }, 10000);
+        return button != nullptr && (IsWindowEnabled(button) != FALSE) == enabled ? button : nullptr;
+    }
+
+    // The topic the browse field of this topic leads to.
+    int BrowseTarget(int topic, bool forward) const
+    {
+        uint32_t offset = forward ? help.topics[topic].browseForward : help.topics[topic].browseBack;
+        return offset == 0xFFFFFFFF ? -1 : help_reader::TopicAt(help, offset);
+    }
+
+    // The Index dialog the Index button opens.
+    HWND OpenIndex()
+    {
+        HWND index = Button("&Index", true);
+        if (index == nullptr)
+            return nullptr;
+        PostMessageA(index, BM_CLICK, 0, 0);
+        DialogSearch search = {viewer.processId, nullptr};
+        driver::WaitFor([&] {
+            EnumWindows(FindIndexDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        }, 10000);
+        return search.found;
+    }
+
     int TopicNamed(const char *name) const
     {
         uint32_t offset = 0;
@@ -223,6 +308,95 @@ TEST_F(HelpWindow, HelpTopicsShowsTheContentsAndAJumpShowsItsTopic)
     EXPECT_TRUE(Shows(help.topics[0].title));
     EXPECT_EQ(viewer.window, ViewerWindow(program.processId));
 
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// The Index lists Zelmo's keywords as the file orders them; a click on one and OK show its
+// topic, here one that lies in a later topic block than the first.
+TEST_F(HelpWindow, IndexListsTheKeywordsAndOneShowsItsTopic)
+{
+    ASSERT_TRUE(OpenHelpTopics());
+    ASSERT_TRUE(Shows(help.topics[0].title));
+    HWND dialog = OpenIndex();
+    ASSERT_NE(nullptr, dialog);
+    HWND list = ChildOf(dialog, "ListBox", nullptr);
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(driver::WaitFor([&] {
+        return SendMessageA(list, LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(help.keywords.size());
+    }, 10000)) << SendMessageA(list, LB_GETCOUNT, 0, 0);
+    int chosen = -1;
+    for (size_t k = 0; k < help.keywords.size(); k++) {
+        // The list is a Unicode window: from another process its text comes whole only so.
+        wchar_t wide[256] = L"";
+        char text[512] = "";
+        ASSERT_LT(SendMessageW(list, LB_GETTEXTLEN, k, 0), 256);
+        SendMessageW(list, LB_GETTEXT, k, reinterpret_cast<LPARAM>(wide));
+        WideCharToMultiByte(1252, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        EXPECT_EQ(help.keywords[k].text, text) << k;
+        if (help.keywords[k].text == "Unvok")
+            chosen = static_cast<int>(k);
+    }
+    ASSERT_GE(chosen, 0);
+    ASSERT_EQ(1u, help.keywords[chosen].offsets.size());
+    int topic = help_reader::TopicAt(help, help.keywords[chosen].offsets[0]);
+    ASSERT_EQ(TopicNamed("removing"), topic);
+    EXPECT_GE(help.topics[topic].offset, 0x8000u) << "the topic lies in the first block";
+
+    // Scrolled into view, the keyword is a row of the list: a click on it selects it.
+    SendMessageA(list, LB_SETTOPINDEX, chosen, 0);
+    int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    LPARAM point = MAKELPARAM(8, (chosen - top) * row + row / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageA(list, WM_LBUTTONUP, 0, point);
+    ASSERT_TRUE(driver::WaitFor([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == chosen; }, 10000));
+    HWND ok = ChildOf(dialog, "Button", "OK");
+    ASSERT_NE(nullptr, ok);
+    PostMessageA(ok, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Shows(help.topics[topic].title)) << ShownTitle(viewer.window);
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// << and >> of a topic reached by a jump show the topics before and after it in the browse
+// sequence; at the ends of the sequence the button that would leave it is greyed.
+TEST_F(HelpWindow, BrowseButtonsPageThroughTheTopics)
+{
+    ASSERT_TRUE(OpenHelpTopics());
+    ASSERT_TRUE(Shows(help.topics[0].title));
+    EXPECT_NE(nullptr, Button("&<<", false)) << "<< of the first topic is not greyed";
+    EXPECT_NE(nullptr, Button("&>>", true));
+
+    struct Step {
+        const char *from;
+        const char *button;
+        bool forward;
+    };
+    const Step steps[] = {{"graph", "&>>", true}, {"graph", "&<<", false}, {"removing", "&<<", false}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.from) + " " + step.button);
+        int from = TopicNamed(step.from);
+        int to = BrowseTarget(from, step.forward);
+        ASSERT_GT(from, 0);
+        ASSERT_GE(to, 0);
+        ASSERT_TRUE(OpenHelpTopics());
+        ASSERT_TRUE(Shows(help.topics[0].title));
+        ASSERT_TRUE(ClickJumpTo(from));
+        ASSERT_TRUE(Shows(help.topics[from].title)) << ShownTitle(viewer.window);
+        HWND button = Button(step.button, true);
+        ASSERT_NE(nullptr, button);
+        PostMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_TRUE(Shows(help.topics[to].title)) << ShownTitle(viewer.window);
+    }
+
+    // The last topic, reached by a jump: >> greyed.
+    int last = static_cast<int>(help.topics.size()) - 1;
+    ASSERT_TRUE(OpenHelpTopics());
+    ASSERT_TRUE(Shows(help.topics[0].title));
+    ASSERT_TRUE(ClickJumpTo(last));
+    ASSERT_TRUE(Shows(help.topics[last].title));
+    EXPECT_NE(nullptr, Button("&<<", true));
+    EXPECT_NE(nullptr, Button("&>>", false)) << ">> of the last topic is not greyed";
     ASSERT_TRUE(program.CloseNormally());
 }
 

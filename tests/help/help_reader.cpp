@@ -1,5 +1,6 @@
 #include "tests/help/help_reader.h"
 
+#include <ctype.h>
 #include <string.h>
 
 namespace help_reader {
@@ -87,6 +88,8 @@ size_t EntryBytes(const Tree &tree, const Bytes &page, size_t at, size_t limit)
     std::string text;
     if (tree.structure == "z4")
         return page.StringZ(at, limit, &text) ? text.size() + 1 + 4 : 0;
+    if (tree.structure == "i24")
+        return page.StringZ(at, limit, &text) ? text.size() + 1 + 2 + 4 : 0;
     if (tree.structure == "Lz")
         return at + 4 <= limit && page.StringZ(at + 4, limit, &text) ? 4 + text.size() + 1 : 0;
     return 8;   // L4
@@ -94,14 +97,20 @@ size_t EntryBytes(const Tree &tree, const Bytes &page, size_t at, size_t limit)
 size_t KeyBytes(const Tree &tree, const Bytes &page, size_t at, size_t limit)
 {
     std::string text;
-    if (tree.structure == "z4")
+    if (tree.structure == "z4" || tree.structure == "i24")
         return page.StringZ(at, limit, &text) ? text.size() + 1 : 0;
     return 4;
 }
 
 // Leaf entries of the whole tree, by descending to the leftmost leaf and following the
-// leaves' links; every index page on the way is checked too.
-bool TreeEntries(const Bytes &content, const Tree &tree, std::vector<Bytes> *entries, const Problem &fail)
+// leaves' links; every index page on the way is checked too. leaves, when asked for, gets
+// each leaf's page and the number of its first entry.
+struct Leaf {
+    unsigned page;
+    uint32_t firstEntry;
+};
+bool TreeEntries(const Bytes &content, const Tree &tree, std::vector<Bytes> *entries, const Problem &fail,
+                 std::vector<Leaf> *leaves = nullptr)
 {
     unsigned page = tree.root;
     for (unsigned level = 1; level < tree.levels; level++) {
@@ -126,6 +135,8 @@ bool TreeEntries(const Bytes &content, const Tree &tree, std::vector<Bytes> *ent
         if (seen[page])
             return fail("leaf pages link in a loop");
         seen[page] = true;
+        if (leaves != nullptr)
+            leaves->push_back({page, static_cast<uint32_t>(entries->size())});
         Bytes p = Page(content, tree, page);
         unsigned count = p.U16(2);
         if (static_cast<int16_t>(p.U16(4)) != previous)
@@ -290,11 +301,70 @@ bool ReadText(const Bytes &b, size_t d1, size_t d1End, size_t d2, size_t d2End, 
     return true;
 }
 
+// The browse fields of every topic name a topic's own offset or none, and the sequence they
+// make runs both ways alike: a topic's next names it as its previous.
+bool CheckBrowseSequence(File *file, const Problem &fail)
+{
+    auto topicWithOffset = [&](uint32_t offset) {
+        for (size_t t = 0; t < file->topics.size(); t++)
+            if (file->topics[t].offset == offset)
+                return static_cast<int>(t);
+        return -1;
+    };
+    for (size_t t = 0; t < file->topics.size(); t++) {
+        const Topic &topic = file->topics[t];
+        for (uint32_t field : {topic.browseBack, topic.browseForward})
+            if (field != NONE && topicWithOffset(field) < 0)
+                return fail("|TOPIC: browse field of " + topic.title + " names no topic's offset");
+        if (topic.browseForward != NONE && file->topics[topicWithOffset(topic.browseForward)].browseBack != topic.offset)
+            return fail("|TOPIC: the topic after " + topic.title + " in the browse sequence does not lead back");
+        if (topic.browseBack != NONE && file->topics[topicWithOffset(topic.browseBack)].browseForward != topic.offset)
+            return fail("|TOPIC: the topic before " + topic.title + " in the browse sequence does not lead on");
+    }
+    return true;
+}
+
+// One block's LZ77 stream, the 4084 bytes after its header with the zero padding, decoded
+// as the viewers do: a flag byte, then eight items, literal bytes (bit 0) or two-byte codes
+// (bit 1) of 12 bits distance - 1 and 4 bits length - 3. A code may reach back only into
+// what this block has decoded, and no block decodes past what a TOPICPOS can address.
+bool DecodeBlock(const Bytes &stream, std::string *out, const Problem &fail)
+{
+    out->clear();
+    size_t at = 0;
+    while (at < stream.Size()) {
+        unsigned flags = stream.U8(at++);
+        for (unsigned item = 0; item < 8 && at < stream.Size(); item++) {
+            if ((flags & (1u << item)) == 0) {
+                out->push_back(static_cast<char>(stream.U8(at++)));
+                continue;
+            }
+            if (at + 2 > stream.Size())
+                return fail("|TOPIC: LZ77 code cut short by the block's end");
+            unsigned code = stream.U16(at);
+            at += 2;
+            size_t distance = (code & 0x0FFF) + 1, length = (code >> 12) + 3;
+            if (distance > out->size())
+                return fail("|TOPIC: LZ77 code reaches back before its block");
+            for (size_t k = 0; k < length; k++)
+                out->push_back((*out)[out->size() - distance]);
+        }
+    }
+    if (out->size() > 0x4000)
+        return fail("|TOPIC: a block decodes to more than 16384 bytes");
+    return true;
+}
+
 bool ReadTopics(const Bytes &content, File *file, const Problem &fail)
 {
     if (content.Size() == 0 || content.Size() % BLOCK_BYTES != 0)
         return fail("|TOPIC is not whole 4096-byte blocks");
     file->topicBlocks = content.Size() / BLOCK_BYTES;
+    std::vector<std::string> decoded(file->topicBlocks);
+    for (size_t k = 0; k < file->topicBlocks; k++)
+        if (!DecodeBlock(content.Sub(k * BLOCK_BYTES + 12, BLOCK_BYTES - 12), &decoded[k], fail))
+            return false;
+    std::vector<size_t> used(file->topicBlocks, 0);   // decoded bytes that records take
     std::vector<uint32_t> firstInBlock(file->topicBlocks, NONE), lastBefore(file->topicBlocks, NONE),
         lastHeaderBefore(file->topicBlocks, NONE);
     uint32_t pos = 12, previous = NONE, lastHeader = NONE;
@@ -304,10 +374,10 @@ bool ReadTopics(const Bytes &content, File *file, const Problem &fail)
     std::vector<uint32_t> headerPositions;
     uint32_t expectedNextTopic = NONE;
     for (size_t count = 0;; count++) {
-        if (count > content.Size() / 21)
+        if (count > file->topicBlocks * 0x4000 / 21)
             return fail("|TOPIC: record chain does not end");
         size_t b = pos / 0x4000, inBlock = pos % 0x4000;
-        if (b >= file->topicBlocks || inBlock < 12 || inBlock + 21 > BLOCK_BYTES)
+        if (b >= file->topicBlocks || inBlock < 12 || inBlock - 12 + 21 > decoded[b].size())
             return fail("|TOPIC: record position outside the blocks");
         if (b < block)
             return fail("|TOPIC: records go backwards");
@@ -320,14 +390,18 @@ bool ReadTopics(const Bytes &content, File *file, const Problem &fail)
         block = b;
         if (firstInBlock[b] == NONE)
             firstInBlock[b] = pos;
-        size_t at = b * BLOCK_BYTES + inBlock;
-        uint32_t size = content.U32(at), data2 = content.U32(at + 4), prev = content.U32(at + 8),
-                 next = content.U32(at + 12), data1 = content.U32(at + 16);
-        unsigned type = content.U8(at + 20);
+        Bytes data(decoded[b], 0, decoded[b].size());
+        size_t at = inBlock - 12;
+        if (at != used[b])
+            return fail("|TOPIC: a record does not follow the one before it at " + std::to_string(pos));
+        uint32_t size = data.U32(at), data2 = data.U32(at + 4), prev = data.U32(at + 8), next = data.U32(at + 12),
+                 data1 = data.U32(at + 16);
+        unsigned type = data.U8(at + 20);
         if (prev != previous)
             return fail("|TOPIC: PrevBlock wrong at " + std::to_string(pos));
-        if (data1 < 21 || size != data1 + data2 || inBlock + size > BLOCK_BYTES)
+        if (data1 < 21 || size != data1 + data2 || !data.Has(at, size))
             return fail("|TOPIC: record sizes wrong or record crosses its block at " + std::to_string(pos));
+        used[b] = at + size;
         size_t d1 = at + 21, d1End = at + data1, d2End = at + size;
         if (type == 2) {
             if (data1 != 21 + 28)
@@ -335,18 +409,21 @@ bool ReadTopics(const Bytes &content, File *file, const Problem &fail)
             if (expectedNextTopic != NONE && expectedNextTopic != pos)
                 return fail("|TOPIC: NextTopic of the topic before does not lead here");
             Topic topic;
-            if (!content.StringZ(d1End, d2End, &topic.title))
+            if (!data.StringZ(d1End, d2End, &topic.title))
                 return fail("|TOPIC: topic title not ended");
             topic.pos = pos;
             topic.offset = static_cast<uint32_t>(b * 0x8000 + characters);
-            if (content.U32(d1 + 12) != headerPositions.size())
+            topic.browseBack = data.U32(d1 + 4);
+            topic.browseForward = data.U32(d1 + 8);
+            if (data.U32(d1 + 12) != headerPositions.size())
                 return fail("|TOPIC: topic numbers not in sequence");
-            uint32_t scroll = content.U32(d1 + 20);
-            expectedNextTopic = content.U32(d1 + 24);
+            uint32_t scroll = data.U32(d1 + 20);
+            expectedNextTopic = data.U32(d1 + 24);
             if (trailing)
                 return fail("|TOPIC: a topic after the trailing empty header");
             if (next == NONE) {
-                if (!topic.title.empty() || expectedNextTopic != NONE || scroll != NONE)
+                if (!topic.title.empty() || expectedNextTopic != NONE || scroll != NONE ||
+                    topic.browseBack != NONE || topic.browseForward != NONE)
                     return fail("|TOPIC: the chain does not end with an empty topic header");
                 trailing = true;
             } else {
@@ -361,7 +438,7 @@ bool ReadTopics(const Bytes &content, File *file, const Problem &fail)
                 return fail("|TOPIC: a topic header and its first text in different blocks");
             if (file->topics.empty() || trailing)
                 return fail("|TOPIC: text outside a topic");
-            if (!ReadText(content, d1, d1End, d1End, d2End, file->fonts, &file->topics.back(), fail))
+            if (!ReadText(data, d1, d1End, d1End, d2End, file->fonts, &file->topics.back(), fail))
                 return false;
             characters += data2;
         } else {
@@ -383,8 +460,12 @@ bool ReadTopics(const Bytes &content, File *file, const Problem &fail)
         if (content.U32(at) != (k == 0 ? NONE : lastBefore[k]) || content.U32(at + 4) != firstInBlock[k] ||
             content.U32(at + 8) != (k == 0 ? NONE : lastHeaderBefore[k]))
             return fail("|TOPIC: header of block " + std::to_string(k) + " wrong");
+        for (size_t i = used[k]; i < decoded[k].size(); i++)
+            if (decoded[k][i] != '\0')
+                return fail("|TOPIC: block " + std::to_string(k) + " not zero after its records");
+        file->blockRecordBytes.push_back(used[k]);
     }
-    return true;
+    return CheckBrowseSequence(file, fail);
 }
 
 bool ReadSystem(const Bytes &content, File *file, const Problem &fail)
@@ -395,10 +476,14 @@ bool ReadSystem(const Bytes &content, File *file, const Problem &fail)
     file->major = static_cast<uint16_t>(content.U16(4));
     file->date = content.U32(6);
     file->flags = static_cast<uint16_t>(content.U16(10));
-    if (file->minor != 21 || file->major != 1 || file->flags != 0)
-        return fail("|SYSTEM version or flags not those of an uncompressed 3.1 file");
+    if (file->minor != 21 || file->major != 1 || file->flags != 4)
+        return fail("|SYSTEM version or flags not those of a 3.1 file with LZ77 topic blocks");
     size_t at = 12;
-    bool titled = false;
+    bool titled = false, copyright = false;
+    // A record of one ended string, DataSize its length with the NUL.
+    auto stringRecord = [&](size_t at, unsigned size, std::string *out) {
+        return size > 0 && content.StringZ(at, at + size, out) && out->size() + 1 == size;
+    };
     while (at < content.Size()) {
         if (!content.Has(at, 4))
             return fail("|SYSTEM record header cut short");
@@ -406,15 +491,24 @@ bool ReadSystem(const Bytes &content, File *file, const Problem &fail)
         at += 4;
         if (!content.Has(at, size))
             return fail("|SYSTEM record runs past the file");
+        std::string text;
         if (type == 1) {
-            if (size == 0 || !content.StringZ(at, at + size, &file->title) || file->title.size() + 1 != size)
-                return fail("|SYSTEM title is not one ended string");
+            if (titled || !stringRecord(at, size, &file->title))
+                return fail("|SYSTEM title is not one ended string, once");
             titled = true;
+        } else if (type == 2) {
+            if (copyright || !stringRecord(at, size, &file->copyright) || file->copyright.empty())
+                return fail("|SYSTEM copyright is not one ended string, once");
+            copyright = true;
         } else if (type == 3) {
-            if (size != 4)
-                return fail("|SYSTEM contents record not 4 bytes");
+            if (size != 4 || file->hasContents)
+                return fail("|SYSTEM contents record not 4 bytes, once");
             file->hasContents = true;
             file->contents = content.U32(at);
+        } else if (type == 4) {
+            if (!stringRecord(at, size, &text) || text.empty())
+                return fail("|SYSTEM config record is not one ended macro");
+            file->macros.push_back(text);
         } else {
             return fail("|SYSTEM record of a type the writer never writes");
         }
@@ -439,6 +533,68 @@ bool ReadFonts(const Bytes &content, File *file, const Problem &fail)
         if (content.U16(descriptorsAt + 11 * d + 3) >= faces)
             return fail("|FONT descriptor names a face that is not there");
     file->fonts = descriptors;
+    return true;
+}
+
+// The Index's order, as the help compilers sort it: case folded, and a letter or digit after
+// any other character.
+std::vector<unsigned> KeywordKey(const std::string &keyword)
+{
+    std::vector<unsigned> key;
+    for (unsigned char c : keyword) {
+        unsigned folded = tolower(c);
+        key.push_back(isalnum(folded) ? folded + 0x100 : folded);
+    }
+    return key;
+}
+
+// The keyword index: |KWBTREE of (keyword, count, offset into |KWDATA), |KWDATA the topic
+// offsets, each keyword's own in order, |KWMAP the first keyword of every leaf page.
+bool ReadKeywords(const Bytes &tree, const Bytes &data, const Bytes &map, File *file, const Problem &fail)
+{
+    Tree header;
+    std::vector<Bytes> entries;
+    std::vector<Leaf> leaves;
+    if (!ReadTreeHeader(tree, &header, fail))
+        return false;
+    if (header.structure != "i24" || header.flags != 0x0002 || header.pageSize != 0x0800)
+        return fail("|KWBTREE tree header wrong");
+    if (!TreeEntries(tree, header, &entries, fail, &leaves))
+        return false;
+    file->keywordLevels = header.levels;
+    uint32_t expected = 0;
+    for (const Bytes &e : entries) {
+        Keyword keyword;
+        e.StringZ(0, e.Size(), &keyword.text);
+        unsigned count = e.U16(keyword.text.size() + 1);
+        uint32_t at = e.U32(keyword.text.size() + 3);
+        if (keyword.text.empty() || count == 0)
+            return fail("|KWBTREE: an empty keyword or one with no topic");
+        if (!file->keywords.empty() && !(KeywordKey(file->keywords.back().text) < KeywordKey(keyword.text)))
+            return fail("|KWBTREE: keywords not sorted, or one twice: " + keyword.text);
+        if (at != expected || !data.Has(at, 4 * count))
+            return fail("|KWBTREE: the |KWDATA offset of " + keyword.text + " is not where the one before ends");
+        expected += 4 * count;
+        for (unsigned i = 0; i < count; i++) {
+            uint32_t offset = data.U32(at + 4 * i);
+            bool topic = false;
+            for (const Topic &t : file->topics)
+                topic = topic || t.offset == offset;
+            if (!topic)
+                return fail("|KWDATA: " + keyword.text + " leads to no topic's offset");
+            if (!keyword.offsets.empty() && keyword.offsets.back() >= offset)
+                return fail("|KWDATA: the topics of " + keyword.text + " are not in order");
+            keyword.offsets.push_back(offset);
+        }
+        file->keywords.push_back(keyword);
+    }
+    if (expected != data.Size())
+        return fail("|KWDATA is not the size of its keywords' topics");
+    if (!map.Has(0, 2) || map.U16(0) != leaves.size() || map.Size() != 2 + 6 * leaves.size())
+        return fail("|KWMAP does not list the leaf pages of |KWBTREE");
+    for (size_t i = 0; i < leaves.size(); i++)
+        if (map.U32(2 + 6 * i) != leaves[i].firstEntry || map.U16(6 + 6 * i) != leaves[i].page)
+            return fail("|KWMAP entry " + std::to_string(i) + " wrong");
     return true;
 }
 
@@ -551,7 +707,15 @@ bool Read(const std::string &data, File *file, std::string *problem)
             return fail("|TTLBTREE not sorted by offset");
         file->titles.push_back({e.U32(0), title});
     }
-    return true;
+
+    int keywordFiles = 0;
+    for (const char *name : {"|KWBTREE", "|KWDATA", "|KWMAP"})
+        keywordFiles += file->Find(name) != nullptr;
+    if (keywordFiles == 0)
+        return true;
+    if (keywordFiles != 3)
+        return fail("a keyword index without all of |KWBTREE, |KWDATA and |KWMAP");
+    return ReadKeywords(content("|KWBTREE"), content("|KWDATA"), content("|KWMAP"), file, fail);
 }
 
 bool LookUpContext(const std::string &data, const File &file, uint32_t hash, uint32_t *offset)

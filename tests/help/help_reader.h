@@ -26,9 +26,16 @@ struct Topic {
     std::string title;
     uint32_t pos = 0;        // TOPICPOS of its header record
     uint32_t offset = 0;     // TOPICOFFSET
+    uint32_t browseBack = 0xFFFFFFFF, browseForward = 0xFFFFFFFF;   // TOPICOFFSETs, or none
     std::vector<std::string> paragraphs;   // plain text of each text record
     std::vector<std::string> bold;         // texts drawn in the bold body font
     std::vector<Jump> jumps;
+};
+
+// An entry of the keyword index: as the Index lists it, and the offsets it leads to.
+struct Keyword {
+    std::string text;
+    std::vector<uint32_t> offsets;
 };
 
 struct File {
@@ -37,14 +44,19 @@ struct File {
     uint16_t minor = 0, major = 0, flags = 0;
     uint32_t date = 0;
     std::string title;
+    std::string copyright;
+    std::vector<std::string> macros;       // |SYSTEM CONFIG records in order
     bool hasContents = false;
     uint32_t contents = 0;
     size_t fonts = 0;
     size_t topicBlocks = 0;
+    std::vector<size_t> blockRecordBytes;  // decoded bytes of records in each topic block
     std::vector<Topic> topics;             // without the trailing empty header
     std::vector<std::pair<int32_t, uint32_t>> contexts;   // |CONTEXT leaves in order
     std::vector<std::pair<uint32_t, std::string>> titles; // |TTLBTREE leaves in order
     uint16_t contextLevels = 0, titleLevels = 0;
+    std::vector<Keyword> keywords;         // |KWBTREE leaves in order, with |KWDATA
+    uint16_t keywordLevels = 0;
 
     const InternalFile *Find(const std::string &name) const;
 };

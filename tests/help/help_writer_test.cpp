@@ -2,9 +2,14 @@
 // takes the file apart as the help viewers do.
 #include <stdio.h>
 #include <stdlib.h>
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +20,14 @@
 namespace {
 
 const uint32_t DATE = 1766000000;
+
+std::string Repeat(const std::string &piece, size_t times)
+{
+    std::string text;
+    for (size_t i = 0; i < times; i++)
+        text += piece;
+    return text;
+}
 
 std::string Number(size_t n)
 {
@@ -98,6 +111,19 @@ void ExpectJumpsResolve(const Written &w)
     }
 }
 
+// Every topic is in the browse sequence, in book order: << and >> of each lead to the topics
+// before and after it, and the |SYSTEM CONFIG record turns the buttons on.
+void ExpectBrowseSequence(const Written &w)
+{
+    const std::vector<help_reader::Topic> &topics = w.file.topics;
+    EXPECT_EQ((std::vector<std::string>{"BrowseButtons()"}), w.file.macros);
+    for (size_t t = 0; t < topics.size(); t++) {
+        SCOPED_TRACE(topics[t].title);
+        EXPECT_EQ(t == 0 ? 0xFFFFFFFF : topics[t - 1].offset, topics[t].browseBack);
+        EXPECT_EQ(t + 1 == topics.size() ? 0xFFFFFFFF : topics[t + 1].offset, topics[t].browseForward);
+    }
+}
+
 // The topics reached from the contents by following jumps through the file.
 std::set<int> Reached(const Written &w)
 {
@@ -138,18 +164,20 @@ TEST(HelpWriter, SizesForOneEightAndTwoHundredTopics)
         uint16_t titleLevels;
         uint32_t fileBytes;
     };
-    // |SYSTEM: 12 + title record 4 + "Sizes\0" + contents record 8 = 30; |FONT: 8 + 20 + 3 * 11
-    // = 61; directory: 38 + 1024. With 9 bytes of header each and 16 of the file's:
-    // 16 + 39 + 70 + 1071 = 1196, plus |TOPIC, |CONTEXT and |TTLBTREE with their headers.
+    // |SYSTEM: 12 + title record 4 + "Sizes\0" + contents record 8 + config record 4 +
+    // "BrowseButtons()\0" = 50; |FONT: 8 + 20 + 3 * 11 = 61; directory: 38 + 1024. With 9 bytes
+    // of header each and 16 of the file's: 16 + 59 + 70 + 1071 = 1216, plus |TOPIC, |CONTEXT
+    // and |TTLBTREE with their headers.
     const Case cases[] = {
-        {1, 4096, 2086, 2086, 1, 1196 + 4105 + 2095 + 2095},
-        {8, 4096, 2086, 2086, 1, 1196 + 4105 + 2095 + 2095},
+        {1, 4096, 2086, 2086, 1, 1216 + 4105 + 2095 + 2095},
+        {8, 4096, 2086, 2086, 1, 1216 + 4105 + 2095 + 2095},
         // 200 topics: the contents of 167 bytes and 199 items of 60, 198 topics of 281 bytes
         // (header 59, heading 48, paragraph 107, the way back 67), the last of 256 and the
-        // trailing header of 50 make 68051 bytes of records, which fill 17 blocks of 4084
-        // with what is left at the blocks' ends. 200 title entries of 14 bytes (145 to a
-        // page) need two leaves under one index page.
-        {200, 17 * 4096, 2086, 38 + 3 * 2048, 2, 1196 + 17 * 4096 + 9 + 2095 + 38 + 3 * 2048 + 9},
+        // trailing header of 50 make 68051 bytes of records. They repeat themselves so much
+        // that each block is full at 12300 decoded bytes (beyond which its padding could
+        // decode past 16384): six blocks. 200 title entries of 14 bytes (145 to a page) need
+        // two leaves under one index page.
+        {200, 6 * 4096, 2086, 38 + 3 * 2048, 2, 1216 + 6 * 4096 + 9 + 2095 + 38 + 3 * 2048 + 9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.topics);
@@ -160,7 +188,7 @@ TEST(HelpWriter, SizesForOneEightAndTwoHundredTopics)
         for (const help_reader::InternalFile &i : f.files)
             names.push_back(i.name);
         EXPECT_EQ((std::vector<std::string>{"|CONTEXT", "|FONT", "|SYSTEM", "|TOPIC", "|TTLBTREE"}), names);
-        EXPECT_EQ(30u, f.Find("|SYSTEM")->used);
+        EXPECT_EQ(50u, f.Find("|SYSTEM")->used);
         EXPECT_EQ(61u, f.Find("|FONT")->used);
         EXPECT_EQ(c.topicBytes, f.Find("|TOPIC")->used);
         EXPECT_EQ(c.topicBytes / 4096, f.topicBlocks);
@@ -173,6 +201,7 @@ TEST(HelpWriter, SizesForOneEightAndTwoHundredTopics)
         EXPECT_EQ(DATE, f.date);
         EXPECT_EQ(3u, f.fonts);
         ExpectJumpsResolve(w);
+        ExpectBrowseSequence(w);
         EXPECT_EQ(c.topics, Reached(w).size());
     }
 }
@@ -214,6 +243,50 @@ TEST(HelpWriter, RecordsNeverCrossBlocks)
     ExpectJumpsResolve(w);
 }
 
+// Topic blocks are LZ77-compressed: text that repeats itself fills a block up to the most
+// decoded bytes a block may hold, text that does not stops where its stream fills 4084 bytes;
+// either way the strict reader decodes every block to the records it expects.
+TEST(HelpWriter, TopicBlocksAreCompressed)
+{
+    std::string noise = "@title Noise\n@topic contents Contents\n";
+    uint32_t seed = 12345;
+    for (int p = 0; p < 400; p++) {
+        for (int c = 0; c < 300; c++) {
+            seed = seed * 1103515245 + 12345;
+            unsigned letter = (seed >> 16) % 27;
+            noise += letter == 26 ? ' ' : static_cast<char>('a' + letter);
+        }
+        noise += "x\n\n";
+    }
+    struct Case {
+        const char *what;
+        std::string source;
+        bool repetitive;
+    };
+    const Case cases[] = {{"repetitive", Source(200), true}, {"noise", noise, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Written w;
+        ASSERT_NO_FATAL_FAILURE(WriteAndRead(c.source, &w));
+        EXPECT_EQ(4, w.file.flags);
+        size_t records = 0;
+        for (size_t b = 0; b < w.file.topicBlocks; b++) {
+            size_t bytes = w.file.blockRecordBytes[b];
+            records += bytes;
+            EXPECT_LE(bytes, 16384u - 4084u) << b;
+            // Each full block holds more than 3630 bytes, all that literals alone could store.
+            if (b + 1 < w.file.topicBlocks) {
+                EXPECT_GT(bytes, 3630u) << b;
+                if (c.repetitive) {
+                    EXPECT_GT(bytes, 12000u) << b;
+                }
+            }
+        }
+        EXPECT_LT(w.file.topicBlocks, records / 3630);
+        ExpectJumpsResolve(w);
+    }
+}
+
 TEST(HelpWriter, MarkupBecomesFontsJumpsAndPlainText)
 {
     const char source[] =
@@ -243,6 +316,112 @@ TEST(HelpWriter, MarkupBecomesFontsJumpsAndPlainText)
     EXPECT_EQ("Caf\xE9 \x80", w.file.topics[1].title);
     EXPECT_EQ("\x93Quoted\x94 \x97 back", w.file.topics[1].paragraphs[1]);
     ExpectJumpsResolve(w);
+}
+
+// A byte-order mark before the text is no part of it; a backslash makes '#' plain where it
+// would start a comment; titles take the escapes of paragraphs.
+TEST(HelpSource, ByteOrderMarkEscapedHashAndTitleEscapes)
+{
+    const char source[] =
+        "\xEF\xBB\xBF@title Zelmo \\* Help\n"
+        "@copyright \\[C\\] 2026 \\\\ All rights\n"
+        "@topic contents A \\[b\\] \\\\ \\#c\n"
+        "\\# not a comment\n"
+        "and \\#2 on.\n";
+    Written w;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRead(source, &w));
+    EXPECT_EQ("Zelmo * Help", w.file.title);
+    EXPECT_EQ("[C] 2026 \\ All rights", w.file.copyright);
+    EXPECT_EQ("A [b] \\ #c", w.file.topics[0].title);
+    ASSERT_EQ(2u, w.file.topics[0].paragraphs.size());
+    EXPECT_EQ("# not a comment and #2 on.", w.file.topics[0].paragraphs[1]);
+
+    // Lines still count from the first, mark or not.
+    help::Book book;
+    help::SourceError error;
+    EXPECT_FALSE(help::ReadHelpSource("\xEF\xBB\xBF@title T\n@bad\n", &book, &error));
+    EXPECT_EQ(2, error.line);
+}
+
+// Keywords: the Index lists each once, in its order (case folded), spelt as first written, and
+// each leads to every topic that names it, in the order of the topics.
+TEST(HelpWriter, KeywordIndexListsEachKeywordWithItsTopics)
+{
+    const char source[] =
+        "@title Index\n"
+        "@copyright (C) 2026 Index Writers\n"
+        "@topic contents Contents\n"
+        "@keywords Overview; contents\n"
+        "[Solving](solving) [Printing](printing)\n"
+        "@topic solving Solving\n"
+        "@keywords solve; Roots; solve; 2D graph\n"
+        "[back](contents)\n"
+        "@topic printing Printing\n"
+        "@keywords print; SOLVE; roots, several; print-out\n"
+        "[back](contents)\n"
+        "@keywords printer; 'Error - log' (messages)\n";
+    Written w;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRead(source, &w));
+    EXPECT_EQ("(C) 2026 Index Writers", w.file.copyright);
+    uint32_t contents = w.file.topics[0].offset, solving = w.file.topics[1].offset,
+             printing = w.file.topics[2].offset;
+    struct Expected {
+        const char *text;
+        std::vector<uint32_t> offsets;
+    };
+    const Expected expected[] = {
+        {"'Error - log' (messages)", {printing}}, {"2D graph", {solving}}, {"contents", {contents}},
+        {"Overview", {contents}},  {"print", {printing}}, {"print-out", {printing}},
+        {"printer", {printing}},   {"Roots", {solving}},  {"roots, several", {printing}},
+        {"solve", {solving, printing}},
+    };
+    ASSERT_EQ(sizeof expected / sizeof expected[0], w.file.keywords.size());
+    for (size_t k = 0; k < w.file.keywords.size(); k++) {
+        EXPECT_EQ(expected[k].text, w.file.keywords[k].text);
+        EXPECT_EQ(expected[k].offsets, w.file.keywords[k].offsets) << expected[k].text;
+    }
+    EXPECT_EQ(1, w.file.keywordLevels);
+    std::vector<std::string> names;
+    for (const help_reader::InternalFile &i : w.file.files)
+        names.push_back(i.name);
+    EXPECT_EQ((std::vector<std::string>{"|CONTEXT", "|FONT", "|KWBTREE", "|KWDATA", "|KWMAP", "|SYSTEM", "|TOPIC",
+                                        "|TTLBTREE"}),
+              names);
+    // |KWDATA: 11 offsets; |KWMAP: one leaf.
+    EXPECT_EQ(44u, w.file.Find("|KWDATA")->used);
+    EXPECT_EQ(8u, w.file.Find("|KWMAP")->used);
+}
+
+// More keywords than a page holds: leaf pages under an index page, each listed in |KWMAP; a
+// keyword that every topic names leads to all of them.
+TEST(HelpWriter, KeywordIndexOverSeveralPages)
+{
+    const size_t n = 300;
+    std::string s = Source(n);
+    std::string withKeywords;
+    size_t at = 0, topic = 0;
+    while (at < s.size()) {
+        size_t end = s.find('\n', at) + 1;
+        std::string line = s.substr(at, end - at);
+        withKeywords += line;
+        if (line.compare(0, 7, "@topic ") == 0)
+            withKeywords += "@keywords every topic; the keyword of topic number " + Number(topic++) + "\n";
+        at = end;
+    }
+    Written w;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRead(withKeywords, &w));
+    const std::vector<help_reader::Keyword> &keywords = w.file.keywords;
+    ASSERT_EQ(n + 1, keywords.size());
+    EXPECT_EQ(2, w.file.keywordLevels);
+    EXPECT_EQ("every topic", keywords[0].text);
+    ASSERT_EQ(n, keywords[0].offsets.size());
+    for (size_t t = 0; t < n; t++) {
+        EXPECT_EQ(w.file.topics[t].offset, keywords[0].offsets[t]);
+        EXPECT_EQ("the keyword of topic number " + Number(t), keywords[t + 1].text);
+        EXPECT_EQ(std::vector<uint32_t>{w.file.topics[t].offset}, keywords[t + 1].offsets);
+    }
+    // 37-byte entries, 55 to a page: six leaves.
+    EXPECT_EQ(2u + 6 * 6, w.file.Find("|KWMAP")->used);
 }
 
 // Sources that could not become a valid file, each refused with the line that shows why.
@@ -304,6 +483,24 @@ TEST(HelpSource, HostileSourcesAreRefusedWithTheirLine)
         {"paragraph long", head + "x\n\n" + longParagraph + "\n", 5, "too long"},
         {"too many topics", manyTopics, 2 + static_cast<int>(help::MAX_TOPICS), "more than"},
         {"too large", std::string(help::MAX_SOURCE_BYTES + 1, '#'), 1, "larger than"},
+        // The viewer takes hash 0 for the contents.
+        {"hash zero", head + "[x](agtoq8ua)\n@topic agtoq8ua Zero\n", 4, "hash 0"},
+        {"title escape", "@title a\\n\n", 1, "backslash"},
+        {"topic title escape", "@title T\n@topic a A\\\n", 2, "backslash"},
+        {"mark inside", head + "a\xEF\xBB\xBF\n", 3, "U+FEFF"},
+        {"copyright twice", "@title T\n@copyright a\n@copyright b\n", 3, "second @copyright"},
+        {"copyright late", head + "@copyright c\n", 3, "must come before"},
+        {"copyright empty", "@title T\n@copyright  \n", 2, "without its text"},
+        {"keywords first", "@title T\n@keywords a\n", 2, "before the first @topic"},
+        {"keywords none", head + "@keywords\n", 3, "empty keyword"},
+        {"keyword empty", head + "@keywords a;;b\n", 3, "empty keyword"},
+        {"keyword trailing", head + "@keywords a; \n", 3, "empty keyword"},
+        {"keyword colon", head + "@keywords a:b\n", 3, "has a character"},
+        {"keyword underscore", head + "@keywords a_b\n", 3, "has a character"},
+        {"keyword accent", head + "@keywords caf\xC3\xA9\n", 3, "has a character"},
+        {"keyword long", head + "@keywords " + std::string(help::MAX_KEYWORD_BYTES + 1, 'k') + "\n", 3, "longer than"},
+        {"too many keywords", head + "x\n@keywords k" + Repeat(";k", help::MAX_KEYWORDS / 2) + "\n@keywords k" +
+                                  Repeat(";k", help::MAX_KEYWORDS / 2) + "\n", 5, "more than"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,51 +536,129 @@ TEST(HelpSource, LimitsAreInclusive)
 }
 
 #ifndef _WIN32
-// The command: a refused source leaves no output file behind, not even an older one.
-TEST(HelpWriterCommand, WritesOrRefusesAndRemovesTheOutput)
+std::string ReadFile(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+void WriteFile(const std::string &path, const std::string &text)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+// What a folder holds: each name with its bytes, or what kind of thing it is.
+std::map<std::string, std::string> Listing(const std::string &dir)
+{
+    std::map<std::string, std::string> listing;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return listing;
+    while (dirent *e = readdir(d)) {
+        std::string name = e->d_name, path = dir + "/" + name;
+        struct stat st;
+        if (name == "." || name == ".." || lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode))
+            listing[name] = "<link>";
+        else if (S_ISDIR(st.st_mode))
+            listing[name] = "<folder>";
+        else if (S_ISFIFO(st.st_mode))
+            listing[name] = "<fifo>";
+        else
+            listing[name] = ReadFile(path);
+    }
+    closedir(d);
+    return listing;
+}
+
+// The command: it writes a new file in place of an earlier help file, and after a refused
+// source removes only an earlier help file; the source, a file of other content, a folder,
+// a FIFO and a link, even one to an earlier help file, are never removed or overwritten,
+// and nothing is left beside them.
+TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
 {
     std::string dir = testing::TempDir() + "helpwriter-command";
-    std::string make = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    ASSERT_EQ(0, system(make.c_str()));
-    auto write = [](const std::string &path, const std::string &text) {
-        FILE *f = fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    };
-    auto read = [](const std::string &path) {
-        std::string bytes;
-        FILE *f = fopen(path.c_str(), "rb");
-        if (f == nullptr)
-            return bytes;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        fclose(f);
-        return bytes;
-    };
-    std::string good = dir + "/good.txt", bad = dir + "/bad.txt", out = dir + "/out.hlp", err = dir + "/err.txt";
-    ASSERT_NO_FATAL_FAILURE(write(good, Source(3)));
-    ASSERT_NO_FATAL_FAILURE(write(bad, "@title T\n@topic a A\n[x](b)\n"));
-    std::string run = std::string(HELPWRITER) + " '" + good + "' '" + out + "' --date " + std::to_string(DATE);
-    ASSERT_EQ(0, system(run.c_str()));
     help::Book book;
     help::SourceError error;
     ASSERT_TRUE(help::ReadHelpSource(Source(3), &book, &error));
-    EXPECT_EQ(help::WriteHelpFile(book, DATE), read(out));
+    const std::string written = help::WriteHelpFile(book, DATE);
+    ASSERT_TRUE(help::ReadHelpSource(Source(2), &book, &error));
+    const std::string earlier = help::WriteHelpFile(book, DATE - 1);
+    const std::string good = Source(3), bad = "@title T\n@topic a A\n[x](b)\n";
 
-    run = std::string(HELPWRITER) + " '" + bad + "' '" + out + "' 2>'" + err + "'";
+    enum Outcome { WRITTEN, REMOVED, KEPT };
+    struct Case {
+        const char *what;
+        const char *source;   // the arguments: names in the folder
+        const char *output;
+        const char *prepare;  // shell commands run in the folder first
+        int status;
+        Outcome outcome;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"new", "good.txt", "out.hlp", "", 0, WRITTEN, ""},
+        {"over an earlier one", "good.txt", "old.hlp", "", 0, WRITTEN, ""},
+        {"past a user's file of the temporary's name", "good.txt", "old.hlp", "echo mine > old.hlp.~0", 0, WRITTEN,
+         ""},
+        {"refused: earlier one removed", "bad.txt", "old.hlp", "", 1, REMOVED, "bad.txt:3: a jump to b, which is no topic"},
+        {"refused: nothing there", "bad.txt", "out.hlp", "", 1, KEPT, "bad.txt:3:"},
+        {"swapped arguments", "old.hlp", "good.txt", "", 1, KEPT, "old.hlp:1: a control character"},
+        {"the same path twice", "good.txt", "good.txt", "", 1, KEPT, "good.txt is the source"},
+        {"a refused source twice", "old.hlp", "old.hlp", "", 1, KEPT, "old.hlp:1:"},
+        {"a hard link to the source", "good.txt", "alias.txt", "ln good.txt alias.txt", 1, KEPT, "is the source"},
+        {"a link to the source", "good.txt", "link.txt", "ln -s good.txt link.txt", 1, KEPT, "is something else"},
+        {"a link to an earlier one", "good.txt", "link.hlp", "ln -s old.hlp link.hlp", 1, KEPT, "is something else"},
+        {"a link to an earlier one, refused source", "bad.txt", "link.hlp", "ln -s old.hlp link.hlp", 1, KEPT,
+         "bad.txt:3:"},
+        {"another file", "good.txt", "notes.txt", "", 1, KEPT, "notes.txt is something else"},
+        {"another file, refused source", "bad.txt", "notes.txt", "", 1, KEPT, "bad.txt:3:"},
+        {"a folder", "good.txt", "folder", "mkdir folder", 1, KEPT, "folder is something else"},
+        {"a FIFO", "good.txt", "fifo", "mkfifo fifo", 1, KEPT, "fifo is something else"},
+        {"a FIFO, refused source", "bad.txt", "fifo", "mkfifo fifo", 1, KEPT, "bad.txt:3:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string make = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+        ASSERT_EQ(0, system(make.c_str()));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/good.txt", good));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/bad.txt", bad));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/old.hlp", earlier));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/notes.txt", "my notes\n"));
+        make = "cd '" + dir + "' && true " + (*c.prepare ? std::string("&& ") + c.prepare : "");
+        ASSERT_EQ(0, system(make.c_str()));
+        std::map<std::string, std::string> expected = Listing(dir);
+        if (c.outcome == WRITTEN)
+            expected[c.output] = written;
+        else if (c.outcome == REMOVED)
+            expected.erase(c.output);
+
+        std::string run = "cd '" + dir + "' && " + HELPWRITER + " " + c.source + " " + c.output + " --date " +
+                          std::to_string(DATE) + " 2>../helpwriter-command.err";
+        int status = system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+        std::string message = ReadFile(testing::TempDir() + "helpwriter-command.err");
+        if (*c.message == '\0')
+            EXPECT_EQ("", message);
+        else
+            EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        EXPECT_EQ(expected, Listing(dir));
+    }
+
+    std::string run = std::string(HELPWRITER) + " '" + dir + "/good.txt' 2>/dev/null";
     int status = system(run.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_EQ(bad + ":3: a jump to b, which is no topic\n", read(err));
-    FILE *left = fopen(out.c_str(), "rb");
-    EXPECT_EQ(nullptr, left);
-    if (left != nullptr)
-        fclose(left);
-
-    run = std::string(HELPWRITER) + " '" + good + "' 2>/dev/null";
-    status = system(run.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
 #endif

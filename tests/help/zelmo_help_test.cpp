@@ -2,6 +2,7 @@
 // topic for each thing a user does, each of which leads back to the contents.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdio.h>
 
 #include <set>
@@ -44,6 +45,22 @@ protected:
             return -1;
         return help_reader::TopicAt(file, offset);
     }
+    // The Index has an entry that leads to the topic: the keyword given, else the longest
+    // keyword that the message begins with (its first words, case aside).
+    void ExpectIndexed(const std::string &message, const char *keyword, int topic) const
+    {
+        std::string found = keyword != nullptr ? keyword : "";
+        std::string text = Folded(message);
+        for (char &c : text)
+            if (c == '\n')
+                c = ' ';
+        for (const help_reader::Keyword &k : file.keywords)
+            if (keyword == nullptr && text.compare(0, k.text.size(), Folded(k.text)) == 0 && k.text.size() > found.size())
+                found = k.text;
+        ASSERT_FALSE(found.empty()) << "no keyword for " << message;
+        EXPECT_EQ(topic, KeywordTopic(found)) << found;
+    }
+
     int TopicNamed(const char *name) const
     {
         uint32_t offset = 0;
@@ -52,9 +69,82 @@ protected:
         return help_reader::TopicAt(file, offset);
     }
 
+    // The topic that the Index's entry for this keyword leads to; -1 when there is no such
+    // entry, -2 when it leads to more than one topic.
+    int KeywordTopic(const std::string &keyword) const
+    {
+        for (const help_reader::Keyword &k : file.keywords)
+            if (Folded(k.text) == Folded(keyword))
+                return k.offsets.size() == 1 ? help_reader::TopicAt(file, k.offsets[0]) : -2;
+        return -1;
+    }
+    static std::string Folded(std::string text)
+    {
+        for (char &c : text)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
     std::string bytes;
     help_reader::File file;
 };
+
+// The words a user of the help looks up lead to their topics; every keyword leads to one
+// topic, so that a help window that offers no choice of topics still jumps from each; the
+// browse sequence pages through every topic in the order of the source, and the file names
+// its maker.
+TEST_F(ZelmoHelp, IndexBrowseSequenceAndCopyright)
+{
+    struct Word {
+        const char *keyword;
+        const char *topic;
+    };
+    const Word words[] = {
+        {"solve", "solving"},        {"reference values", "references"}, {"print", "printing"},
+        {"clipboard", "printing"},   {"graph", "graph"},                 {"equations file", "equations"},
+        {"Help Topics", "help"},     {"About VOK", "about"},             {"uninstall", "removing"},
+        {"Unvok", "removing"},       {"several roots", "roots"},         {"keyboard", "keyboard"},
+        {"open", "files"},           {"File not found", "files"},
+        {"First you must open an equations file", "equations"},
+    };
+    for (const Word &word : words) {
+        SCOPED_TRACE(word.keyword);
+        EXPECT_EQ(TopicNamed(word.topic), KeywordTopic(word.keyword));
+    }
+    std::set<int> indexed;
+    for (const help_reader::Keyword &k : file.keywords) {
+        EXPECT_EQ(1u, k.offsets.size()) << k.text;
+        indexed.insert(help_reader::TopicAt(file, k.offsets[0]));
+    }
+    EXPECT_EQ(file.topics.size(), indexed.size()) << "a topic without keywords";
+
+    EXPECT_EQ((std::vector<std::string>{"BrowseButtons()"}), file.macros);
+    for (size_t t = 0; t < file.topics.size(); t++) {
+        EXPECT_EQ(t == 0 ? 0xFFFFFFFF : file.topics[t - 1].offset, file.topics[t].browseBack);
+        EXPECT_EQ(t + 1 == file.topics.size() ? 0xFFFFFFFF : file.topics[t + 1].offset, file.topics[t].browseForward);
+    }
+    EXPECT_EQ("(C) 2026 Brenhold. All rights reserved.", file.copyright);
+    EXPECT_EQ(4, file.flags);
+}
+
+// The topic on several roots is reached from the topic on solving, and says where the solver
+// starts and what it does when its first search finds nothing.
+TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
+{
+    int solving = TopicNamed("solving"), roots = TopicNamed("roots");
+    ASSERT_GT(solving, 0);
+    ASSERT_GT(roots, 0);
+    bool linked = false;
+    for (const help_reader::Jump &jump : file.topics[solving].jumps)
+        linked = linked || Target(jump) == roots;
+    EXPECT_TRUE(linked);
+    std::string topic;
+    for (const std::string &paragraph : file.topics[roots].paragraphs)
+        topic += paragraph + "\n";
+    for (const char *words : {"starts from the value in the unknown's field", "another start can give another root",
+                              "over every magnitude on both sides", "sign change nearest to the start"})
+        EXPECT_NE(std::string::npos, topic.find(words)) << words;
+}
 
 TEST_F(ZelmoHelp, ContentsLeadsToEveryTaskAndEachTopicBack)
 {
@@ -64,8 +154,8 @@ TEST_F(ZelmoHelp, ContentsLeadsToEveryTaskAndEachTopicBack)
     EXPECT_EQ("Zelmo Help", file.topics[0].title);
 
     // One topic for each thing a user does, each listed in the contents.
-    const char *const tasks[] = {"solving", "equations", "references", "graph",
-                                 "printing", "files", "writing", "keyboard"};
+    const char *const tasks[] = {"solving", "equations", "references", "graph", "printing", "files", "writing",
+                                 "roots",   "keyboard",  "help",       "about", "removing"};
     std::set<int> listed;
     for (const help_reader::Jump &jump : file.topics[0].jumps)
         listed.insert(Target(jump));
@@ -123,6 +213,7 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
     struct Slip {
         std::string equation;
         const char *quoted;
+        const char *keyword = nullptr;   // when not the message's first words
     };
     const Slip slips[] = {
         {"Y = X!", "\"Invalid character\""},
@@ -145,7 +236,7 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
         {"Y = X +", "\"Value missing at the end.\""},
         {"(Y = X)", "\"')' at position"},
         {")Y = (X", "\"'(' at position"},
-        {"Y = _X", "\"'_' at position"},
+        {"Y = _X", "\"'_' at position", "underscore"},
     };
     for (const Slip &slip : slips) {
         SCOPED_TRACE(slip.equation);
@@ -154,6 +245,7 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
         EXPECT_EQ(0, CheckEquationSyntax());
         ASSERT_EQ(1u, engine.host.messages.size());
         ExpectQuoted(engine.host.messages[0], slip.quoted, topic);
+        ExpectIndexed(engine.host.messages[0], slip.keyword, writing);
     }
 }
 
@@ -190,6 +282,7 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         SolveEquation();
         ASSERT_EQ(1u, engine.host.messages.size());
         ExpectQuoted(engine.host.messages[0], solve.quoted, topic);
+        ExpectIndexed(engine.host.messages[0], nullptr, solving);
     }
 }
 

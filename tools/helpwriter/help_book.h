@@ -15,7 +15,9 @@ namespace help {
 const size_t MAX_SOURCE_BYTES = 4 * 1024 * 1024;
 const size_t MAX_TITLE_BYTES = 127;     // file and topic titles, in Windows-1252 bytes
 const size_t MAX_TOPICS = 1000;
-const size_t MAX_RECORD_BYTES = 3000;   // one paragraph's record; a topic block holds 4084
+const size_t MAX_RECORD_BYTES = 3000;   // one paragraph's record; a topic block takes 3630 at least
+const size_t MAX_KEYWORD_BYTES = 80;
+const size_t MAX_KEYWORDS = 5000;       // keyword lines' entries in the whole source
 
 enum class SpanKind { text, bold, jump };
 
@@ -38,11 +40,13 @@ struct Topic {
     std::string title;
     int line = 0;
     std::vector<Paragraph> paragraphs;
+    std::vector<std::string> keywords;   // Index entries that lead here, as written
 };
 
 // topics[0] is the contents topic.
 struct Book {
     std::string title;
+    std::string copyright;   // empty: none
     std::vector<Topic> topics;
 };
 
@@ -59,6 +63,10 @@ bool ReadHelpSource(const std::string &source, Book *book, SourceError *error);
 bool IsContextName(const std::string &name);
 // The help system's hash of a context name (case-blind).
 uint32_t ContextHash(const std::string &name);
+
+// The order of the keyword index: A-Z folded to a-z, then byte by byte, a letter or digit
+// after any other character. Negative, 0 or positive as for strcmp; 0 means one keyword.
+int CompareKeywords(const std::string &a, const std::string &b);
 
 // The bytes of the text record a paragraph becomes (what MAX_RECORD_BYTES bounds).
 size_t ParagraphRecordBytes(const Paragraph &paragraph);

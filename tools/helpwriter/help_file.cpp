@@ -1,7 +1,8 @@
 // Writes a help book as a WinHelp 3.1 file: the outer header, then the internal files
-// |SYSTEM, |FONT, |TOPIC, |CONTEXT and |TTLBTREE, then the directory that finds them.
-// Topic text is stored uncompressed, one paragraph per text record; no record crosses a
-// topic block.
+// |SYSTEM, |FONT, |TOPIC, |CONTEXT, |TTLBTREE and, when the book has keywords, the keyword
+// index |KWBTREE, |KWDATA and |KWMAP, then the directory that finds them.
+// Topic text is one paragraph per text record; no record crosses a topic block, and each
+// block is compressed on its own (LZ77). Every topic is in one browse sequence, in book order.
 #include "tools/helpwriter/help_book.h"
 
 #include <string.h>
@@ -20,13 +21,30 @@ const uint16_t VERSION_MINOR = 21;   // the 3.1 layout
 const uint16_t VERSION_MAJOR = 1;
 
 const uint16_t SYSTEM_TITLE = 1;
+const uint16_t SYSTEM_COPYRIGHT = 2;
 const uint16_t SYSTEM_CONTENTS = 3;
+const uint16_t SYSTEM_CONFIG = 4;
+const uint16_t SYSTEM_LZ77 = 4;   // |SYSTEM flags: LZ77 topic blocks of 4096 bytes
+const char BROWSE_MACRO[] = "BrowseButtons()";
 
 const size_t BLOCK_BYTES = 4096;
 const size_t BLOCK_HEADER_BYTES = 12;
 const size_t BLOCK_DATA_BYTES = BLOCK_BYTES - BLOCK_HEADER_BYTES;
 const uint32_t TOPICPOS_STRIDE = 0x4000;
 const uint32_t TOPICOFFSET_STRIDE = 0x8000;
+// Decoded record bytes a block may take. With its zero padding, which decodes to at most one
+// byte a byte, a block then never decodes past the 16384 bytes a TOPICPOS can address.
+const size_t BLOCK_RECORD_BYTES = 16384 - BLOCK_DATA_BYTES;
+// The most decoded bytes that always fit a block's data area, even stored as literals:
+// one flag byte before every eight.
+const size_t LITERAL_BLOCK_BYTES = BLOCK_DATA_BYTES * 8 / 9;
+
+// The LZ77 of topic blocks: a code is 12 bits of distance - 1 and 4 bits of length - 3.
+const size_t LZ_WINDOW = 4096;
+const size_t LZ_MIN_MATCH = 3;
+const size_t LZ_MAX_MATCH = 18;
+const size_t LZ_HASH_SIZE = 4096;
+const int LZ_CHAIN_LIMIT = 48;   // candidates looked at for one match: speed against size
 
 const size_t LINK_BYTES = 21;
 const size_t TOPIC_HEADER_BYTES = 28;
@@ -218,9 +236,11 @@ struct Record {
 };
 
 // A B+ tree internal file's content: header and pages. Entries come sorted; keyBytes gives
-// the length of the key at the start of an entry, which index pages repeat.
+// the length of the key at the start of an entry, which index pages repeat. The leaves are
+// the first pages; firstOfLeaf, when asked for, gets the number of each leaf's first entry.
 std::string BTree(const std::vector<std::string> &entries, uint16_t flags, uint16_t pageSize,
-                  const char *structure, size_t (*keyBytes)(const std::string &))
+                  const char *structure, size_t (*keyBytes)(const std::string &),
+                  std::vector<uint32_t> *firstOfLeaf = nullptr)
 {
     std::vector<std::string> pages;
     struct Node {
@@ -235,6 +255,8 @@ std::string BTree(const std::vector<std::string> &entries, uint16_t flags, uint1
         std::string used;
         uint16_t count = 0;
         std::string firstKey = i < entries.size() ? entries[i].substr(0, keyBytes(entries[i])) : "";
+        if (firstOfLeaf != nullptr)
+            firstOfLeaf->push_back(static_cast<uint32_t>(i));
         while (i < entries.size() && 8 + used.size() + entries[i].size() <= pageSize) {
             used += entries[i++];
             count++;
@@ -312,6 +334,13 @@ std::string BTree(const std::vector<std::string> &entries, uint16_t flags, uint1
 size_t FourByteKey(const std::string &) { return 4; }
 size_t NameKey(const std::string &entry) { return strlen(entry.c_str()) + 1; }
 
+void PutSystemString(std::string &out, uint16_t type, const std::string &text)
+{
+    PutU16(out, type);
+    PutU16(out, static_cast<unsigned>(text.size() + 1));
+    PutStringZ(out, text);
+}
+
 std::string SystemFile(const Book &book, uint32_t date, uint32_t contentsOffset)
 {
     std::string out;
@@ -319,14 +348,65 @@ std::string SystemFile(const Book &book, uint32_t date, uint32_t contentsOffset)
     PutU16(out, VERSION_MINOR);
     PutU16(out, VERSION_MAJOR);
     PutU32(out, date);
-    PutU16(out, 0);   // topic blocks of 4096 bytes, uncompressed
-    PutU16(out, SYSTEM_TITLE);
-    PutU16(out, static_cast<unsigned>(book.title.size() + 1));
-    PutStringZ(out, book.title);
+    PutU16(out, SYSTEM_LZ77);
+    PutSystemString(out, SYSTEM_TITLE, book.title);
+    if (!book.copyright.empty())
+        PutSystemString(out, SYSTEM_COPYRIGHT, book.copyright);
     PutU16(out, SYSTEM_CONTENTS);
     PutU16(out, 4);
     PutU32(out, contentsOffset);
+    PutSystemString(out, SYSTEM_CONFIG, BROWSE_MACRO);   // the << and >> buttons
     return out;
+}
+
+// The keyword index: |KWBTREE (each keyword with its count of topics and where their
+// offsets start in |KWDATA), |KWDATA (those offsets, each keyword's in order) and |KWMAP
+// (the first keyword of each leaf page). Keywords the same but for case are one, spelt as
+// the first of them is.
+struct KeywordIndex {
+    std::string tree, data, map;
+};
+
+KeywordIndex KeywordFiles(const Book &book, const std::vector<uint32_t> &topicOffsets)
+{
+    struct Use {
+        const std::string *keyword;
+        uint32_t offset;
+    };
+    std::vector<Use> uses;
+    for (size_t t = 0; t < book.topics.size(); t++)
+        for (const std::string &keyword : book.topics[t].keywords)
+            uses.push_back({&keyword, topicOffsets[t]});
+    // Topics' offsets grow in book order, so a stable sort leaves each keyword's uses in
+    // order of offset, its first spelling first.
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const Use &a, const Use &b) { return CompareKeywords(*a.keyword, *b.keyword) < 0; });
+    KeywordIndex index;
+    std::vector<std::string> entries;
+    for (size_t u = 0; u < uses.size();) {
+        size_t first = u;
+        uint32_t start = static_cast<uint32_t>(index.data.size());
+        unsigned count = 0;
+        for (; u < uses.size() && CompareKeywords(*uses[u].keyword, *uses[first].keyword) == 0; u++) {
+            if (u > first && uses[u].offset == uses[u - 1].offset)
+                continue;   // named twice for one topic
+            PutU32(index.data, uses[u].offset);
+            count++;
+        }
+        std::string e;
+        PutStringZ(e, *uses[first].keyword);
+        PutU16(e, count);
+        PutU32(e, start);
+        entries.push_back(e);
+    }
+    std::vector<uint32_t> firstOfLeaf;
+    index.tree = BTree(entries, 0x0002, 0x0800, "i24", NameKey, &firstOfLeaf);
+    PutU16(index.map, static_cast<unsigned>(firstOfLeaf.size()));
+    for (size_t page = 0; page < firstOfLeaf.size(); page++) {
+        PutU32(index.map, firstOfLeaf[page]);
+        PutU16(index.map, static_cast<unsigned>(page));
+    }
+    return index;
 }
 
 std::string FontFile()
@@ -387,9 +467,72 @@ std::vector<Record> TopicRecords(const Book &book)
     return records;
 }
 
-// Places the records into blocks; a topic header stays in the block of its first text
-// record, so that the topic's offset is that of its text. Returns the topics' TOPICOFFSETs.
-std::vector<uint32_t> PlaceRecords(std::vector<Record> &records, size_t *blockCount)
+// Greedy LZ77 of one block's data: at each byte the longest earlier match in the window,
+// found through chains of the positions that start with the same three bytes. Returns the
+// stream; *fits is how many bytes of data its first `room` stored bytes decode to.
+std::string Compress(const std::string &data, size_t room, size_t *fits)
+{
+    std::vector<int> head(LZ_HASH_SIZE, -1), previous(data.size(), -1);
+    auto hashAt = [&](size_t i) {
+        return ((static_cast<unsigned char>(data[i]) << 8) ^ (static_cast<unsigned char>(data[i + 1]) << 4) ^
+                static_cast<unsigned char>(data[i + 2])) % LZ_HASH_SIZE;
+    };
+    auto insert = [&](size_t i) {
+        if (i + LZ_MIN_MATCH <= data.size()) {
+            size_t h = hashAt(i);
+            previous[i] = head[h];
+            head[h] = static_cast<int>(i);
+        }
+    };
+    std::string out;
+    size_t flagAt = 0;
+    unsigned item = 8;
+    *fits = 0;
+    for (size_t i = 0; i < data.size();) {
+        if (item == 8) {
+            flagAt = out.size();
+            out.push_back('\0');
+            item = 0;
+        }
+        size_t bestLength = 0, bestDistance = 0;
+        if (i + LZ_MIN_MATCH <= data.size()) {
+            size_t most = std::min(LZ_MAX_MATCH, data.size() - i);
+            int tries = LZ_CHAIN_LIMIT;
+            for (int j = head[hashAt(i)]; j >= 0 && i - j <= LZ_WINDOW && tries-- > 0; j = previous[j]) {
+                size_t length = 0;
+                while (length < most && data[j + length] == data[i + length])
+                    length++;
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestDistance = i - j;
+                    if (length == most)
+                        break;
+                }
+            }
+        }
+        if (bestLength >= LZ_MIN_MATCH) {
+            out[flagAt] = static_cast<char>(out[flagAt] | (1 << item));
+            PutU16(out, static_cast<unsigned>(((bestLength - LZ_MIN_MATCH) << 12) | (bestDistance - 1)));
+            for (size_t k = 0; k < bestLength; k++)
+                insert(i + k);
+            i += bestLength;
+        } else {
+            out.push_back(data[i]);
+            insert(i);
+            i++;
+        }
+        item++;
+        if (out.size() <= room)
+            *fits = i;
+    }
+    return out;
+}
+
+// Places the records into blocks, at most limits[b] decoded bytes in block b (the default
+// past the end of limits); a topic header stays in the block of its first text record, so
+// that the topic's offset is that of its text. Returns the topics' TOPICOFFSETs.
+std::vector<uint32_t> PlaceRecords(std::vector<Record> &records, const std::vector<size_t> &limits,
+                                   size_t *blockCount)
 {
     std::vector<uint32_t> topicOffsets;
     size_t block = 0, offset = 0;
@@ -398,7 +541,8 @@ std::vector<uint32_t> PlaceRecords(std::vector<Record> &records, size_t *blockCo
         size_t need = records[i].Bytes();
         if (records[i].type == RECORD_TOPIC_HEADER && i + 1 < records.size())
             need += records[i + 1].Bytes();
-        if (offset + need > BLOCK_DATA_BYTES) {
+        size_t limit = block < limits.size() ? limits[block] : BLOCK_RECORD_BYTES;
+        if (offset > 0 && offset + need > limit) {
             block++;
             offset = 0;
             characters = 0;
@@ -415,7 +559,9 @@ std::vector<uint32_t> PlaceRecords(std::vector<Record> &records, size_t *blockCo
     return topicOffsets;
 }
 
-void FillTopicHeaders(std::vector<Record> &records)
+// Fills in every topic header: its size, its neighbours in the browse sequence (every
+// topic, in order), its number and where its text and the next topic are.
+void FillTopicHeaders(std::vector<Record> &records, const std::vector<uint32_t> &topicOffsets)
 {
     std::vector<size_t> headers;
     for (size_t i = 0; i < records.size(); i++)
@@ -430,8 +576,8 @@ void FillTopicHeaders(std::vector<Record> &records)
             bytes += static_cast<uint32_t>(records[k].Bytes());
         std::string &d = records[i].data1;
         SetU32(d, 0, bytes);
-        SetU32(d, 4, NONE);   // no browse sequence
-        SetU32(d, 8, NONE);
+        SetU32(d, 4, h > 0 && !trailing ? topicOffsets[h - 1] : NONE);
+        SetU32(d, 8, h + 2 < headers.size() ? topicOffsets[h + 1] : NONE);
         SetU32(d, 12, static_cast<uint32_t>(h));
         SetU32(d, 16, NONE);  // no non-scrolling region
         SetU32(d, 20, trailing ? NONE : records[i + 1].pos);
@@ -439,10 +585,72 @@ void FillTopicHeaders(std::vector<Record> &records)
     }
 }
 
-std::string TopicFile(const std::vector<Record> &records, size_t blockCount)
+// The decoded data of each block: its records, linked, one after another.
+std::vector<std::string> BlockData(const std::vector<Record> &records, size_t blockCount)
 {
-    std::string out(blockCount * BLOCK_BYTES, '\0');
-    for (size_t b = 0; b < blockCount; b++) {
+    std::vector<std::string> blocks(blockCount);
+    for (size_t i = 0; i < records.size(); i++) {
+        const Record &r = records[i];
+        std::string &link = blocks[r.block];
+        PutU32(link, static_cast<uint32_t>(r.Bytes()));
+        PutU32(link, static_cast<uint32_t>(r.data2.size()));
+        PutU32(link, i == 0 ? NONE : records[i - 1].pos);
+        PutU32(link, i + 1 == records.size() ? NONE : records[i + 1].pos);
+        PutU32(link, static_cast<uint32_t>(LINK_BYTES + r.data1.size()));
+        PutU8(link, r.type);
+        link += r.data1;
+        link += r.data2;
+    }
+    return blocks;
+}
+
+// A compressed block as the last layout made it, kept while its data stays the same.
+struct StoredBlock {
+    std::string data;
+    std::string stream;
+    size_t fits = 0;
+};
+
+// Lays the records out in blocks whose compressed form fits 4084 bytes. Links and browse
+// fields depend on where records land, and the compressed size on those values, so a block
+// that does not fit takes only what did and the layout is made again; the limit of a block
+// only ever shrinks, and never below what fits uncompressed, so this ends.
+std::vector<std::string> LayOutBlocks(std::vector<Record> &records, std::vector<uint32_t> *topicOffsets)
+{
+    std::vector<size_t> limits;
+    std::vector<StoredBlock> stored;
+    while (true) {
+        size_t blockCount = 0;
+        *topicOffsets = PlaceRecords(records, limits, &blockCount);
+        FillTopicHeaders(records, *topicOffsets);
+        std::vector<std::string> data = BlockData(records, blockCount);
+        stored.resize(blockCount);
+        limits.resize(blockCount, BLOCK_RECORD_BYTES);
+        bool allFit = true;
+        for (size_t b = 0; b < blockCount && allFit; b++) {
+            if (stored[b].stream.empty() || stored[b].data != data[b]) {
+                stored[b].data = data[b];
+                stored[b].stream = Compress(data[b], BLOCK_DATA_BYTES, &stored[b].fits);
+            }
+            if (stored[b].stream.size() > BLOCK_DATA_BYTES) {
+                limits[b] = std::max(LITERAL_BLOCK_BYTES, std::min(stored[b].fits, data[b].size() - 1));
+                allFit = false;
+            }
+        }
+        if (allFit) {
+            std::vector<std::string> streams;
+            for (size_t b = 0; b < blockCount; b++)
+                streams.push_back(stored[b].stream);
+            return streams;
+        }
+    }
+}
+
+// |TOPIC: each block its header, then its stream, padded with zeros to the full block.
+std::string TopicFile(const std::vector<Record> &records, const std::vector<std::string> &streams)
+{
+    std::string out;
+    for (size_t b = 0; b < streams.size(); b++) {
         uint32_t lastLink = NONE, firstLink = NONE, lastHeader = NONE;
         for (const Record &r : records) {
             if (r.block < b) {
@@ -453,22 +661,11 @@ std::string TopicFile(const std::vector<Record> &records, size_t blockCount)
                 firstLink = r.pos;
             }
         }
-        SetU32(out, b * BLOCK_BYTES, lastLink);
-        SetU32(out, b * BLOCK_BYTES + 4, firstLink);
-        SetU32(out, b * BLOCK_BYTES + 8, lastHeader);
-    }
-    for (size_t i = 0; i < records.size(); i++) {
-        const Record &r = records[i];
-        std::string link;
-        PutU32(link, static_cast<uint32_t>(r.Bytes()));
-        PutU32(link, static_cast<uint32_t>(r.data2.size()));
-        PutU32(link, i == 0 ? NONE : records[i - 1].pos);
-        PutU32(link, i + 1 == records.size() ? NONE : records[i + 1].pos);
-        PutU32(link, static_cast<uint32_t>(LINK_BYTES + r.data1.size()));
-        PutU8(link, r.type);
-        link += r.data1;
-        link += r.data2;
-        out.replace(r.block * BLOCK_BYTES + BLOCK_HEADER_BYTES + r.offset, link.size(), link);
+        PutU32(out, lastLink);
+        PutU32(out, firstLink);
+        PutU32(out, lastHeader);
+        out += streams[b];
+        out.resize((b + 1) * BLOCK_BYTES, '\0');
     }
     return out;
 }
@@ -505,6 +702,22 @@ uint32_t ContextHash(const std::string &name)
     return h;
 }
 
+int CompareKeywords(const std::string &a, const std::string &b)
+{
+    auto rank = [](unsigned char c) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<unsigned char>(c - 'A' + 'a');
+        bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        return static_cast<unsigned>(c) + (alphanumeric ? 256u : 0u);
+    };
+    for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+        unsigned x = rank(static_cast<unsigned char>(a[i])), y = rank(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool IsContextName(const std::string &name)
 {
     if (name.empty())
@@ -526,9 +739,8 @@ size_t ParagraphRecordBytes(const Paragraph &paragraph)
 std::string WriteHelpFile(const Book &book, uint32_t date)
 {
     std::vector<Record> records = TopicRecords(book);
-    size_t blockCount = 0;
-    std::vector<uint32_t> offsets = PlaceRecords(records, &blockCount);
-    FillTopicHeaders(records);
+    std::vector<uint32_t> offsets;
+    std::vector<std::string> streams = LayOutBlocks(records, &offsets);
 
     std::vector<std::pair<int32_t, uint32_t>> contexts;
     for (size_t t = 0; t < book.topics.size(); t++)
@@ -553,13 +765,19 @@ std::string WriteHelpFile(const Book &book, uint32_t date)
         std::string content;
         uint32_t at;
     };
-    Part parts[] = {
+    std::vector<Part> parts = {
         {"|SYSTEM", SystemFile(book, date, offsets[0]), 0},
         {"|FONT", FontFile(), 0},
-        {"|TOPIC", TopicFile(records, blockCount), 0},
+        {"|TOPIC", TopicFile(records, streams), 0},
         {"|CONTEXT", BTree(contextEntries, 0x0002, 0x0800, "L4", FourByteKey), 0},
         {"|TTLBTREE", BTree(titleEntries, 0x0002, 0x0800, "Lz", FourByteKey), 0},
     };
+    KeywordIndex keywords = KeywordFiles(book, offsets);
+    if (!keywords.data.empty()) {
+        parts.push_back({"|KWBTREE", keywords.tree, 0});
+        parts.push_back({"|KWDATA", keywords.data, 0});
+        parts.push_back({"|KWMAP", keywords.map, 0});
+    }
     std::string out;
     PutU32(out, FILE_MAGIC);
     PutU32(out, 0);      // directory start, set below

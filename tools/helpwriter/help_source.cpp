@@ -15,8 +15,17 @@ const uint16_t windows1252High[32] = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
-// What a backslash may stand before in paragraph text.
-const char ESCAPABLE[] = "\\*[]@-";
+// What a backslash may stand before, in paragraphs and titles alike.
+const char ESCAPABLE[] = "\\*[]@-#";
+const char BAD_ESCAPE[] = "a backslash stands only before \\ * [ ] @ - #";
+const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+// Keywords keep to letters, digits and the marks below '0', whose order in the index every
+// reading of it agrees on.
+bool IsKeywordCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= ' ' && c < '0');
+}
 
 std::string Trim(const std::string &text)
 {
@@ -56,6 +65,9 @@ private:
         return false;
     }
     bool ToWindows1252(int line, const std::string &utf8, std::string *out);
+    bool Unescape(int line, const std::string &text, std::string *out);
+    bool Title(int line, const std::string &text, const std::string &missing, std::string *out);
+    bool Keywords(int line, const std::string &rest);
     bool Line(int line, const std::string &text);
     bool Directive(int line, const std::string &text);
     bool StartTopic(int line, const std::string &rest);
@@ -68,6 +80,8 @@ private:
     Book *book_;
     SourceError *error_;
     bool titleSeen_ = false;
+    bool copyrightSeen_ = false;
+    size_t keywordCount_ = 0;
     // The paragraph being gathered: its joined text and the source line of each byte.
     bool open_ = false;
     bool item_ = false;
@@ -142,6 +156,8 @@ bool SourceReader::Read(const std::string &source)
         return Fail(1, "the source is larger than " + std::to_string(MAX_SOURCE_BYTES) + " bytes");
     int line = 0;
     size_t at = 0;
+    if (source.compare(0, 3, BYTE_ORDER_MARK) == 0)
+        at = 3;   // what some editors put before UTF-8 text
     while (at < source.size()) {
         size_t end = source.find('\n', at);
         if (end == std::string::npos)
@@ -193,27 +209,83 @@ bool SourceReader::Line(int line, const std::string &text)
     return true;
 }
 
+// A backslash makes the next character plain, as in paragraphs.
+bool SourceReader::Unescape(int line, const std::string &text, std::string *out)
+{
+    out->clear();
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\\') {
+            if (i + 1 >= text.size() || strchr(ESCAPABLE, text[i + 1]) == nullptr)
+                return Fail(line, BAD_ESCAPE);
+            i++;
+        }
+        out->push_back(text[i]);
+    }
+    return true;
+}
+
+// The file's title, a topic's title, the copyright line: one line, escapes as in paragraphs.
+bool SourceReader::Title(int line, const std::string &text, const std::string &missing, std::string *out)
+{
+    if (text.empty())
+        return Fail(line, missing);
+    if (!Unescape(line, text, out))
+        return false;
+    if (out->size() > MAX_TITLE_BYTES)
+        return Fail(line, "the title is longer than " + std::to_string(MAX_TITLE_BYTES) + " bytes");
+    return true;
+}
+
 bool SourceReader::Directive(int line, const std::string &text)
 {
     size_t space = text.find(' ');
     std::string word = text.substr(0, space);
     std::string rest = space == std::string::npos ? "" : Trim(text.substr(space + 1));
-    if (word == "@title") {
+    if (word == "@title" || word == "@copyright") {
+        bool title = word == "@title";
+        bool &seen = title ? titleSeen_ : copyrightSeen_;
         if (!book_->topics.empty())
-            return Fail(line, "@title must come before the first @topic");
-        if (titleSeen_)
-            return Fail(line, "a second @title");
-        if (rest.empty())
-            return Fail(line, "@title without a title");
-        if (rest.size() > MAX_TITLE_BYTES)
-            return Fail(line, "the title is longer than " + std::to_string(MAX_TITLE_BYTES) + " bytes");
-        book_->title = rest;
-        titleSeen_ = true;
+            return Fail(line, word + " must come before the first @topic");
+        if (seen)
+            return Fail(line, "a second " + word);
+        if (!Title(line, rest, word + (title ? " without a title" : " without its text"),
+                   title ? &book_->title : &book_->copyright))
+            return false;
+        seen = true;
         return true;
     }
     if (word == "@topic")
         return StartTopic(line, rest);
-    return Fail(line, "unknown line " + word + " (only @title and @topic; write \\@ for an @)");
+    if (word == "@keywords")
+        return Keywords(line, rest);
+    return Fail(line, "unknown line " + word + " (only @title, @copyright, @topic and @keywords; write \\@ for an @)");
+}
+
+// "@keywords solve; reference values": entries of the Index that lead to the current topic.
+bool SourceReader::Keywords(int line, const std::string &rest)
+{
+    if (book_->topics.empty())
+        return Fail(line, "@keywords before the first @topic");
+    size_t at = 0;
+    do {
+        size_t end = rest.find(';', at);
+        if (end == std::string::npos)
+            end = rest.size();
+        std::string keyword = Trim(rest.substr(at, end - at));
+        at = end + 1;
+        if (keyword.empty())
+            return Fail(line, "an empty keyword (keywords are separated by ';')");
+        if (keyword.size() > MAX_KEYWORD_BYTES)
+            return Fail(line, "a keyword longer than " + std::to_string(MAX_KEYWORD_BYTES) + " bytes");
+        for (char c : keyword)
+            if (!IsKeywordCharacter(c))
+                return Fail(line, std::string("the keyword '") + keyword + "' has a character other than " +
+                                      "letters, digits, blanks and ! \" # $ % & ' ( ) * + , - . /");
+        if (++keywordCount_ > MAX_KEYWORDS)
+            return Fail(line, "more than " + std::to_string(MAX_KEYWORDS) + " keywords");
+        book_->topics.back().keywords.push_back(keyword);
+    } while (at <= rest.size());
+    return true;
 }
 
 bool SourceReader::StartTopic(int line, const std::string &rest)
@@ -224,13 +296,15 @@ bool SourceReader::StartTopic(int line, const std::string &rest)
         return Fail(line, "more than " + std::to_string(MAX_TOPICS) + " topics");
     size_t space = rest.find(' ');
     std::string name = rest.substr(0, space);
-    std::string title = space == std::string::npos ? "" : Trim(rest.substr(space + 1));
+    std::string title;
     if (!IsContextName(name))
         return Fail(line, "'" + name + "' is not a topic name (letters, digits, '.' and '_')");
-    if (title.empty())
-        return Fail(line, "@topic " + name + " without a title");
-    if (title.size() > MAX_TITLE_BYTES)
-        return Fail(line, "the title is longer than " + std::to_string(MAX_TITLE_BYTES) + " bytes");
+    // The viewer takes a jump to hash 0 for one to the contents.
+    if (ContextHash(name) == 0)
+        return Fail(line, "the topic name " + name + " has the hash 0, which the help viewer takes for the contents");
+    if (!Title(line, space == std::string::npos ? "" : Trim(rest.substr(space + 1)), "@topic " + name + " without a title",
+               &title))
+        return false;
     for (const Topic &other : book_->topics) {
         if (SameName(other.name, name))
             return Fail(line, "topic " + name + " is already there (line " + std::to_string(other.line) + ")");
@@ -283,7 +357,7 @@ bool SourceReader::ParseSpans(Paragraph *paragraph)
         int line = lineOf_[i];
         if (c == '\\') {
             if (i + 1 >= text_.size() || strchr(ESCAPABLE, text_[i + 1]) == nullptr)
-                return Fail(line, "a backslash stands only before \\ * [ ] @ -");
+                return Fail(line, BAD_ESCAPE);
             span.text += text_[++i];
         } else if (c == '*') {
             if (state == jump)

@@ -4,17 +4,24 @@
 //
 // The file's generation time is the source's modification time unless --date gives one.
 // A source that cannot become a valid file is refused as "SOURCE:LINE: message" with exit
-// status 1, and OUTPUT is then removed, so that no build goes on with a stale or broken file.
+// status 1, and an earlier help file at OUTPUT is then removed, so that no build goes on with
+// a stale file. The writer never removes or overwrites anything but an earlier help file: not
+// the source (the same path twice, or swapped arguments), not a file of other content, not a
+// folder, a device or a link. The new file is written beside OUTPUT and then renamed over it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
+#include "documents/data_file.h"
 #include "tools/helpwriter/help_book.h"
 
 namespace {
+
+const char HELP_FILE_MAGIC[] = "\x3F\x5F\x03\x00";
 
 int Usage()
 {
@@ -39,21 +46,52 @@ bool ReadWhole(const char *path, std::string *bytes)
     return ok;
 }
 
-// Written beside the output first, then put in its place: a reader never sees half a file.
-bool WriteWhole(const std::string &path, const std::string &bytes)
+// What stands at OUTPUT, which decides whether it may be replaced or removed.
+enum Output {
+    OUTPUT_MISSING,
+    OUTPUT_EARLIER_HELP,   // a regular file that starts as a help file does
+    OUTPUT_SOURCE,         // holds the very bytes read as the source: the source itself
+    OUTPUT_FOREIGN,        // anything else: another file, a folder, a device
+};
+
+Output LookAtOutput(const char *path, const std::string &source)
 {
-    std::string temporary = path + ".part";
-    FILE *file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+#ifndef _WIN32
+    // A link is no regular file, whatever it leads to: replacing it would drop the link.
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode))
+        return OUTPUT_FOREIGN;
+#endif
+    int kind = KindOfPath(path);
+    if (kind == PATH_MISSING)
+        return OUTPUT_MISSING;
+    std::string bytes;
+    if (kind != PATH_REGULAR || !ReadWhole(path, &bytes))
+        return OUTPUT_FOREIGN;
+    if (bytes == source)
+        return OUTPUT_SOURCE;
+    return bytes.compare(0, 4, std::string(HELP_FILE_MAGIC, 4)) == 0 ? OUTPUT_EARLIER_HELP : OUTPUT_FOREIGN;
+}
+
+// Written whole into a new file beside the output, then renamed over it: a reader never
+// sees half a file, and a failure leaves the earlier one as it was.
+bool WriteBeside(const char *path, const std::string &bytes)
+{
+    DataFile file;
+    char temporary[4096];
+    if (!CreateFileBeside(&file, path, temporary, sizeof temporary))
         return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = fclose(file) == 0 && ok;
-    if (ok) {
-        remove(path.c_str());
-        ok = rename(temporary.c_str(), path.c_str()) == 0;
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        int part = static_cast<int>(std::min<size_t>(bytes.size() - at, 1 << 20));
+        ok = WriteDataFile(&file, static_cast<long long>(at), bytes.data() + at, part) == part;
+        at += static_cast<size_t>(part);
     }
+    ok = ok && FlushDataFile(&file);
+    CloseDataFile(&file);
+    ok = ok && ReplaceDataFile(temporary, path);
     if (!ok)
-        remove(temporary.c_str());
+        RemoveDataFile(temporary);
     return ok;
 }
 
@@ -88,15 +126,22 @@ int main(int argc, char **argv)
         if (stat(sourcePath, &status) == 0 && status.st_mtime > 0)
             date = static_cast<uint32_t>(status.st_mtime);
     }
+    Output output = LookAtOutput(outputPath, source);
 
     help::Book book;
     help::SourceError error;
     if (!help::ReadHelpSource(source, &book, &error)) {
         fprintf(stderr, "%s:%d: %s\n", sourcePath, error.line, error.message.c_str());
-        remove(outputPath);
+        if (output == OUTPUT_EARLIER_HELP)
+            RemoveDataFile(outputPath);
         return 1;
     }
-    if (!WriteWhole(outputPath, help::WriteHelpFile(book, date))) {
+    if (output == OUTPUT_SOURCE || output == OUTPUT_FOREIGN) {
+        fprintf(stderr, "helpwriter: %s is %s, not an earlier help file; it is left as it is\n", outputPath,
+                output == OUTPUT_SOURCE ? "the source" : "something else");
+        return 1;
+    }
+    if (!WriteBeside(outputPath, help::WriteHelpFile(book, date))) {
         fprintf(stderr, "helpwriter: cannot write %s\n", outputPath);
         return 1;
     }
