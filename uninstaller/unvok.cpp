@@ -542,10 +542,11 @@ static void RemoveFolders(void)
 static void DeleteShortcut(int folderId)
 {
     CheckedFolder folder;
-    WCHAR name[PATH_SIZE], path[PATH_SIZE];
+    WCHAR special[MAX_PATH], name[PATH_SIZE], path[PATH_SIZE];
     WIN32_FIND_DATAW found;
-    if (!GetSpecialFolder(folderId, folder.path) || !AppendText(folder.path, PATH_SIZE, L"\\") ||
-        !JoinPath(path, folder.path, shortcutName))
+    folder.path[0] = L'\0';
+    if (!GetSpecialFolder(folderId, special) || !AppendText(folder.path, PATH_SIZE, special) ||
+        !AppendText(folder.path, PATH_SIZE, L"\\") || !JoinPath(path, folder.path, shortcutName))
         return;
     HANDLE search = FindFirstFileW(path, &found);
     if (search == INVALID_HANDLE_VALUE)
