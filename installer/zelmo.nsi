@@ -37,10 +37,70 @@ Page instfiles
 
 ; Unvok deletes every file directly in the installation folder, so it removes only a folder
 ; that passes its checks (uninstaller/unvok.cpp, TakeTargetFolder). Setup installs only where
-; Unvok will remove it again: the same rules, and two more of Setup's own (marked below).
-!define MAX_FOLDER 245  ; Setup's own: "\Zelmo.exe" appended still fits Unvok's 256-byte paths
+; Unvok will remove it again: the same rules, and more of Setup's own (marked below).
+!define MAX_FOLDER 245  ; Setup's own: "\Zelmo.exe" appended still fits Unvok's 256-character paths
 !define FILE_ATTRIBUTE_DIRECTORY 0x10
 !define FILE_ATTRIBUTE_REPARSE_POINT 0x400
+!define CP_ACP 0
+!define WC_NO_BEST_FIT_CHARS 0x400
+!define FILE_READ_ATTRIBUTES 0x80
+!define FILE_SHARE_ALL 7
+!define OPEN_EXISTING 3
+!define FILE_FLAGS_OPEN_ITSELF 0x02200000  ; FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT
+
+; In: $9, a path. Out: $8, which file or folder is there ("volume:high index:low index", the
+; same for the same folder whatever the drive letter, link or spelling), and $7, its final path
+; (links resolved, "\\?\C:\..."); each "" when it cannot be opened or the system cannot tell.
+Function EntryFacts
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  StrCpy $8 ""
+  StrCpy $7 ""
+  System::Call 'kernel32::CreateFileW(w r9, i ${FILE_READ_ATTRIBUTES}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i ${FILE_FLAGS_OPEN_ITSELF}, p 0) p .r0'
+  IntCmp $0 -1 done
+  System::Alloc 52  ; BY_HANDLE_FILE_INFORMATION
+  Pop $1
+  System::Call 'kernel32::GetFileInformationByHandle(p r0, p r1) i .r2'
+  IntCmp $2 0 freed
+  System::Call '*$1(i, i, i, i, i, i, i, i .r2, i, i, i, i .r3, i .r4)'
+  StrCpy $8 "$2:$3:$4"
+  freed:
+  System::Free $1
+  System::Call 'kernel32::GetFinalPathNameByHandleW(p r0, w .r7, i ${NSIS_MAX_STRLEN}, i 0) i .r2'
+  IntCmp $2 0 noFinal
+  IntCmp $2 ${NSIS_MAX_STRLEN} noFinal 0 noFinal
+  Goto closed
+  noFinal:
+    StrCpy $7 ""
+  closed:
+  System::Call 'kernel32::CloseHandle(p r0)'
+  done:
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; In: $9, a text. Out: $8, "" when the system's ANSI code page spells it exactly (no character
+; replaced by a default or a look-alike), else "inexact". Unvok refuses any other folder.
+Function SpelledExactly
+  Push $0
+  Push $1
+  Push $2
+  StrCpy $8 "inexact"
+  System::Call 'kernel32::WideCharToMultiByte(i ${CP_ACP}, i ${WC_NO_BEST_FIT_CHARS}, w r9, i -1, m .r0, i ${NSIS_MAX_STRLEN}, p 0, *i .r1) i .r2'
+  IntCmp $2 0 done
+  IntCmp $1 0 0 done done
+  StrCpy $8 ""
+  done:
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
 
 ; In: $R0, a folder as given. Out: $R1, why it is refused ("" when it is not); $R2, the folder
 ; made absolute and long ("." and ".." resolved, short names spelled out), without a trailing
@@ -49,8 +109,19 @@ Function CheckInstallFolder
   Push $0
   Push $1
   Push $2
+  Push $3
+  Push $7
+  Push $8
+  Push $9
   StrCpy $R1 ""
   StrCpy $R2 $R0
+  StrCpy $R3 ""  ; the folder's identity, when it exists
+  StrCpy $R4 ""  ; its final path
+
+  ; Spelled exactly by the ANSI code page, as Unvok reads it.
+  StrCpy $9 $R0
+  Call SpelledExactly
+  StrCmp $8 "" 0 inexact
 
   ; A drive letter, a colon and a backslash: nothing relative to a current folder.
   StrCpy $0 $R0 1
@@ -81,6 +152,43 @@ Function CheckInstallFolder
     IntOp $1 $1 - 1
     StrCpy $R2 $R2 $1
   IntCmp $1 ${MAX_FOLDER} 0 0 tooLong
+  StrCpy $9 $R2
+  Call SpelledExactly
+  StrCmp $8 "" 0 inexact
+
+  ; Every folder name as the system keeps it: none ends with a blank or a dot (which the
+  ; system drops from the end of a path), none is empty, none holds a refused character.
+  StrCpy $1 3
+  StrCpy $3 "\"
+  names:
+    StrCpy $0 $R2 1 $1
+    StrCmp $0 "" nameEnd
+    StrCmp $0 "\" nameEnd
+    StrCmp $0 ":" notExact
+    StrCmp $0 "*" notExact
+    StrCmp $0 "?" notExact
+    StrCmp $0 '"' notExact
+    StrCmp $0 "<" notExact
+    StrCmp $0 ">" notExact
+    StrCmp $0 "|" notExact
+    StrCmp $0 "/" notExact
+    StrCpy $3 $0
+    IntOp $1 $1 + 1
+    Goto names
+  nameEnd:
+    StrCmp $3 " " notExact
+    StrCmp $3 "." notExact
+    StrCmp $3 "\" notExact
+    StrCmp $0 "" namesDone
+    StrCpy $3 $0
+    IntOp $1 $1 + 1
+    Goto names
+  namesDone:
+
+  StrCpy $9 $R2
+  Call EntryFacts
+  StrCpy $R3 $8
+  StrCpy $R4 $7
 
   ; The system's and the user's folders, and every folder above one of them.
   !macro RefuseFolderAndAbove FOLDER
@@ -117,30 +225,72 @@ Function CheckInstallFolder
   IntCmp $1 0 notFolder
   IntOp $1 $0 & ${FILE_ATTRIBUTE_REPARSE_POINT}
   IntCmp $1 0 0 notFolder notFolder
+  ; Also no link shown as a plain folder: its final path is its parent's and its own name.
+  ClearErrors
+  FindFirst $0 $1 "$R2"
+  IfErrors notFolder
+  FindClose $0
+  StrLen $2 $R2
+  parent:
+    IntOp $2 $2 - 1
+    StrCpy $0 $R2 1 $2
+    StrCmp $0 "\" 0 parent
+  IntCmp $2 2 0 +2 +2
+    IntOp $2 $2 + 1  ; a drive's root keeps its backslash
+  StrCpy $9 $R2 $2
+  Call EntryFacts
+  StrCmp $7 "" ownFolder  ; a system without final paths has no links but reparse points
+  StrCpy $0 $7 1 -1
+  StrCmp $0 "\" +2
+    StrCpy $7 "$7\"
+  StrCmpS $R4 "$7$1" ownFolder notFolder
+  ownFolder:
 
-  ; Setup's own: an existing folder is empty or holds an earlier installation.
-  System::Call 'kernel32::GetFileAttributes(t "$R2\Zelmo.exe") i .r0'
-  IntCmp $0 -1 checkEmpty
-  IntOp $1 $0 & 0x410  ; a folder or a link
-  IntCmp $1 0 done
-  checkEmpty:
+  ; Setup's own: an existing folder is empty or holds an earlier installation and nothing else:
+  ; Zelmo's own files and its "VOK" folder, each the folder's own entry, not a link.
   ClearErrors
   FindFirst $0 $1 "$R2\*.*"
   IfErrors done
   next:
-    StrCmp $1 "" emptyFolder
+    StrCmp $1 "" entriesDone
     StrCmp $1 "." skip
     StrCmp $1 ".." skip
-    FindClose $0
-    StrCpy $R1 "The folder holds other files. Choose a new or an empty folder."
-    Goto done
+    StrCmp $1 "Zelmo.exe" file
+    StrCmp $1 "Zelmo.hlp" file
+    StrCmp $1 "Unvok.exe" file
+    StrCmp $1 "VOK.eqn" file
+    StrCmp $1 "VOK.ref" file
+    StrCmp $1 "VOK" folder other
+  file:
+    StrCpy $2 0
+    Goto own
+  folder:
+    StrCpy $2 ${FILE_ATTRIBUTE_DIRECTORY}
+  own:
+    System::Call 'kernel32::GetFileAttributes(t "$R2\$1") i .r3'
+    IntOp $3 $3 & 0x410  ; a folder or a link
+    IntCmp $3 $2 0 other other
+    StrCpy $9 "$R2\$1"
+    Call EntryFacts
+    StrCmp $R4 "" skip  ; a system without final paths
+    StrCmpS $7 "$R4\$1" skip other
   skip:
     FindNext $0 $1
     Goto next
-  emptyFolder:
+  other:
+    FindClose $0
+    StrCpy $R1 "The folder holds more than an earlier installation of Zelmo. Choose a new or an empty folder."
+    Goto done
+  entriesDone:
     FindClose $0
     Goto done
 
+  inexact:
+    StrCpy $R1 "The folder's name has characters that this system's code page cannot spell exactly. Choose a folder named otherwise."
+    Goto done
+  notExact:
+    StrCpy $R1 'A folder name of the path ends with a blank or a dot, is empty, or holds one of : * ? " < > | /. Choose a folder named otherwise.'
+    Goto done
   notFull:
     StrCpy $R1 "Give the whole path of a folder: a drive letter, a colon and a backslash, then the folder."
     Goto done
@@ -153,28 +303,95 @@ Function CheckInstallFolder
   notFolder:
     StrCpy $R1 "That is not a folder of its own (a file, or a link to another folder)."
   done:
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $3
   Pop $2
   Pop $1
   Pop $0
 FunctionEnd
 
-; Sets $R1 when $R2 is the folder on the stack or lies above it. Both get a trailing backslash,
-; so "C:\Prog" is never taken for the beginning of "C:\Program Files".
+; Sets $R1 when $R2 is the folder on the stack or lies above it: by the path (both get a
+; trailing backslash, so "C:\Prog" is never taken for the beginning of "C:\Program Files") and,
+; when $R2 exists, by identity ($R3): the folder on the stack and every one above it, by its
+; path and by its final path, whatever drive letter, link or case led to $R2.
 Function RefuseFolderAndAbove
   Exch $0
   Push $1
   Push $2
+  Push $7
+  Push $8
+  Push $9
   StrCmp $0 "" done
   StrCpy $1 $0 1 -1
   StrCmp $1 "\" +2
     StrCpy $0 "$0\"
   StrLen $1 "$R2\"
   StrCpy $2 $0 $1
-  StrCmp $2 "$R2\" 0 done
+  StrCmp $2 "$R2\" refused
+  StrCmp $R3 "" done
+  StrLen $1 $0
+  IntCmp $1 3 +3 +3
+    IntOp $1 $1 - 1
+    StrCpy $0 $0 $1
+  Push $0
+  Call IsTargetOrAbove
+  StrCmp $1 "" 0 refused
+  StrCpy $9 $0
+  Call EntryFacts
+  StrCpy $1 $7 4
+  StrCmp $1 "\\?\" 0 done  ; other forms ("\\?\UNC\") are left
+  StrCpy $1 $7 1 5
+  StrCmp $1 ":" 0 done
+  StrCpy $1 $7 "" 4
+  Push $1
+  Call IsTargetOrAbove
+  StrCmp $1 "" done refused
+  refused:
     StrCpy $R1 "That is a folder of the system or of the user, or one above it. Choose a folder of Zelmo's own."
   done:
+  Pop $9
+  Pop $8
+  Pop $7
   Pop $2
   Pop $1
+  Pop $0
+FunctionEnd
+
+; In: a path on the stack, without a trailing backslash but a root's. Out: $1, "same" when that
+; folder or one above it is the folder of identity $R3, else "".
+Function IsTargetOrAbove
+  Exch $0
+  Push $2
+  Push $7
+  Push $8
+  Push $9
+  StrCpy $1 ""
+  walk:
+    StrCpy $9 $0
+    Call EntryFacts
+    StrCmp $8 "" +2
+    StrCmp $8 $R3 same
+    StrLen $2 $0
+    IntCmp $2 3 done done  ; a drive's root is the last
+    back:
+      IntOp $2 $2 - 1
+      IntCmp $2 2 root root
+      StrCpy $9 $0 1 $2
+      StrCmp $9 "\" 0 back
+      StrCpy $0 $0 $2
+      Goto walk
+    root:
+      StrCpy $0 $0 3
+      Goto walk
+  same:
+    StrCpy $1 "same"
+  done:
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $2
   Pop $0
 FunctionEnd
 

@@ -5,12 +5,25 @@ namespace driver {
 namespace {
 
 // "\\?\" before an absolute path with backslashes only; anything else as it is.
+std::wstring WidePath(const std::wstring &path)
+{
+    bool absolute = path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
+                    path.find(L'/') == std::wstring::npos;
+    return absolute ? L"\\\\?\\" + path : path;
+}
+
+// A wide path for a message: what is not ASCII shows as "?".
+std::string Readable(const std::wstring &path)
+{
+    std::string text;
+    for (wchar_t c : path)
+        text += c < 128 ? static_cast<char>(c) : '?';
+    return text;
+}
+
 std::wstring WidePath(const std::string &path)
 {
-    std::wstring wide(path.begin(), path.end());
-    bool absolute = path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
-                    path.find('/') == std::string::npos;
-    return absolute ? L"\\\\?\\" + wide : wide;
+    return WidePath(std::wstring(path.begin(), path.end()));
 }
 
 void FailAt(Caller caller, const std::string &what)
@@ -75,10 +88,15 @@ std::string ReadFileBytes(const std::string &path)
 
 void WriteFileBytes(const std::string &path, const std::string &bytes, Caller caller)
 {
+    WriteFileBytes(std::wstring(path.begin(), path.end()), bytes, caller);
+}
+
+void WriteFileBytes(const std::wstring &path, const std::string &bytes, Caller caller)
+{
     HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        FailAt(caller, "cannot write " + path + ", error " + std::to_string(GetLastError()));
+        FailAt(caller, "cannot write " + Readable(path) + ", error " + std::to_string(GetLastError()));
         return;
     }
     DWORD written = 0;
@@ -86,7 +104,7 @@ void WriteFileBytes(const std::string &path, const std::string &bytes, Caller ca
     CloseHandle(file);
     if (!done || written != bytes.size())
         FailAt(caller, "wrote " + std::to_string(written) + " of " + std::to_string(bytes.size()) +
-                           " bytes to " + path);
+                           " bytes to " + Readable(path));
 }
 
 DWORD AttributesOf(const std::string &path)
@@ -99,6 +117,11 @@ bool FileExists(const std::string &path)
     return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool FileExists(const std::wstring &path)
+{
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool IsFolder(const std::string &path)
 {
     DWORD attributes = AttributesOf(path);
@@ -107,13 +130,19 @@ bool IsFolder(const std::string &path)
 
 void MakeFolder(const std::string &path, Caller caller)
 {
-    if (!CreateDirectoryW(WidePath(path).c_str(), nullptr) && !IsFolder(path))
-        FailAt(caller, "cannot make the folder " + path + ", error " + std::to_string(GetLastError()));
+    MakeFolder(std::wstring(path.begin(), path.end()), caller);
 }
 
-namespace {
+void MakeFolder(const std::wstring &path, Caller caller)
+{
+    std::wstring wide = WidePath(path);
+    if (CreateDirectoryW(wide.c_str(), nullptr))
+        return;
+    DWORD error = GetLastError(), attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        FailAt(caller, "cannot make the folder " + Readable(path) + ", error " + std::to_string(error));
+}
 
-// The Unix path Wine gives a path of the prefix, "" outside Wine.
 std::string UnixPathOf(const std::string &path)
 {
     typedef char *(CDECL * UnixFileName)(const WCHAR *);
@@ -129,8 +158,6 @@ std::string UnixPathOf(const std::string &path)
     HeapFree(GetProcessHeap(), 0, found);
     return unixPath;
 }
-
-}  // namespace
 
 void RemoveTree(const std::string &path)
 {
@@ -288,6 +315,17 @@ bool Process::Start(const std::string &program, const std::string &commandLine, 
     return CreateProcessA(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr,
                           FALSE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
                           &info_) != 0;
+}
+
+bool Process::Start(const std::wstring &program, const std::wstring &commandLine)
+{
+    Kill();
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    return CreateProcessW(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr,
+                          FALSE, 0, nullptr, nullptr, &startup, &info_) != 0;
 }
 
 bool Process::Running() const

@@ -43,6 +43,12 @@ DWORD AttributesOf(const std::string &path);
 void MakeFolder(const std::string &path, Caller caller = Here());
 // The folder and everything below it; links are removed, never followed.
 void RemoveTree(const std::string &path);
+// The same for paths in wide characters, for names no code page spells.
+void WriteFileBytes(const std::wstring &path, const std::string &bytes, Caller caller = Here());
+bool FileExists(const std::wstring &path);
+void MakeFolder(const std::wstring &path, Caller caller = Here());
+// The Unix path Wine gives a path of the prefix, "" outside Wine.
+std::string UnixPathOf(const std::string &path);
 // Makes link a symbolic link to target on the Unix side, as a user of Wine may have. Wine shows
 // a link to a folder as a folder with the reparse-point attribute (a link to a file as a
 // plain file). The target must exist.
@@ -101,6 +107,8 @@ public:
     // program may be "" (the command line names it); folder "" keeps the test's own.
     bool Start(const std::string &program, const std::string &commandLine,
                const std::string &folder = "");
+    // The same with a command line in wide characters.
+    bool Start(const std::wstring &program, const std::wstring &commandLine);
     bool Started() const { return info_.hProcess != nullptr; }
     bool Running() const;
     // The exit code, or STILL_ACTIVE when the process has not ended within the time.

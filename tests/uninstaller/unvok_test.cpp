@@ -302,11 +302,10 @@ DWORD PressOkAndWait(const Process &unvok, HWND dialog)
     return code;
 }
 
-// Unvok started with these arguments ends at once with exit code 0 and shows no window.
-::testing::AssertionResult RefusedAtOnce(const std::string &arguments, const std::string &folder = "")
+// Unvok, just started, ends at once with exit code 0 and shows no window.
+::testing::AssertionResult EndedAtOnce(bool started, const Process &unvok, const std::string &arguments)
 {
-    Process unvok;
-    if (!StartUnvok(unvok, arguments, folder))
+    if (!started)
         return ::testing::AssertionFailure() << "Unvok did not start";
     DWORD code = 0;
     if (!driver::EndedWithoutWindow(unvok, 10000, &code))
@@ -314,6 +313,24 @@ DWORD PressOkAndWait(const Process &unvok, HWND dialog)
     if (code != 0)
         return ::testing::AssertionFailure() << "exit code " << code;
     return ::testing::AssertionSuccess();
+}
+
+// Unvok started with these arguments ends at once with exit code 0 and shows no window.
+::testing::AssertionResult RefusedAtOnce(const std::string &arguments, const std::string &folder = "")
+{
+    Process unvok;
+    bool started = StartUnvok(unvok, arguments, folder);
+    return EndedAtOnce(started, unvok, arguments);
+}
+
+// The same for arguments in wide characters, as the system hands them over.
+std::wstring Wide(const std::string &ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+::testing::AssertionResult RefusedAtOnce(const std::wstring &arguments)
+{
+    Process unvok;
+    bool started = unvok.Start(Wide(unvokCopy), L"\"" + Wide(unvokCopy) + L"\" " + arguments);
+    return EndedAtOnce(started, unvok, "(wide arguments)");
 }
 
 // Files and folders a test puts into folders that are not its own (the system's), removed
@@ -350,6 +367,102 @@ public:
 
 private:
     std::vector<std::string> paths_;
+};
+
+// A second drive letter for drive C:, made on the Unix side as a user of Wine may have one,
+// removed again when it goes out of scope.
+class SameDriveAgain {
+public:
+    SameDriveAgain()
+    {
+        link_ = driver::FromUnixPath((WinePrefix() + "/dosdevices/u:").c_str());
+        driver::MakeUnixLink(link_, "C:\\");
+        if (driver::WaitFor([] { return IsFolder("U:\\windows"); }, 10000))
+            letter_ = "U:";
+    }
+    ~SameDriveAgain() { RemoveTree(link_); }
+    // "U:", or "" when there is none.
+    const std::string &Letter() const { return letter_; }
+
+    // The Unix folder of the prefix, as Wine tells its programs.
+    static std::string WinePrefix()
+    {
+        char prefix[MAX_PATH] = "";
+        GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+        return prefix;
+    }
+
+private:
+    std::string link_, letter_;
+};
+
+// On the Unix side, as someone else at work on the machine would: renames a folder away and
+// puts a link to another folder in its place. Returns once the link is there.
+void SwapForLink(const std::string &folder, const std::string &movedTo, const std::string &linkTarget)
+{
+    const std::string from = driver::UnixPathOf(folder), to = driver::UnixPathOf(movedTo),
+                      target = driver::UnixPathOf(linkTarget);
+    ASSERT_FALSE(from.empty() || to.empty() || target.empty());
+    Process sh;
+    ASSERT_TRUE(sh.Start("", "Z:\\bin\\sh -c \"mv '" + from + "' '" + to + "' && ln -s '" + target +
+                                 "' '" + from + "'\""));
+    ASSERT_TRUE(driver::WaitFor(
+        [&] { return (driver::AttributesOf(folder) & FILE_ATTRIBUTE_REPARSE_POINT) && IsFolder(movedTo); }, 10000))
+        << folder;
+}
+
+// The number of files directly in a folder.
+int FilesIn(const std::string &folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// A registry link (a key that stands for another key) made for a test, and the key it leads
+// to with the value "Kept"; both removed again when it goes out of scope.
+class RegistryLink {
+public:
+    RegistryLink(HKEY root, const std::string &path)
+        : root_(root), path_(Wide(path))
+    {
+        WriteString(HKEY_LOCAL_MACHINE, targetKey, "Kept", "yes");
+        HKEY link;
+        DWORD made = 0;
+        if (RegCreateKeyExW(root, path_.c_str(), 0, NULL, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                            KEY_ALL_ACCESS | KEY_CREATE_LINK, NULL, &link, &made) != ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot make the link " << path;
+            return;
+        }
+        static const wchar_t leadsTo[] = L"\\Registry\\Machine\\Software\\Unvok Test Target";
+        EXPECT_EQ(RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, (const BYTE *)leadsTo,
+                                 sizeof leadsTo - sizeof leadsTo[0]),
+                  ERROR_SUCCESS);
+        RegCloseKey(link);
+        EXPECT_EQ(StringValue(root, path.c_str(), "Kept"), "yes") << "the link leads nowhere";
+    }
+    ~RegistryLink()
+    {
+        HKEY link;
+        if (RegOpenKeyExW(root_, path_.c_str(), REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS, &link) == ERROR_SUCCESS) {
+            RegDeleteKeyW(link, L"");
+            RegCloseKey(link);
+        }
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, targetKey);
+    }
+    static constexpr const char *targetKey = "Software\\Unvok Test Target";
+
+private:
+    HKEY root_;
+    std::wstring path_;
 };
 
 // Each test starts from no installation and leaves the prefix as it found it.
@@ -633,15 +746,24 @@ TEST_F(UnvokArguments, DriveRelativeTargetsAreRefused)
 
 // The folders of the system and of the user are never emptied, not even when they hold the
 // program file and a "VOK" subfolder, nor is a folder above one of them, nor one named by
-// another spelling (a short name, dot components).
+// another spelling (a short name, dot components, another drive letter for the same drive, a
+// link above it, the Unix root): a folder is known by what it is, not by how it is spelled.
 TEST_F(UnvokArguments, WellKnownFoldersAreRefused)
 {
     MakeInstallation(targetFolder);
     const std::string windows = WindowsFolder();
     const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
     const std::string profile = SpecialFolder(CSIDL_PROFILE);
+    const std::string documents = SpecialFolder(CSIDL_PERSONAL);
+    const std::string users = profile.substr(0, profile.rfind('\\'));
     char shortName[MAX_PATH] = "";
     GetShortPathNameA(programFiles.c_str(), shortName, MAX_PATH);
+    SameDriveAgain drive;
+    ASSERT_FALSE(drive.Letter().empty()) << "no second drive letter for C:";
+    driver::MakeUnixLink(testRoot + "\\Users", users);
+    const std::string unixDriveC = driver::FromUnixPath((SameDriveAgain::WinePrefix() + "/drive_c").c_str());
+    std::string lowerDocuments = documents;
+    CharLowerA(&lowerDocuments[0]);
     struct Case {
         const char *name;
         std::string folder;     // where the installation is planted
@@ -662,6 +784,14 @@ TEST_F(UnvokArguments, WellKnownFoldersAreRefused)
         {"the application data", SpecialFolder(CSIDL_APPDATA), ""},
         {"the system folder through its parent", windows, "/" + SpecialFolder(CSIDL_SYSTEM) + "\\.."},
         {"the documents with a trailing dot", SpecialFolder(CSIDL_PERSONAL), "/" + SpecialFolder(CSIDL_PERSONAL) + "\\."},
+        {"the documents through another drive letter", documents, "/" + drive.Letter() + documents.substr(2)},
+        {"the documents in another case", documents, "/" + lowerDocuments},
+        {"the documents through a link above them", documents,
+         "/" + testRoot + "\\Users" + documents.substr(users.size())},
+        {"the documents through the Unix root", documents, "/" + unixDriveC + documents.substr(2)},
+        {"the profile through another drive letter", profile, "/" + drive.Letter() + profile.substr(2)},
+        {"drive C: through the Unix root", "C:", "/" + unixDriveC},
+        {"the Windows folder through the Unix root", windows, "/" + unixDriveC + windows.substr(2)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -735,6 +865,36 @@ TEST_F(UnvokArguments, FoldersThatHoldNoInstallationAreRefused)
         EXPECT_EQ(ReadFileBytes(elsewhere + "\\letter.txt"), "the user's own file");
         ExpectUntouched(targetFolder);
         RemoveTree(other);
+    }
+}
+
+// A folder name ending with a blank or a dot names another folder once the system drops
+// them, so such a target is refused in every spelling, whatever is behind either name: here
+// "Inst" is an installation and "Inst " a link to a folder of the user's.
+TEST_F(UnvokArguments, FolderNamesEndingWithABlankAreRefused)
+{
+    const std::string parent = testRoot + "\\T";
+    const std::string elsewhere = testRoot + "\\Elsewhere";
+    MakeFolder(parent);
+    MakeInstallation(parent + "\\Inst");
+    MakeFolder(elsewhere);
+    MakeFolder(elsewhere + "\\VOK");
+    WriteFileBytes(elsewhere + "\\Zelmo.exe", "the user's own file");
+    WriteFileBytes(elsewhere + "\\letter.txt", "the user's own file");
+    const std::string blank = "\\\\?\\" + parent + "\\Inst ";  // spelled as it is
+    driver::MakeUnixLink(blank, elsewhere);
+    ASSERT_TRUE(driver::AttributesOf(blank) & FILE_ATTRIBUTE_REPARSE_POINT);
+    const std::string cases[] = {
+        "\"" + parent + "\\Inst \\\"",
+        "/" + parent + "\\Inst \\",
+        "/" + parent + "\\Inst .\\",
+    };
+    for (const std::string &arguments : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_TRUE(RefusedAtOnce(arguments));
+        EXPECT_EQ(ReadFileBytes(elsewhere + "\\letter.txt"), "the user's own file");
+        EXPECT_EQ(ReadFileBytes(elsewhere + "\\Zelmo.exe"), "the user's own file");
+        ExpectUntouched(parent + "\\Inst");
     }
 }
 
@@ -829,6 +989,191 @@ TEST_F(UnvokRemoval, LinksInsideTheInstallationAreNotFollowed)
     EXPECT_FALSE(FileExists(targetFolder + "\\Zelmo.exe"));
     EXPECT_FALSE(FileExists(targetFolder + "\\VOK.eqn"));
     ExpectRegistryAndShortcutsRemoved();
+}
+
+// File links, which Wine shows as plain files, are never followed: the files they lead to stay
+// with their bytes, and the links stay (so do the folders holding them).
+TEST_F(UnvokRemoval, FileLinksAreNotFollowed)
+{
+    const std::string elsewhere = testRoot + "\\Elsewhere";
+    MakeFolder(elsewhere);
+    WriteFileBytes(elsewhere + "\\letter.txt", "the user's own file");
+    WriteFileBytes(elsewhere + "\\pumps.eqn", "the user's own equations");
+    MakeInstallation(targetFolder);
+    driver::MakeUnixLink(targetFolder + "\\linked letter.txt", elsewhere + "\\letter.txt");
+    driver::MakeUnixLink(targetFolder + "\\VOK\\linked.eqn", elsewhere + "\\pumps.eqn");
+
+    Process unvok;
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+    EXPECT_EQ(ReadFileBytes(elsewhere + "\\letter.txt"), "the user's own file");
+    EXPECT_EQ(ReadFileBytes(elsewhere + "\\pumps.eqn"), "the user's own equations");
+    for (const char *name : installedFiles)
+        EXPECT_FALSE(FileExists(targetFolder + "\\" + name)) << name;
+    EXPECT_TRUE(FileExists(targetFolder + "\\VOK\\linked.eqn"));
+    ExpectRegistryAndShortcutsRemoved();
+}
+
+// Names are taken exactly as they are. Fullwidth names that the code page would turn into
+// "..\..\windows\system32\..." (and, in VOK, "..\..\..\windows\...") are files of the
+// installation like any other and go with it, while the files of those names in the system's
+// folders stay; Cyrillic names, which the code page cannot spell at all, go as well, so the
+// installation is removed whole.
+TEST_F(UnvokRemoval, NamesAreTakenExactly)
+{
+    const std::string sentinel = "unvok-test-sentinel.txt";
+    Planted planted;
+    planted.File(SpecialFolder(CSIDL_SYSTEM) + "\\" + sentinel, "must stay");
+    planted.File(WindowsFolder() + "\\" + sentinel, "must stay");
+    MakeInstallation(targetFolder);
+    const std::wstring up = L"\xFF0E\xFF0E\xFF3C";  // "..\" in fullwidth forms
+    const std::wstring folder = Wide(targetFolder);
+    const std::wstring names[] = {
+        folder + L"\\" + up + up + L"windows\xFF3Csystem32\xFF3C" + Wide(sentinel),
+        folder + L"\\VOK\\" + up + up + up + L"windows\xFF3C" + Wide(sentinel),
+        folder + L"\\\x0416\x0443\x043A.txt",
+        folder + L"\\VOK\\\x0416\x0443\x043A.eqn",
+    };
+    for (const std::wstring &name : names)
+        WriteFileBytes(name, "a file of the installation");
+
+    Process unvok;
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+    EXPECT_EQ(ReadFileBytes(SpecialFolder(CSIDL_SYSTEM) + "\\" + sentinel), "must stay");
+    EXPECT_EQ(ReadFileBytes(WindowsFolder() + "\\" + sentinel), "must stay");
+    for (const std::wstring &name : names)
+        EXPECT_FALSE(FileExists(name));
+    EXPECT_FALSE(FileExists(targetFolder));
+    ExpectRegistryAndShortcutsRemoved();
+}
+
+// The folder is known by its identity, taken once before the dialog: a folder above it swapped
+// for a link, or the folder itself swapped for another one, while the dialog waits for OK, and
+// nothing of either folder is deleted, nor the shortcuts and the uninstall entry.
+TEST_F(UnvokRemoval, FoldersSwappedBeforeOkAreLeftAlone)
+{
+    const std::string apps = testRoot + "\\Apps";
+    const std::string moved = testRoot + "\\Apps moved";
+    const std::string victim = testRoot + "\\Victim";
+    struct Case {
+        const char *name;
+        void (*swap)(const std::string &apps, const std::string &moved, const std::string &victim);
+        std::string installation;  // where the installation is after the swap
+    };
+    const Case cases[] = {
+        {"a folder above it swapped for a link", SwapForLink, moved + "\\Zelmo"},
+        {"the folder itself swapped for another one",
+         [](const std::string &apps, const std::string &moved, const std::string &victim) {
+             MakeFolder(moved);
+             ASSERT_TRUE(MoveFileA((apps + "\\Zelmo").c_str(), (moved + "\\Zelmo").c_str()));
+             ASSERT_TRUE(MoveFileA((victim + "\\Zelmo").c_str(), (apps + "\\Zelmo").c_str()));
+         },
+         moved + "\\Zelmo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTree(apps);
+        RemoveTree(moved);
+        RemoveTree(victim);
+        MakeFolder(apps);
+        MakeInstallation(apps + "\\Zelmo");
+        MakeFolder(victim);
+        MakeFolder(victim + "\\Zelmo");
+        MakeFolder(victim + "\\Zelmo\\VOK");
+        for (const char *name : {"Zelmo.exe", "letter.txt", "VOK\\Mine.eqn"})
+            WriteFileBytes(victim + "\\Zelmo\\" + name, "the user's own file");
+        Process unvok;
+        ASSERT_TRUE(StartUnvok(unvok, "/" + apps + "\\Zelmo"));
+        HWND dialog = WaitForDialog(unvok);
+        ASSERT_TRUE(dialog);
+        c.swap(apps, moved, victim);
+        EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+        for (const char *name : {"Zelmo.exe", "letter.txt", "VOK\\Mine.eqn"})
+            EXPECT_EQ(ReadFileBytes(apps + "\\Zelmo\\" + name), "the user's own file") << name;
+        for (const char *name : installedFiles)
+            EXPECT_TRUE(FileExists(c.installation + "\\" + name)) << name;
+        EXPECT_TRUE(FileExists(ProgramsShortcut()));
+        EXPECT_TRUE(FileExists(DesktopShortcut()));
+        EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+    }
+}
+
+// The folder swapped for a link to another folder while the removal runs: every deletion looks
+// first whether the folder is still the one it was, so the removal stops there. Of the other
+// folder's files (of the same names) at most the one whose deletion was under way can go.
+TEST_F(UnvokRemoval, AFolderSwappedDuringTheRemovalStopsIt)
+{
+    const int count = 4000;
+    const std::string victim = testRoot + "\\Victim";
+    const std::string moved = testRoot + "\\Zelmo moved";
+    MakeInstallation(targetFolder);
+    MakeFolder(victim);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "\\file" + std::to_string(i) + ".txt";
+        WriteFileBytes(targetFolder + name, "a file of the installation");
+        WriteFileBytes(victim + name, "the user's own file");
+    }
+    const int installed = FilesIn(targetFolder);
+
+    Process unvok;
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    // Posted: a sent click would return only once the removal is over.
+    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(driver::WaitFor([&] { return FilesIn(targetFolder) < installed - 20; }, 30000));
+    SwapForLink(targetFolder, moved, victim);
+    EXPECT_EQ(unvok.WaitExit(60000), 0u);
+
+    ASSERT_GT(FilesIn(moved), 0) << "the removal was over before the swap: nothing to judge";
+    EXPECT_GE(FilesIn(victim), count - 1);
+    EXPECT_TRUE(FileExists(ProgramsShortcut()));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+}
+
+// Registry links are never followed: a settings key or uninstall entry that is a link to
+// another key is left, and so is the key it leads to; the rest of the removal is done.
+TEST_F(UnvokRemoval, RegistryLinksAreNotFollowed)
+{
+    struct Case {
+        const char *name;
+        HKEY root;
+        const char *link;
+    };
+    const Case cases[] = {
+        {"the settings key", HKEY_CURRENT_USER, settingsKey},
+        {"the uninstall entry", HKEY_LOCAL_MACHINE, uninstallKey},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation what;
+        what.settings = c.root != HKEY_CURRENT_USER;
+        what.uninstallEntry = c.root != HKEY_LOCAL_MACHINE;
+        MakeInstallation(targetFolder, what);
+        RegistryLink link(c.root, c.link);
+        Process unvok;
+        ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+        HWND dialog = WaitForDialog(unvok);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+
+        EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, RegistryLink::targetKey, "Kept"), "yes");
+        EXPECT_FALSE(FileExists(targetFolder));
+        EXPECT_FALSE(FileExists(ProgramsShortcut()));
+        if (c.root == HKEY_CURRENT_USER) {
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+        } else {
+            EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, settingsKey));
+        }
+    }
 }
 
 // Nothing but the folder left to remove: the missing shortcuts, settings key and uninstall entry
@@ -927,10 +1272,18 @@ void ReadShortcut(const std::string &path, std::string *target, std::string *fol
     link->Release();
 }
 
-// Setup installs everything silently; the uninstall entry's command starts Unvok, which shows
-// its dialog and on OK removes all that Setup made and the settings Zelmo writes.
+// Setup installs everything silently into Program Files; the uninstall entry's command starts
+// Unvok, which shows its dialog and on OK removes all that Setup made and the settings Zelmo
+// writes.
 TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
 {
+    const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
+    const std::string installFolder = programFiles + "\\Zelmo";
+    ASSERT_FALSE(FileExists(installFolder)) << "left by someone else";
+    struct Removed {
+        std::string folder;
+        ~Removed() { RemoveTree(folder); }
+    } removed = {installFolder};
     ASSERT_EQ(RunSetup(installFolder), 0u);
 
     EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
@@ -976,7 +1329,7 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
 
     EXPECT_FALSE(FileExists(installFolder));
-    EXPECT_TRUE(IsFolder(testRoot + "\\Program Files"));
+    EXPECT_TRUE(IsFolder(programFiles));
     ExpectRegistryAndShortcutsRemoved();
     // The NT family's own list of deletions at restart names Unvok, with no new name.
     std::vector<std::string> pending = PendingRenames();
@@ -1022,6 +1375,7 @@ TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
     MakeFolder(used);
     WriteFileBytes(used + "\\letter.txt", "the user's own file");
     driver::MakeUnixLink(testRoot + "\\Link", targetFolder);
+    MakeFolder(testRoot + "\\Inst ");
     // 245 characters: with "\Zelmo.exe" and its NUL it fills Unvok's 256-byte buffer.
     const std::string longest = testRoot + "\\" + std::string(245 - testRoot.size() - 1, 'L');
     const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
@@ -1061,6 +1415,7 @@ TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
         {"the documents", SpecialFolder(CSIDL_PERSONAL), 2, REFUSES, SpecialFolder(CSIDL_PERSONAL), ""},
         {"a folder of the user's files", used, 2, REFUSES, "", ""},
         {"a link to an installation", testRoot + "\\Link", 2, REFUSES, "", ""},
+        {"a folder name ending with a blank", testRoot + "\\Inst \\Zelmo", 2, REFUSES, testRoot + "\\Inst \\Zelmo", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1135,6 +1490,107 @@ TEST_F(UnvokInstaller, AnInteractiveSetupExplainsARefusal)
     EXPECT_NE(setup.WaitExit(10000), (DWORD)STILL_ACTIVE);
     EXPECT_FALSE(FileExists(system + "\\Zelmo.exe"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+}
+
+// Setup and Unvok name the folder alike: a folder whose name the code page cannot spell exactly
+// (it would become another folder's name, or question marks) is refused by both, and the folder
+// that the code page's spelling names is left alone.
+TEST_F(UnvokInstaller, FoldersTheCodePageCannotSpellAreRefused)
+{
+    Installation filesOnly;
+    filesOnly.settings = filesOnly.shortcuts = filesOnly.uninstallEntry = false;
+    MakeInstallation(targetFolder, filesOnly);  // where "Ｚelmo" lands
+    const std::string sibling = testRoot + "\\Sibling";  // where "Ｎ＼..＼Sibling" lands
+    MakeInstallation(sibling, filesOnly);
+    const std::wstring root = Wide(testRoot);
+    const std::wstring cyrillic = root + L"\\\x0416\x0443\x043A";
+    MakeFolder(cyrillic);
+    MakeFolder(cyrillic + L"\\VOK");
+    WriteFileBytes(cyrillic + L"\\Zelmo.exe", "an installation made by hand");
+    struct Case {
+        const char *name;
+        std::wstring folder;
+    };
+    const Case cases[] = {
+        {"fullwidth letter and backslashes", root + L"\\\xFF2E\xFF3C..\xFF3CSibling"},
+        {"a fullwidth letter", root + L"\\\xFF3A" L"elmo"},
+        {"Cyrillic letters", cyrillic},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Process setup;
+        ASSERT_TRUE(setup.Start(Wide(builtSetup), L"\"" + Wide(builtSetup) + L"\" /S /D=" + c.folder));
+        EXPECT_EQ(setup.WaitExit(60000), 2u);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+        EXPECT_TRUE(RefusedAtOnce(L"/" + c.folder));
+        for (const std::string &folder : {targetFolder, sibling})
+            for (const char *name : installedFiles)
+                EXPECT_TRUE(FileExists(folder + "\\" + name)) << folder << "\\" << name;
+    }
+    EXPECT_FALSE(FileExists(cases[0].folder));
+    EXPECT_FALSE(FileExists(cases[1].folder));
+    EXPECT_TRUE(FileExists(cyrillic + L"\\VOK"));
+}
+
+// Setup installs over an earlier installation only where the folder holds Zelmo's own files
+// and nothing else, each a file (VOK a folder) of the folder's own: another program's folder
+// with a Zelmo.exe among its files, or one whose Zelmo.exe is a link, is refused with nothing
+// written, here or where a link leads.
+TEST_F(UnvokInstaller, SetupTakesOnlyAnEarlierInstallation)
+{
+    const std::string folder = testRoot + "\\Existing";
+    const std::string elsewhere = testRoot + "\\Elsewhere";
+    MakeFolder(elsewhere);
+    WriteFileBytes(elsewhere + "\\program.exe", "another program");
+    struct Case {
+        const char *name;
+        void (*make)(const std::string &folder, const std::string &elsewhere);
+        DWORD code;
+    };
+    const Case cases[] = {
+        {"Zelmo's own files and VOK",
+         [](const std::string &folder, const std::string &) {
+             for (const char *name : {"Zelmo.exe", "Zelmo.hlp", "Unvok.exe", "VOK.eqn", "VOK.ref"})
+                 WriteFileBytes(folder + "\\" + name, "an earlier installation");
+             MakeFolder(folder + "\\VOK");
+             WriteFileBytes(folder + "\\VOK\\Mine.eqn", "the user's own equations");
+         },
+         0},
+        {"another program's folder with a Zelmo.exe",
+         [](const std::string &folder, const std::string &) {
+             WriteFileBytes(folder + "\\Zelmo.exe", "another program");
+             WriteFileBytes(folder + "\\Other.dll", "another program");
+         },
+         2},
+        {"a Zelmo.exe that is a link",
+         [](const std::string &folder, const std::string &elsewhere) {
+             driver::MakeUnixLink(folder + "\\Zelmo.exe", elsewhere + "\\program.exe");
+         },
+         2},
+        {"a VOK.eqn that is a folder",
+         [](const std::string &folder, const std::string &) { MakeFolder(folder + "\\VOK.eqn"); }, 2},
+        {"a VOK that is a link",
+         [](const std::string &folder, const std::string &elsewhere) {
+             driver::MakeUnixLink(folder + "\\VOK", elsewhere);
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTree(folder);
+        MakeFolder(folder);
+        c.make(folder, elsewhere);
+        EXPECT_EQ(RunSetup(folder), c.code);
+        EXPECT_EQ(ReadFileBytes(elsewhere + "\\program.exe"), "another program");
+        if (c.code == 0) {
+            EXPECT_EQ(ReadFileBytes(folder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
+            EXPECT_EQ(ReadFileBytes(folder + "\\VOK\\Mine.eqn"), "the user's own equations");
+        } else {
+            EXPECT_TRUE(ReadFileBytes(folder + "\\Zelmo.exe") != ReadFileBytes(builtZelmo)) << "written";
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+        }
+        ClearInstallation();
+    }
 }
 
 // Installing again over an installation keeps the user's equations in the sample library.
