@@ -1,15 +1,14 @@
 // The file page: the program's own browser for opening or creating an equations file. It
 // shows one folder of the current drive at a time, or the fixed drives, in a list view whose
 // entries it draws itself; the user walks with single clicks and the up button, picks or
-// types a name and confirms with OK.
-//
-// Each entry's text starts with a marker of its kind, so that sorting by text puts the
-// folders (backslash) before the equations files (closing bracket); drives have a full stop.
+// types a name and confirms with OK. The folders' arithmetic and the entries' order are in
+// browse_path.cpp.
 #include <string.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include "documents/browse_path.h"
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
 #include "resources/resource.h"
@@ -20,7 +19,6 @@
 namespace {
 
 enum {
-    PATTERN_BYTES = 256,        // the browse pattern, at most 255 characters
     ENTRY_BYTES = MAX_PATH + 2, // a marker, a file name of up to MAX_PATH - 1, a NUL
     NAME_FIELD_CHARS = 127,
     LABEL_BYTES = 64,           // a volume label of at most 63 characters
@@ -31,13 +29,6 @@ enum {
     READY_DELAY = 500,
     WM_ACT_ON_ENTRY = WM_APP + 1,
 };
-
-const char FOLDER_MARK = '\\';
-const char FILE_MARK = ']';
-const char DRIVE_MARK = '.';
-const char ROOT_PATTERN[] = "\\*.*";
-const char ALL_FILES[] = "\\*.*";  // what ends every pattern
-const int ALL_FILES_LENGTH = 4;
 
 const ControlPlace filePlaces[] = {
     {IDC_FLE_NAME_LABEL, 4, 3, 60, 18},   {IDC_FLE_NAME, 64, 0, 144, 20},
@@ -67,21 +58,6 @@ void LoadEntryIcons()
     folderIcon = static_cast<HICON>(LoadImageA(programInstance, "FDIR", IMAGE_ICON, 32, 32, LR_SHARED));
     fileIcon = static_cast<HICON>(LoadImageA(programInstance, "FILE", IMAGE_ICON, 32, 32, LR_SHARED));
     driveIcon = static_cast<HICON>(LoadImageA(programInstance, "FDRV", IMAGE_ICON, 32, 32, LR_SHARED));
-}
-
-// Letters compare without regard to case, everything else by its code.
-int FoldCase(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-int CompareEntries(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        int d = FoldCase(static_cast<unsigned char>(*a)) - FoldCase(static_cast<unsigned char>(*b));
-        if (d != 0 || *a == '\0')
-            return d;
-    }
 }
 
 void EntryText(HWND list, int item, char *text)
@@ -202,37 +178,23 @@ enum ListMode { LIST_ROOT, LIST_UP, LIST_ENTER };
 // pattern would not fit in its 255 characters is refused with a beep: the list stays.
 void ListFolder(HWND page, ListMode mode, const char *entry)
 {
-    size_t length = strlen(browsePattern);
-    if (mode == LIST_ENTER && length - ALL_FILES_LENGTH + strlen(entry) + ALL_FILES_LENGTH >= PATTERN_BYTES) {
+    if (mode == LIST_ENTER && !EnterFolder(browsePattern, entry)) {
         MessageBeep(MB_OK);
         return;
     }
     listReady = false;
-    switch (mode) {
-    case LIST_ROOT:
+    if (mode == LIST_ROOT)
         strcpy(browsePattern, ROOT_PATTERN);
-        break;
-    case LIST_UP:
-        if (strcmp(browsePattern, ROOT_PATTERN) == 0) {
-            ShowDriveList(page);
-            return;
-        }
-        browsePattern[length - ALL_FILES_LENGTH] = '\0';
-        strcpy(strrchr(browsePattern, '\\'), ALL_FILES);
-        break;
-    case LIST_ENTER:
-        strcpy(browsePattern + length - ALL_FILES_LENGTH, entry);
-        strcat(browsePattern, ALL_FILES);
-        break;
+    if (mode == LIST_UP && !LeaveFolder(browsePattern)) {
+        ShowDriveList(page);
+        return;
     }
 
     char folder[PATTERN_BYTES];
-    if (strcmp(browsePattern, ROOT_PATTERN) == 0) {
+    if (IsRootPattern(browsePattern))
         CurrentDrive(folder, 3);
-    } else {
-        strcpy(folder, browsePattern);
-        folder[strlen(folder) - ALL_FILES_LENGTH] = '\0';
-    }
+    else
+        PatternFolder(browsePattern, folder);
     SetDlgItemTextA(page, IDC_FLE_FOLDER, folder);
 
     HWND list = EntryList(page);
@@ -269,26 +231,18 @@ void ActOnEntry(HWND page, int item)
 
 // The path that Confirm opens or creates: the current drive, the folder shown and the name
 // typed, its extension (from the first full stop) made ".eqn". False, with a beep, for a name
-// that is empty before its extension (it would make a file this page never lists) and for a
-// path longer than the 255 characters that filePath holds.
-bool BuildFilePath(HWND page, char *path)
+// that is empty before its extension and for a path longer than the 255 characters that
+// filePath holds.
+bool TypedFilePath(HWND page, char *path)
 {
     char name[NAME_FIELD_CHARS + 1];
     GetDlgItemTextA(page, IDC_FLE_NAME, name, sizeof name);
-    char *dot = strchr(name, '.');
-    if (dot != nullptr)
-        *dot = '\0';
-    size_t folderLength = strlen(browsePattern) - (ALL_FILES_LENGTH - 1);  // keeps the backslash
     char drive[3];
     CurrentDrive(drive, 2);
-    if (name[0] == '\0' || strlen(drive) + folderLength + strlen(name) + 4 >= PATH_BYTES) {
+    if (!BuildFilePath(drive, browsePattern, name, path, PATH_BYTES)) {
         MessageBeep(MB_OK);
         return false;
     }
-    strcpy(path, drive);
-    strncat(path, browsePattern, folderLength);
-    strcat(path, name);
-    strcat(path, ".eqn");
     return true;
 }
 
@@ -304,7 +258,7 @@ bool CanBeRead(const char *path)
 void Confirm(HWND page)
 {
     char path[PATH_BYTES];
-    if (!BuildFilePath(page, path))
+    if (!TypedFilePath(page, path))
         return;
     if (CanBeRead(path)) {
         strcpy(shellState.filePath, path);

@@ -2,10 +2,7 @@
 // with a read-out of X and Y while the mouse button is held over the plot.
 #include "output/graph_page.h"
 
-#include <math.h>
-
 #include "output/dc_canvas.h"
-#include <string.h>
 
 #include "engine/engine.h"
 #include "resources/resource.h"
@@ -23,9 +20,6 @@ const ControlPlace graphPlaces[] = {
     {IDC_GPH_MAX_LABEL, 202, 0, 32, 16},  {IDC_GPH_MIN, 112, 16, 60, 20},
     {IDC_GPH_MAX, 174, 16, 60, 20},
 };
-
-// The Y bounds start here, so that a curve far from zero keeps zero's side of the frame.
-const double BOUND_START = 1e9;
 
 // The area that the read-out box and its leader cover, repainted when the button is let go.
 RECT readOutArea;
@@ -64,12 +58,6 @@ void DrawGraph(HDC dc)
     SelectObject(dc, oldPen);
 }
 
-void Evaluate(double x)
-{
-    compiledEquation.slotValues[compiledEquation.variableSlots[graphState.xIndex]] = x;
-    EvaluateEquation();
-}
-
 // The variables page's fields into the slots, then 51 samples from Min to Max.
 void Plot(HWND page)
 {
@@ -84,58 +72,9 @@ void Plot(HWND page)
     HWND variables = AsWindow(shellState.variablesPage);
     for (int i = 0; i < e.variableCount; i++)
         e.slotValues[e.variableSlots[i]] = ReadNumberField(variables, IDC_VAR_FIELD + i);
-    graphState.xIndex = selected + 1;
     double min = ReadNumberField(page, IDC_GPH_MIN);
     double max = ReadNumberField(page, IDC_GPH_MAX);
-    graphState.xMin = min;
-
-    double *samples = workArea.graphSamples;
-    double yMin = BOUND_START, yMax = -BOUND_START;
-    double step = (max - min) * 0.02;
-    double x = min;
-    for (int s = 0; s < GRAPH_POINT_COUNT; s++) {
-        Evaluate(x);
-        double y = e.result;
-        // Comparisons with a non-number are false; an infinity is kept out of the bounds.
-        if (isfinite(y)) {
-            if (y < yMin)
-                yMin = y;
-            if (y > yMax)
-                yMax = y;
-        }
-        samples[s] = y;
-        x += step;
-    }
-    graphState.yMin = yMin;
-    graphState.yMax = yMax;
-
-    const char *xName = e.variableNames[graphState.xIndex];
-    memcpy(graphState.xName, xName, FIELD_BYTES);
-    graphState.xName[FIELD_CHARS] = '\0';
-    graphState.xNameLength = static_cast<int>(strlen(graphState.xName));
-    int n = 0;
-    for (const char *c = e.variableNames[0]; *c != '\0' && n < FIELD_CHARS; c++, n++) {
-        graphState.yLabel[2 * n] = *c;
-        graphState.yLabel[2 * n + 1] = '\n';
-    }
-    graphState.yLabelLength = n > 0 ? 2 * n - 1 : 0;
-    graphState.yLabel[graphState.yLabelLength] = '\0';
-    FormatNumber(graphState.minText, min);
-    FormatNumber(graphState.maxText, max);
-    FormatNumber(graphState.yMinText, yMin);
-    FormatNumber(graphState.yMaxText, yMax);
-
-    graphState.xRange = max - min;
-    graphState.yRange = yMax - yMin;
-    x = min;
-    for (int s = 0; s < GRAPH_POINT_COUNT; s++) {
-        graphState.points[s].x = FRAME_LEFT + PixelOffset(x - min, graphState.xRange, FRAME_WIDTH);
-        graphState.points[s].y =
-            FRAME_BOTTOM - PixelOffset(samples[s] - yMin, graphState.yRange, FRAME_HEIGHT);
-        graphState.pointShown[s] = isfinite(samples[s]) ? 1 : 0;
-        x += step;
-    }
-    graphState.graphDrawn = 1;
+    PlotGraph(&graphState, selected + 1, min, max, workArea.graphSamples);
 
     HDC dc = GetDC(page);
     DrawGraph(dc);
@@ -147,9 +86,8 @@ void ShowReadOut(HWND page, int x)
 {
     if (!graphState.graphDrawn || x <= FRAME_LEFT - 1 || x >= FRAME_RIGHT + 1)
         return;
-    double readX = ((x - FRAME_LEFT) * graphState.xRange + graphState.xMin * FRAME_WIDTH) / FRAME_WIDTH;
-    Evaluate(readX);
-    double readY = compiledEquation.result;
+    double readX = GraphXAt(graphState, x);
+    double readY = GraphValue(graphState.xIndex, readX);
     // A Y between samples may lie beyond the frame; PixelOffset keeps the box on the page.
     int py = FRAME_BOTTOM - PixelOffset(readY - graphState.yMin, graphState.yRange, FRAME_HEIGHT);
 

@@ -1,5 +1,6 @@
-// The last plot of the graph page, which printing and the clipboard read, and where its
-// elements lie. Portable: the graph page draws it on the screen, the print job on paper.
+// The last plot of the graph page, which printing and the clipboard read, how it is made and
+// where its elements lie. Portable: the graph page draws it on the screen, the print job on
+// paper.
 #pragma once
 
 #include "engine/work_area.h"
@@ -34,3 +35,21 @@ struct GraphState {
 // The row or column of a value: trunc(offset * pixels / range), within 0..pixels. A range
 // of zero, or a value that is no finite number, gives the middle.
 int PixelOffset(double offset, double range, int pixels);
+
+// Making a plot of the compiled equation, its first variable against variable xIndex, with
+// the other slots as they stand: GRAPH_POINT_COUNT samples from min in steps of a fiftieth of
+// max - min, the bounds of the finite samples (from 1e9 and -1e9 on), the points in the frame
+// and the labels. PlotGraph does it all; its steps are here for the tests, and GraphValue,
+// the first variable at one X, for the read-out too.
+void PlotGraph(GraphState *g, int xIndex, double min, double max, double *samples);
+double GraphValue(int xIndex, double x);
+void SampleGraph(int xIndex, double min, double max, double *samples);
+void GraphBounds(const double *samples, double *yMin, double *yMax);
+// Sets xMin, xRange and yRange (from yMin and yMax), the points and which are shown.
+void MapGraphPoints(GraphState *g, double min, double max, const double *samples);
+
+// The value a pixel stands for, offset pixels of pixels from the end that stands for min;
+// and that of column x and of row y of the plot's frame.
+double ValueAtPixel(int offset, double min, double range, int pixels);
+double GraphXAt(const GraphState &g, int x);
+double GraphYAt(const GraphState &g, int y);

@@ -144,8 +144,8 @@ void CopyGraph(const PageSnapshot &s, TextSink &out)
     for (int p = 0; p < GRAPH_POINT_COUNT; p++) {
         if (!g.pointShown[p])
             continue;
-        double x = ((g.points[p].x - FRAME_LEFT) * g.xRange + g.xMin * FRAME_WIDTH) / FRAME_WIDTH;
-        double y = ((FRAME_BOTTOM - g.points[p].y) * g.yRange + g.yMin * FRAME_HEIGHT) / FRAME_HEIGHT;
+        double x = GraphXAt(g, g.points[p].x);
+        double y = GraphYAt(g, g.points[p].y);
         // Fixed notation of a double takes at most 309 digits, a sign, a point and six.
         char row[720];
         int length = snprintf(row, sizeof row, "%f\t%f\r\n", x, y);

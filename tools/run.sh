@@ -14,8 +14,7 @@ bash tools/setup.sh >&2
 
 mkdir -p build
 if [ ! -f build/win/build.ninja ]; then
-  cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >build/win.configure.log 2>&1 || { cat build/win.configure.log >&2; exit 1; }
+  cmake --preset win >build/win.configure.log 2>&1 || { cat build/win.configure.log >&2; exit 1; }
 fi
 cmake --build build/win --target Zelmo sample_library zelmo_help >build/win.build.log 2>&1 ||
   { cat build/win.build.log >&2; exit 1; }

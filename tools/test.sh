@@ -41,11 +41,12 @@ run_ctest() {
   [ "$f" -eq 0 ] || problems+=("$name: $f of $t failed")
 }
 
+# Configures with one of the presets of CMakePresets.json into dir, and builds.
 build() {
-  local name=$1 dir=$2
-  shift 2
+  local name=$1 preset=$2 dir=$3
+  shift 3
   echo "=== $name: configure and build"
-  if ! cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
+  if ! cmake --preset "$preset" -B "$dir" "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"
     problems+=("$name: configure failed")
     failed=$((failed + 1))
@@ -61,21 +62,19 @@ build() {
 out=${ZELMO_BUILD_ROOT:-build}
 mkdir -p "$out"
 
-if build native "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if build native native "$out/native"; then
   echo "=== native: tests"
   run_ctest native "$out/native"
 fi
 
 if [ -z "${ZELMO_SKIP_SANITIZERS:-}" ]; then
-  if CC=clang CXX=clang++ build sanitizers "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DZELMO_FUZZ=ON -DZELMO_SANITIZE=ON -DZELMO_FUZZ_SECONDS="${ZELMO_FUZZ_SECONDS:-60}"; then
+  if build sanitizers fuzz "$out/fuzz" -DZELMO_FUZZ_SECONDS="${ZELMO_FUZZ_SECONDS:-60}"; then
     echo "=== sanitizers and fuzzing: tests"
     run_ctest sanitizers "$out/fuzz"
   fi
 fi
 
-if build windows "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release; then
+if build windows win "$out/win"; then
   echo "=== windows: tests under Wine"
   # A print server of our own with a PDF printer for the printing tests (they skip without).
   # shellcheck source=cups-session.sh

@@ -10,8 +10,7 @@ cd "$root"
 bash tools/setup.sh >&2
 out=${ZELMO_BUILD_ROOT:-build}
 if [ ! -f "$out/win/build.ninja" ]; then
-  cmake -S . -B "$out/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >&2
+  cmake --preset win -B "$out/win" >&2
 fi
 cmake --build "$out/win" --target window_figures >&2
 # shellcheck source=wine-session.sh

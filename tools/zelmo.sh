@@ -7,7 +7,7 @@ cd "$root"
 bash tools/setup.sh >&2
 mkdir -p build
 if [ ! -f build/native/build.ninja ]; then
-  cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/native.configure.log 2>&1 ||
+  cmake --preset native >build/native.configure.log 2>&1 ||
     { cat build/native.configure.log >&2; exit 1; }
 fi
 cmake --build build/native --target zelmo >build/native.build.log 2>&1 ||

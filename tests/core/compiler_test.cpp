@@ -33,6 +33,28 @@ protected:
             texts.push_back(e.constantTexts[i]);
         return texts;
     }
+    // Gives text to the check: a success when it is accepted without a word (message
+    // nullptr) or refused with that one message and no other.
+    ::testing::AssertionResult CheckSays(const std::string &text, const char *message)
+    {
+        std::vector<std::string> &said = state.host.messages;
+        said.clear();
+        state.SetText(text);
+        int accepted = CheckEquationSyntax();
+        if (message == nullptr) {
+            if (accepted == 1 && said.empty())
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << "check gave " << accepted << (said.empty() ? "" : ", saying: " + said[0]);
+        }
+        if (accepted != 0)
+            return ::testing::AssertionFailure() << "accepted; expected: " << message;
+        if (said.size() != 1)
+            return ::testing::AssertionFailure() << said.size() << " messages; expected: " << message;
+        if (said[0] != message)
+            return ::testing::AssertionFailure() << "said: " << said[0] << "\nexpected: " << message;
+        return ::testing::AssertionSuccess();
+    }
 };
 
 std::string Bytes(std::initializer_list<int> bytes)
@@ -102,20 +124,8 @@ TEST_F(CompilerTest, CheckReportsTheFirstFaultInItsOrder)
         {"   ", "Only one equal sign can\nappear in an equation."},
         {")X( = 1", nullptr},
     };
-    for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.text);
-        state.host.messages.clear();
-        state.SetText(c.text);
-        int accepted = CheckEquationSyntax();
-        if (c.message == nullptr) {
-            EXPECT_EQ(1, accepted);
-            EXPECT_TRUE(state.host.messages.empty());
-        } else {
-            EXPECT_EQ(0, accepted);
-            ASSERT_EQ(1u, state.host.messages.size());
-            EXPECT_EQ(c.message, state.host.messages[0]);
-        }
-    }
+    for (const CheckCase &c : cases)
+        EXPECT_TRUE(CheckSays(c.text, c.message)) << c.text;
 }
 
 TEST_F(CompilerTest, EveryPunctuationMarkOutsideTheLanguageIsRefused)
@@ -234,14 +244,9 @@ TEST_F(CompilerTest, TheCheckRefusesRightSidesOutsideTheLanguage)
         {"Y = (_)", underscore, 6},
     };
     for (const RefusedCase &c : cases) {
-        SCOPED_TRACE(c.text);
-        state.host.messages.clear();
-        state.SetText(c.text);
-        EXPECT_EQ(0, CheckEquationSyntax());
         char expected[200];
         snprintf(expected, sizeof expected, c.message, c.position);
-        ASSERT_EQ(1u, state.host.messages.size());
-        EXPECT_EQ(expected, state.host.messages[0]);
+        EXPECT_TRUE(CheckSays(c.text, expected)) << c.text;
     }
 }
 
@@ -257,20 +262,8 @@ TEST_F(CompilerTest, TheGrammarSpeaksAfterTheOtherChecks)
         {"2X(+) = A", nullptr},
         {"Y^-2 = A", nullptr},
     };
-    for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.text);
-        state.host.messages.clear();
-        state.SetText(c.text);
-        int accepted = CheckEquationSyntax();
-        if (c.message == nullptr) {
-            EXPECT_EQ(1, accepted);
-            EXPECT_TRUE(state.host.messages.empty());
-        } else {
-            EXPECT_EQ(0, accepted);
-            ASSERT_EQ(1u, state.host.messages.size());
-            EXPECT_EQ(c.message, state.host.messages[0]);
-        }
-    }
+    for (const CheckCase &c : cases)
+        EXPECT_TRUE(CheckSays(c.text, c.message)) << c.text;
 }
 
 // Every form of the language passes the check and compiles to programs of the shape the
@@ -543,16 +536,11 @@ TEST_F(CompilerTest, TextsBeyondTheTablesAreRejectedByTheCheck)
     };
     for (const LimitCase &c : limits) {
         SCOPED_TRACE(c.text);
-        state.host.messages.clear();
-        int accepted = state.Load(c.text);
-        if (c.message == nullptr) {
-            EXPECT_EQ(1, accepted);
-            EXPECT_TRUE(state.host.messages.empty());
+        ::testing::AssertionResult said = CheckSays(c.text, c.message);
+        EXPECT_TRUE(said);
+        if (said && c.message == nullptr) {
+            CompileEquation();
             EXPECT_LE(e.slotCount + e.programCount, MAX_SLOTS);
-        } else {
-            EXPECT_EQ(0, accepted);
-            ASSERT_EQ(1u, state.host.messages.size());
-            EXPECT_EQ(c.message, state.host.messages[0]);
         }
     }
 }

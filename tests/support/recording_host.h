@@ -1,5 +1,5 @@
 // An engine host that keeps the pages as plain records and the messages as a list, for the
-// core tests.
+// core tests. It starts from the silent host, so a new host method is written once there.
 #pragma once
 
 #include <stdlib.h>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "documents/silent_host.h"
 #include "engine/engine.h"
 
-struct RecordingHost : EngineHost {
+struct RecordingHost : SilentHost {
     struct Row {
         std::string label;
         std::string field;

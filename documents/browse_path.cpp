@@ -1,0 +1,71 @@
+// The browse pattern's arithmetic and the order of the file page's entries.
+#include "documents/browse_path.h"
+
+#include <string.h>
+
+namespace {
+
+const char ALL_FILES[] = "\\*.*";  // what ends every pattern
+const size_t ALL_FILES_LENGTH = sizeof ALL_FILES - 1;
+
+// Letters compare without regard to case, everything else by its code.
+int FoldCase(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+}  // namespace
+
+const char ROOT_PATTERN[] = "\\*.*";
+
+bool IsRootPattern(const char *pattern)
+{
+    return strcmp(pattern, ROOT_PATTERN) == 0;
+}
+
+bool EnterFolder(char *pattern, const char *entry)
+{
+    size_t length = strlen(pattern);
+    if (length - ALL_FILES_LENGTH + strlen(entry) + ALL_FILES_LENGTH >= PATTERN_BYTES)
+        return false;
+    strcpy(pattern + length - ALL_FILES_LENGTH, entry);
+    strcat(pattern, ALL_FILES);
+    return true;
+}
+
+bool LeaveFolder(char *pattern)
+{
+    if (IsRootPattern(pattern))
+        return false;
+    pattern[strlen(pattern) - ALL_FILES_LENGTH] = '\0';
+    strcpy(strrchr(pattern, '\\'), ALL_FILES);
+    return true;
+}
+
+void PatternFolder(const char *pattern, char *folder)
+{
+    strcpy(folder, pattern);
+    folder[strlen(folder) - ALL_FILES_LENGTH] = '\0';
+}
+
+bool BuildFilePath(const char *drive, const char *pattern, const char *name, char *path, size_t pathBytes)
+{
+    size_t nameLength = strcspn(name, ".");
+    size_t folderLength = strlen(pattern) - (ALL_FILES_LENGTH - 1);  // keeps the backslash
+    if (nameLength == 0 || strlen(drive) + folderLength + nameLength + 4 >= pathBytes)
+        return false;
+    strcpy(path, drive);
+    strncat(path, pattern, folderLength);
+    strncat(path, name, nameLength);
+    strcat(path, ".eqn");
+    return true;
+}
+
+int CompareEntries(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        int d = FoldCase(static_cast<unsigned char>(*a)) - FoldCase(static_cast<unsigned char>(*b));
+        if (d != 0 || *a == '\0')
+            return d;
+    }
+}
