@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ChangeReferenceValue(mode >> 5, "m", "2");
     DeleteReferenceValue(mode >> 6);
     StoreValueTexts(mode >> 3 & 3);
-    DeleteEquationRecord(mode >> 2 & 3);
+    // The ID that the record has, and one that it may not have.
+    DeleteEquationRecord(mode >> 2 & 3, mode & 4 ? documentState.currentId : 0);
     AddEquationRecord();
     StoreCurrentIndex(mode);
     remove(eqnPath);

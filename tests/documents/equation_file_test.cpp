@@ -163,7 +163,7 @@ TEST_P(DeleteRecordTest, ClosesTheGapAndCutsTheFile)
     shellState.equationLoaded = 1;
     shellState.currentIndex = c.deleted;
 
-    ASSERT_EQ(DeleteEquationRecord(c.deleted), 1);
+    ASSERT_EQ(DeleteEquationRecord(c.deleted, 100u + c.deleted), 1);
     Bytes b = ReadFile(eqnPath);
     EXPECT_EQ(b.size(), c.size);
     EXPECT_EQ(GetLittleEndian(b, 16), c.remaining.size());
@@ -200,9 +200,9 @@ TEST_F(EquationFileTest, OperationsOnAnIndexOutsideTheFileChangeNothing)
     SetTitleAndText("Intruder", "Q = 1");
     SetValues({"9"});
     for (int index : {-1, 2, 1000000, 0x7FFFFFFF}) {
-        EXPECT_EQ(DeleteEquationRecord(index), 0) << index;
-        EXPECT_EQ(RewriteEquationRecord(index), 0) << index;
-        EXPECT_EQ(StoreValueTexts(index), 0) << index;
+        EXPECT_EQ(DeleteEquationRecord(index, 100), FILE_RECORD_MOVED) << index;
+        EXPECT_EQ(RewriteEquationRecord(index), FILE_RECORD_MOVED) << index;
+        EXPECT_EQ(StoreValueTexts(index), FILE_RECORD_MOVED) << index;
         EXPECT_EQ(ReadEquationRecord(index), 0) << index;
         EXPECT_EQ(ReadFile(eqnPath), file) << index;
     }
@@ -457,12 +457,12 @@ TEST_F(EquationFileTest, SaveActsOnTheCompiledEquationOnly)
 
     // After another program moved the records, the index no longer holds that equation.
     WriteFile(eqnPath, EquationFileBytes({{"Square", 30, "A = S^2", {"4", "2"}}}));
-    EXPECT_EQ(SaveValueTexts(), 0);
+    EXPECT_EQ(SaveValueTexts(), FILE_RECORD_MOVED);
 
     // A deletion leaves nothing compiled to save.
     WriteFile(eqnPath, file);
     ASSERT_TRUE(SelectRecord(2));
-    ASSERT_EQ(DeleteEquationRecord(0), 1);
+    ASSERT_EQ(DeleteEquationRecord(0, 10), 1);
     EXPECT_EQ(SaveValueTexts(), 0);
 }
 
