@@ -74,10 +74,11 @@ enum DataFileCall {
     CALL_REPLACE,
     CALL_REMOVE,
 };
-// Asked before each of those calls; when it answers 0 the call fails as a failing disk
-// fails it: an open opens nothing, a read gives no bytes, a write puts only the first half
-// of its bytes on the disk (a disk that fills up), the rest do nothing. Null: every call
-// goes ahead.
+// Asked before each of those calls. It answers 1: the call goes ahead; 0: the call fails as
+// a failing disk fails it (an open opens nothing, a read gives no bytes, a write that starts
+// at or past the end of the file puts only the first half of its bytes there, as a disk
+// that fills up does, and any other call does nothing); -1: the process is gone, and the
+// call reaches nothing. Null: every call goes ahead.
 extern int (*dataFileGate)(int call);
 
 // The UTC time of day that an equation ID is made from.

@@ -18,7 +18,17 @@ namespace {
 
 int Allowed(int call)
 {
-    return dataFileGate == nullptr || dataFileGate(call);
+    return dataFileGate == nullptr || dataFileGate(call) > 0;
+}
+
+// How many of count bytes at offset a write puts on the disk.
+int BytesLetThrough(int fd, long long offset, int count)
+{
+    int answer = dataFileGate == nullptr ? 1 : dataFileGate(CALL_WRITE);
+    if (answer > 0)
+        return count;
+    struct stat st;
+    return answer == 0 && fstat(fd, &st) == 0 && offset >= st.st_size ? count / 2 : 0;
 }
 
 // Opens path with flags; on a FIFO or a device the open itself must not wait, so it is made
@@ -190,8 +200,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     const unsigned char *p = static_cast<const unsigned char *>(bytes);
     int done = 0;
     dataFileCounters.writes++;
-    if (!Allowed(CALL_WRITE))
-        count /= 2;
+    count = BytesLetThrough(static_cast<int>(file->handle), offset, count);
     while (offset >= 0 && done < count) {
         ssize_t n = pwrite(static_cast<int>(file->handle), p + done, count - done, offset + done);
         if (n < 0 && errno == EINTR)

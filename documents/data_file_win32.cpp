@@ -30,7 +30,17 @@ namespace {
 
 int Allowed(int call)
 {
-    return dataFileGate == nullptr || dataFileGate(call);
+    return dataFileGate == nullptr || dataFileGate(call) > 0;
+}
+
+// How many of count bytes at offset a write puts on the disk.
+int BytesLetThrough(HANDLE h, long long offset, int count)
+{
+    int answer = dataFileGate == nullptr ? 1 : dataFileGate(CALL_WRITE);
+    if (answer > 0)
+        return count;
+    LARGE_INTEGER size;
+    return answer == 0 && GetFileSizeEx(h, &size) && offset >= size.QuadPart ? count / 2 : 0;
 }
 
 HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
@@ -170,8 +180,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
 {
     DWORD put = 0;
     dataFileCounters.writes++;
-    if (!Allowed(CALL_WRITE))
-        count /= 2;
+    count = BytesLetThrough(HandleOf(file), offset, count);
     if (count > 0 && SeekTo(HandleOf(file), offset) &&
         !WriteFile(HandleOf(file), bytes, static_cast<DWORD>(count), &put, nullptr))
         put = 0;

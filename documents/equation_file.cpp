@@ -95,6 +95,20 @@ int HoldsId(DataFile *file, const EquationHeader &header, int index, unsigned id
     return stored == id;
 }
 
+// The file with count bytes at part of record index, written whole beside the old one:
+// a failure or a kill leaves the record as it was or changed whole.
+int ReplaceRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
+                      const void *bytes, int count)
+{
+    long long at = RecordEnd(index) + part;
+    const FilePiece pieces[] = {
+        {nullptr, 0, at},
+        {bytes, 0, count},
+        {nullptr, at + count, header.length - at - count},
+    };
+    return RewriteWhole(file, header.length, shellState.filePath, pieces, 3);
+}
+
 // Stores the value texts into record index; when expectedId is given, only while the record
 // still carries that ID.
 int StoreValuesChecked(int index, const unsigned *expectedId)
@@ -114,10 +128,7 @@ int StoreValuesChecked(int index, const unsigned *expectedId)
     char block[VALUE_BLOCK_BYTES];
     for (int i = 0; i < MAX_VARIABLES; i++)
         PackText(block + FIELD_BYTES * i, compiledEquation.valueTexts[i], FIELD_BYTES);
-    RecordUndo undo;
-    if (!WriteRecordPart(&file, header, index, VALUE_BLOCK_OFFSET, block, VALUE_BLOCK_BYTES, &undo))
-        return ClosedWith(&file, FILE_FAILED);
-    return ClosedWith(&file, FILE_DONE);
+    return ReplaceRecordPart(&file, header, index, VALUE_BLOCK_OFFSET, block, VALUE_BLOCK_BYTES);
 }
 
 // Lists the file's titles; with reload, also loads the stored current record. 1 when the
@@ -295,11 +306,10 @@ int RewriteEquationRecord(int index)
         return ClosedWith(&file, outcome);
     unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
     PackTitleAndText(block, documentState.currentId);
-    RecordUndo undo;
-    if (!WriteRecordPart(&file, header, index, 0, block, sizeof block, &undo))
-        return ClosedWith(&file, FILE_FAILED);
-    StampTitleBlock(documentState.currentId);
-    return ClosedWith(&file, FILE_DONE);
+    outcome = ReplaceRecordPart(&file, header, index, 0, block, sizeof block);
+    if (outcome == FILE_DONE)
+        StampTitleBlock(documentState.currentId);
+    return outcome;
 }
 
 int StoreValueTexts(int index)
@@ -320,18 +330,16 @@ int DeleteEquationRecord(int index, unsigned id)
     // The file without the record, written whole beside it: the records keep their order,
     // the stored current index goes back to the first record.
     int count = header.count - 1;
-    FileBeside beside;
-    if (!StartFileBeside(&beside, shellState.filePath))
-        return ClosedWith(&file, FILE_FAILED);
     unsigned char fields[HEADER_BYTES - SIGNATURE_BYTES];
     WriteLittleEndian(fields, static_cast<unsigned>(count));
     WriteLittleEndian(fields + 4, 0);
-    CopyBytes(&beside, &file, header.length, 0, SIGNATURE_BYTES);
-    PutBytes(&beside, fields, sizeof fields);
-    CopyBytes(&beside, &file, header.length, HEADER_BYTES, RecordEnd(index) - HEADER_BYTES);
-    CopyBytes(&beside, &file, header.length, RecordEnd(index + 1), RecordEnd(header.count) - RecordEnd(index + 1));
-    CloseDataFile(&file);
-    if (!CommitFileBeside(&beside, shellState.filePath))
+    const FilePiece pieces[] = {
+        {nullptr, 0, SIGNATURE_BYTES},
+        {fields, 0, sizeof fields},
+        {nullptr, HEADER_BYTES, RecordEnd(index) - HEADER_BYTES},
+        {nullptr, RecordEnd(index + 1), RecordEnd(header.count) - RecordEnd(index + 1)},
+    };
+    if (RewriteWhole(&file, header.length, shellState.filePath, pieces, 4) != FILE_DONE)
         return FILE_FAILED;
 
     documentState.recordCount = count;

@@ -284,6 +284,22 @@ void AbandonFileBeside(FileBeside *beside)
     Settle(beside);
 }
 
+int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
+                 int count)
+{
+    FileBeside beside;
+    if (!StartFileBeside(&beside, path))
+        return ClosedWith(old, FILE_FAILED);
+    for (int i = 0; i < count; i++) {
+        if (pieces[i].bytes != nullptr)
+            PutBytes(&beside, pieces[i].bytes, pieces[i].count);
+        else
+            CopyBytes(&beside, old, oldLength, pieces[i].offset, pieces[i].count);
+    }
+    CloseDataFile(old);
+    return CommitFileBeside(&beside, path) ? FILE_DONE : FILE_FAILED;
+}
+
 int ReplaceFilePair(FileBeside *equations, const char *equationsPath, FileBeside *references,
                     const char *referencePath)
 {

@@ -146,6 +146,19 @@ void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long lo
 int CommitFileBeside(FileBeside *beside, const char *target);
 void AbandonFileBeside(FileBeside *beside);
 
+// One piece of a file written whole: count bytes of bytes, or (bytes null) count bytes of
+// the old file from offset.
+struct FilePiece {
+    const void *bytes;
+    long long offset;
+    long long count;
+};
+// Writes the pieces in order as a new file beside path, closes old (path's open file, of
+// oldLength bytes) and puts the new file in path's place: FILE_DONE, or FILE_FAILED with
+// path as it was.
+int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
+                 int count);
+
 // Import's two files. Both new files are whole on the disk beside their targets before
 // either target changes; then they are renamed to the pending names target.~new, the
 // references first, and the pending equations file is the mark that both are complete:

@@ -177,16 +177,13 @@ int DeleteReferenceValue(int index)
     // one, and the tail is the first 16 bytes of what followed the last whole record.
     char path[REFERENCE_PATH_BYTES];
     MakeReferencePath(path, shellState.filePath);
-    FileBeside beside;
-    if (!StartFileBeside(&beside, path))
-        return ClosedWith(&file, FILE_FAILED);
     long long records = ReferenceRecordsIn(length);
-    CopyBytes(&beside, &file, length, 0, ReferenceOffset(index));
-    CopyBytes(&beside, &file, length, ReferenceOffset(index + 1),
-              ReferenceOffset(records) - ReferenceOffset(index + 1));
-    CopyBytes(&beside, &file, length, ReferenceOffset(records), REFERENCE_TAIL_BYTES);
-    CloseDataFile(&file);
-    return CommitFileBeside(&beside, path) ? FILE_DONE : FILE_FAILED;
+    const FilePiece pieces[] = {
+        {nullptr, 0, ReferenceOffset(index)},
+        {nullptr, ReferenceOffset(index + 1), ReferenceOffset(records) - ReferenceOffset(index + 1)},
+        {nullptr, ReferenceOffset(records), REFERENCE_TAIL_BYTES},
+    };
+    return RewriteWhole(&file, length, path, pieces, 3);
 }
 
 int ReadReferenceAt(int index, unsigned char *record)
