@@ -51,15 +51,21 @@ int OpenReferences(DataFile *file, int mode, long long *length)
     return FILE_FAILED;
 }
 
-// Record index belongs to the compiled equation: the page's entry data still names it.
-int CheckCompiledEquationsRecord(DataFile *file, long long length, int index)
+// Record index belongs to the compiled equation, and is the one the entry shown stands for:
+// the page's entry data still names it.
+int CheckListedRecord(DataFile *file, long long length, int index, const char *shown)
 {
     unsigned char record[REFERENCE_RECORD_BYTES];
     if (index < 0 || index >= MAX_REFERENCES || index >= ReferenceRecordsIn(length))
         return FILE_RECORD_MOVED;
     if (!ReadReferenceRecord(file, length, index, record))
         return FILE_FAILED;
-    return ReadLittleEndian(record) == documentState.compiledId ? FILE_DONE : FILE_RECORD_MOVED;
+    char entry[REFERENCE_ENTRY_BYTES];
+    MakeReferenceEntry(entry, record);
+    if (ReadLittleEndian(record) != documentState.compiledId ||
+        (shown != nullptr && strcmp(entry, shown) != 0))
+        return FILE_RECORD_MOVED;
+    return FILE_DONE;
 }
 
 }  // namespace
@@ -141,7 +147,7 @@ int AddReferenceValue(const char *name, const char *value)
     return ClosedWith(&file, static_cast<int>(index));
 }
 
-int ChangeReferenceValue(int index, const char *name, const char *value)
+int ChangeReferenceValue(int index, const char *name, const char *value, const char *shown)
 {
     DataFile file;
     long long length;
@@ -150,7 +156,7 @@ int ChangeReferenceValue(int index, const char *name, const char *value)
     int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
     if (outcome != FILE_DONE)
         return outcome == FILE_NOT_OPENED ? REFERENCE_NOT_WRITTEN : outcome;
-    outcome = CheckCompiledEquationsRecord(&file, length, index);
+    outcome = CheckListedRecord(&file, length, index, shown);
     if (outcome != FILE_DONE)
         return ClosedWith(&file, outcome);
     unsigned char record[REFERENCE_RECORD_BYTES];
@@ -161,7 +167,7 @@ int ChangeReferenceValue(int index, const char *name, const char *value)
     return ClosedWith(&file, index);
 }
 
-int DeleteReferenceValue(int index)
+int DeleteReferenceValue(int index, const char *shown)
 {
     DataFile file;
     long long length;
@@ -170,7 +176,7 @@ int DeleteReferenceValue(int index)
     int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
     if (outcome != FILE_DONE)
         return outcome;
-    outcome = CheckCompiledEquationsRecord(&file, length, index);
+    outcome = CheckListedRecord(&file, length, index, shown);
     if (outcome != FILE_DONE)
         return ClosedWith(&file, outcome);
     // The file without the record, written whole beside it: the later records move down by

@@ -32,11 +32,12 @@ void ListReferencesOf(unsigned id);
 // do nothing while no equation is loaded. Add appends a record and gives its index; Change
 // rewrites record index in place and gives index; Delete removes record index and moves the
 // later ones down by one (FILE_DONE when done). Change and Delete act only on a record of
-// the compiled equation (else FILE_RECORD_MOVED). The name takes at most 41 characters and
+// the compiled equation, and when shown (the list entry picked) is given only on a record
+// with that entry text (else FILE_RECORD_MOVED). The name takes at most 41 characters and
 // the value at most 13.
 int AddReferenceValue(const char *name, const char *value);
-int ChangeReferenceValue(int index, const char *name, const char *value);
-int DeleteReferenceValue(int index);
+int ChangeReferenceValue(int index, const char *name, const char *value, const char *shown = nullptr);
+int DeleteReferenceValue(int index, const char *shown = nullptr);
 
 // Reads record index of the reference values file; 1 when it is there whole.
 int ReadReferenceAt(int index, unsigned char *record);

@@ -111,9 +111,12 @@ void OnChange(HWND page)
     if (selected == LB_ERR)
         return;
     int index = static_cast<int>(SendMessageA(EntryList(page), LB_GETITEMDATA, selected, 0));
+    char shown[REFERENCE_ENTRY_BYTES];
+    if (!ListEntryText(EntryList(page), selected, shown, sizeof shown))
+        return;
     TypedReference typed;
     ReadTyped(page, &typed);
-    int outcome = ChangeReferenceValue(index, typed.name, typed.value);
+    int outcome = ChangeReferenceValue(index, typed.name, typed.value, shown);
     if (outcome < 0) {
         TellOutcome(outcome);
         return;
@@ -130,7 +133,10 @@ void OnDelete(HWND page)
     if (selected == LB_ERR)
         return;
     LRESULT index = SendMessageA(list, LB_GETITEMDATA, selected, 0);
-    int outcome = DeleteReferenceValue(static_cast<int>(index));
+    char shown[REFERENCE_ENTRY_BYTES];
+    if (!ListEntryText(list, selected, shown, sizeof shown))
+        return;
+    int outcome = DeleteReferenceValue(static_cast<int>(index), shown);
     if (outcome != FILE_DONE) {
         TellOutcome(outcome);
         return;
