@@ -317,6 +317,8 @@ bool UseFile(const char *path, int &status)
     if (!IsFileOrMissing(path, status))
         return false;
     strcpy(shellState.filePath, path);
+    // An import that a kill cut short between its renames is completed first.
+    FinishFilePair(path);
     return true;
 }
 
@@ -450,6 +452,8 @@ int Export(int argc, char **argv)
         return Usage("export takes one equations file");
     if (!IsFileOrMissing(argv[0], status))
         return status;
+    if (strlen(argv[0]) < PATH_BYTES)
+        FinishFilePair(argv[0]);
     Library library;
     std::string problem, text;
     if (!ReadLibraryFiles(argv[0], &library, &problem)) {
