@@ -112,6 +112,15 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
 
 void RemoveFilesBeside(const char *target)
 {
+    // One look for any of them first: the names are tried one by one only when there is one.
+    char pattern[MAX_PATH + 16];
+    if (snprintf(pattern, sizeof pattern, "%s.~*", target) >= static_cast<int>(sizeof pattern))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FindClose(search);
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         char path[MAX_PATH + 16];
         if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))

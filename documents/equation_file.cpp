@@ -258,9 +258,7 @@ int AddEquationRecord()
         return outcome;
     if (header.length < HEADER_BYTES) {
         // A file too short for a header gets a whole one, so that it stays a valid file.
-        unsigned char bytes[HEADER_BYTES];
-        MakeEquationHeader(bytes, 0, 0);
-        if (WriteDataFile(&file, 0, bytes, HEADER_BYTES) != HEADER_BYTES) {
+        if (!WriteEquationHeader(&file, 0, 0)) {
             CutDataFile(&file, header.length);
             return ClosedWith(&file, FILE_FAILED);
         }
@@ -371,9 +369,7 @@ int CreateEquationFile(const char *path)
         return 0;
     if (!OpenDataFile(&file, path, CREATE_EMPTY))
         return 0;
-    unsigned char header[HEADER_BYTES];
-    MakeEquationHeader(header, 0, 0);
-    if (WriteDataFile(&file, 0, header, HEADER_BYTES) != HEADER_BYTES) {
+    if (!WriteEquationHeader(&file, 0, 0)) {
         CutDataFile(&file, 0);
         CloseDataFile(&file);
         return 0;

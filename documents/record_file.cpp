@@ -117,6 +117,13 @@ void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex)
     WriteLittleEndian(bytes + CURRENT_INDEX_OFFSET, static_cast<unsigned>(storedIndex));
 }
 
+int WriteEquationHeader(DataFile *file, int count, int storedIndex)
+{
+    unsigned char bytes[HEADER_BYTES];
+    MakeEquationHeader(bytes, count, storedIndex);
+    return WriteDataFile(file, 0, bytes, HEADER_BYTES) == HEADER_BYTES;
+}
+
 int ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block)
 {
     return index >= 0 && index < header.count &&

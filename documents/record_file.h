@@ -89,6 +89,8 @@ struct EquationHeader {
 int ReadEquationHeader(DataFile *file, EquationHeader *header);
 // A header of count records and stored index, with the signature.
 void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex);
+// Writes such a header at the start of file; 1 when written whole.
+int WriteEquationHeader(DataFile *file, int count, int storedIndex);
 
 // Record index: its title block, its whole 576 bytes (what lies past the end as zero), its
 // equation ID. 1 when every byte the file holds there came back.

@@ -467,3 +467,59 @@ TEST_F(EquationFileTest, SaveActsOnTheCompiledEquationOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// The list was made before another program changed the file (a checkout, an import): an
+// entry's data is only where its record was. Its title ties it to the record, the ID read
+// then ties the deletion to it.
+TEST_F(EquationFileTest, AnEntryStandsForItsRecordOnlyWhileItsTitleIsThere)
+{
+    WriteFile(eqnPath, EquationFileBytes({{"Beta", 1, "B = 1", {}}, {"Alpha", 2, "A = 1", {}}}));
+    LoadEquationFile();
+    unsigned id = 0;
+    EXPECT_EQ(FindListedRecord(0, " Beta", &id), FILE_DONE);
+    EXPECT_EQ(id, 1u);
+    const Bytes changed = EquationFileBytes(
+        {{"Gamma", 3, "G = 1", {}}, {"Beta", 1, "B = 1", {}}, {"Alpha", 2, "A = 1", {}}});
+    WriteFile(eqnPath, changed);
+    for (int index : {0, 2, 3, -1})
+        EXPECT_EQ(FindListedRecord(index, " Beta", &id), FILE_RECORD_MOVED) << index;
+    EXPECT_EQ(FindListedRecord(1, " Beta", &id), FILE_DONE);
+    // Chosen before the change, confirmed after it: the ID no longer at the index.
+    EXPECT_EQ(DeleteEquationRecord(0, 1), FILE_RECORD_MOVED);
+    shellState.currentIndex = 1;
+    documentState.currentId = 2;
+    SetTitleAndText("Alpha changed", "A = 2");
+    EXPECT_EQ(RewriteEquationRecord(1), FILE_RECORD_MOVED);
+    EXPECT_EQ(ReadFile(eqnPath), changed);
+    EXPECT_EQ(DeleteEquationRecord(1, 1), FILE_DONE);
+    EXPECT_EQ(TextAt(ReadFile(eqnPath), 24 + 576, 60), "Alpha");
+}
+
+TEST_F(EquationFileTest, ReadingTheListAgainKeepsTheCompiledEquationWithItsRecord)
+{
+    WriteFile(eqnPath, EquationFileBytes({{"Beta", 1, "Y = 2 * A", {}}, {"Alpha", 2, "A = 1", {}}}));
+    ASSERT_TRUE(SelectRecord(0));
+    WriteFile(eqnPath, EquationFileBytes({{"Gamma", 3, "G = 1", {}},
+                                          {"Alpha", 2, "A = 1", {}},
+                                          {"Beta", 1, "Y = 2 * A", {}}}));
+    RelistEquationFile();
+    EXPECT_EQ(host.equationEntries.size(), 3u);
+    EXPECT_EQ(documentState.compiledIndex, 2);
+    EXPECT_EQ(shellState.equationLoaded, 1);
+    SetValues({"5", "6"});
+    ASSERT_EQ(SaveValueTexts(), FILE_DONE);
+    EXPECT_EQ(TextAt(ReadFile(eqnPath), 24 + 2 * 576 + 320 + 16, 16), "6");
+
+    // Its ID gone from the file, nothing is compiled from it any more.
+    WriteFile(eqnPath, EquationFileBytes({{"Gamma", 3, "G = 1", {}}, {"Alpha", 2, "A = 1", {}}}));
+    const Bytes without = ReadFile(eqnPath);
+    RelistEquationFile();
+    EXPECT_EQ(documentState.compiledIndex, -1);
+    EXPECT_EQ(shellState.equationLoaded, 0);
+    EXPECT_EQ(SaveValueTexts(), FILE_NOT_OPENED);
+    EXPECT_EQ(ReadFile(eqnPath), without);
+}
+
+}  // namespace

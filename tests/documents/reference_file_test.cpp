@@ -95,6 +95,11 @@ TEST_F(ReferenceFileTest, DeleteMovesLaterRecordsDownAndKeepsTheTail)
     // Another equation's record is not the compiled equation's to delete or change.
     EXPECT_EQ(DeleteReferenceValue(0), FILE_RECORD_MOVED);
     EXPECT_EQ(ChangeReferenceValue(0, "x", "1"), FILE_RECORD_MOVED);
+    // Nor is a record of the same equation other than the entry picked.
+    EXPECT_EQ(DeleteReferenceValue(1, "a = 1"), FILE_RECORD_MOVED);
+    EXPECT_EQ(ChangeReferenceValue(1, "x", "1", "a2 = 4"), FILE_RECORD_MOVED);
+    EXPECT_EQ(ReadFile(refPath), expected);
+    EXPECT_EQ(ChangeReferenceValue(1, "a2", "3", "a2 = 3"), 1);
     EXPECT_EQ(ReadFile(refPath), expected);
 }
 
