@@ -1,6 +1,7 @@
 // The file layer: the only place where the documents reach the file system. Every operation
-// of the equations file and the reference values file opens its file here, reads or writes
-// whole fields at fixed offsets and closes it again before it returns; nothing is kept open.
+// of the equations file and the reference values file opens its file here and closes it
+// again before it returns; nothing is kept open. Where things lie in the files is the record
+// layer's (record_file.h), which reads and writes through this one.
 //
 // A file is opened without sharing: while another program (or another open of this layer)
 // holds it, the open fails, and the operation that asked for it then does nothing. On
