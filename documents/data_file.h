@@ -81,6 +81,10 @@ enum DataFileCall {
 // that fills up does, and any other call does nothing); -1: the process is gone, and the
 // call reaches nothing. Null: every call goes ahead.
 extern int (*dataFileGate)(int call);
+inline int GateAnswer(int call)
+{
+    return dataFileGate == nullptr ? 1 : dataFileGate(call);
+}
 
 // The UTC time of day that an equation ID is made from.
 struct UtcTime {

@@ -18,13 +18,13 @@ namespace {
 
 int Allowed(int call)
 {
-    return dataFileGate == nullptr || dataFileGate(call) > 0;
+    return GateAnswer(call) > 0;
 }
 
 // How many of count bytes at offset a write puts on the disk.
 int BytesLetThrough(int fd, long long offset, int count)
 {
-    int answer = dataFileGate == nullptr ? 1 : dataFileGate(CALL_WRITE);
+    int answer = GateAnswer(CALL_WRITE);
     if (answer > 0)
         return count;
     struct stat st;

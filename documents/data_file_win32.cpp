@@ -30,13 +30,13 @@ namespace {
 
 int Allowed(int call)
 {
-    return dataFileGate == nullptr || dataFileGate(call) > 0;
+    return GateAnswer(call) > 0;
 }
 
 // How many of count bytes at offset a write puts on the disk.
 int BytesLetThrough(HANDLE h, long long offset, int count)
 {
-    int answer = dataFileGate == nullptr ? 1 : dataFileGate(CALL_WRITE);
+    int answer = GateAnswer(CALL_WRITE);
     if (answer > 0)
         return count;
     LARGE_INTEGER size;

@@ -99,6 +99,17 @@ protected:
         program.Click(list, 20, static_cast<int>(height * position + height / 2));
     }
     std::string Field(int id) const { return driver::WindowText(Control(id)); }
+    // Clicks a button whose action shows a message box: the box's text, answered with OK.
+    std::string PressAndAnswer(int button)
+    {
+        PostMessageA(Control(button), BM_CLICK, 0, 0);
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        EXPECT_NE(nullptr, seen.box) << "no message box";
+        if (seen.box == nullptr)
+            return "";
+        driver::PressButton(seen.box, IDOK);
+        return seen.text;
+    }
 
     // Where a control of the variables page lies in the page's client area.
     RECT PlaceOf(HWND control) const
@@ -407,13 +418,9 @@ TEST_F(ReferencesPage, AChangedFileIsReadAgainBeforeAReferenceIsChangedOrDeleted
         const std::string changed = FileBytes();
         SelectPosition(0);  // "k = 1"
         Type("k", "9");
-        PostMessageA(Control(button), BM_CLICK, 0, 0);
-        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
-        ASSERT_NE(nullptr, seen.box);
         EXPECT_EQ("The reference is no longer\nwhere the list shows it:\nthe file was changed. The\n"
                   "list is read again.",
-                  seen.text);
-        driver::PressButton(seen.box, IDOK);
+                  PressAndAnswer(button));
         EXPECT_TRUE(driver::WaitFor([&] { return Data() == data; }));
         EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), Entries());
         EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), VariablesEntries());
@@ -445,11 +452,8 @@ TEST_F(ReferencesPage, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
     OpenPage();
     const std::string before = FileBytes();
     SelectPosition(1);
-    PostMessageA(Control(REF_DELETE), BM_CLICK, 0, 0);
-    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
-    ASSERT_NE(nullptr, seen.box);
-    EXPECT_EQ("The reference values file\ncould not be written: it\nis left as it was.", seen.text);
-    driver::PressButton(seen.box, IDOK);
+    EXPECT_EQ("The reference values file\ncould not be written: it\nis left as it was.",
+              PressAndAnswer(REF_DELETE));
     EXPECT_EQ(before, FileBytes());
     EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), Entries());
     EXPECT_EQ((std::vector<LRESULT>{0, 1}), Data());
@@ -468,11 +472,7 @@ TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
     EXPECT_EQ((std::vector<LRESULT>{255}), Data());
     const std::string before = FileBytes();
     Type("new", "2");
-    PostMessageA(Control(REF_ADD), BM_CLICK, 0, 0);
-    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
-    ASSERT_NE(nullptr, seen.box);
-    EXPECT_EQ("The reference values file\nis full.", seen.text);
-    driver::PressButton(seen.box, IDOK);
+    EXPECT_EQ("The reference values file\nis full.", PressAndAnswer(REF_ADD));
     EXPECT_EQ(before, FileBytes());
     EXPECT_EQ(1u, Entries().size());
     EXPECT_EQ("new", Field(REF_NAME));
