@@ -593,6 +593,47 @@ TEST_F(ZelmoWindow, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// The program killed while it deletes from a large file: at the next start the file is the
+// one before the deletion or the one after it, whole, and nothing is left beside it.
+TEST_F(ZelmoWindow, AKillDuringADeletionLeavesTheFileBeforeOrAfter)
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 8000; i++)
+        records.push_back({"E" + std::to_string(10000 + i), 5000u + i, "Y = X", {"1", "2"}});
+    const std::string before = driver::EquationsFile(records, 0);
+    const std::string after =
+        driver::EquationsFile(std::vector<Record>(records.begin() + 1, records.end()), 0);
+    for (int run = 0; run < 2; run++) {
+        driver::ClearSettings();
+        WriteLibrary(records, 0);
+        Launch();
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+        program.Send(DELETE_);
+        ASSERT_TRUE(ShowsPage("EqnDlg"));
+        SelectEntry(" E10000");
+        program.Post(OK);
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        ASSERT_NE(nullptr, seen.box);
+        EXPECT_EQ("Do you want to delete the\nequation from the file?", seen.text);
+        // Killed at once after Yes (mostly while the new file is being written beside the
+        // old one), or once the box has gone (mostly after the deletion).
+        if (run % 2 == 0) {
+            PostMessageA(GetDlgItem(seen.box, IDYES), BM_CLICK, 0, 0);
+            driver::WaitFor([&] { return !IsWindow(seen.box); });
+        } else {
+            driver::PressButton(seen.box, IDYES);
+        }
+        program.Kill();
+
+        Launch();  // the start after the kill
+        std::string bytes = driver::ReadFileBytes(EquationsPath());
+        EXPECT_TRUE(bytes == before || bytes == after) << run << ": " << bytes.size() << " bytes";
+        for (int n = 0; n < 3; n++)
+            EXPECT_FALSE(driver::FileExists(EquationsPath() + ".~" + std::to_string(n))) << run;
+        ASSERT_TRUE(program.CloseNormally());
+    }
+}
+
 TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)
 {
     WriteLibrary({beta}, 0);
