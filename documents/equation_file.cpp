@@ -81,8 +81,10 @@ void StampTitleBlock(unsigned id)
     WriteLittleEndian(reinterpret_cast<unsigned char *>(documentState.titleBlock) + TITLE_BYTES, id);
 }
 
-// The record at index is there and carries id.
-int HoldsId(DataFile *file, const EquationHeader &header, int index, unsigned id, int *outcome)
+// The record at index is there and carries id (any ID when id is null); else outcome says
+// why not.
+int HoldsId(DataFile *file, const EquationHeader &header, int index, const unsigned *id,
+            int *outcome)
 {
     unsigned stored;
     *outcome = FILE_RECORD_MOVED;
@@ -92,7 +94,7 @@ int HoldsId(DataFile *file, const EquationHeader &header, int index, unsigned id
         *outcome = FILE_FAILED;
         return 0;
     }
-    return stored == id;
+    return id == nullptr || stored == *id;
 }
 
 // The file with count bytes at part of record index, written whole beside the old one:
@@ -118,13 +120,8 @@ int StoreValuesChecked(int index, const unsigned *expectedId)
     int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
-    unsigned stored = 0;
-    if (index < 0 || index >= header.count)
-        return ClosedWith(&file, FILE_RECORD_MOVED);
-    if (!ReadRecordId(&file, header, index, &stored))
-        return ClosedWith(&file, FILE_FAILED);
-    if (expectedId != nullptr && stored != *expectedId)
-        return ClosedWith(&file, FILE_RECORD_MOVED);
+    if (!HoldsId(&file, header, index, expectedId, &outcome))
+        return ClosedWith(&file, outcome);
     char block[VALUE_BLOCK_BYTES];
     for (int i = 0; i < MAX_VARIABLES; i++)
         PackText(block + FIELD_BYTES * i, compiledEquation.valueTexts[i], FIELD_BYTES);
@@ -300,7 +297,7 @@ int RewriteEquationRecord(int index)
     int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
-    if (!HoldsId(&file, header, index, documentState.currentId, &outcome))
+    if (!HoldsId(&file, header, index, &documentState.currentId, &outcome))
         return ClosedWith(&file, outcome);
     unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
     PackTitleAndText(block, documentState.currentId);
@@ -322,7 +319,7 @@ int DeleteEquationRecord(int index, unsigned id)
     int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
-    if (!HoldsId(&file, header, index, id, &outcome))
+    if (!HoldsId(&file, header, index, &id, &outcome))
         return ClosedWith(&file, outcome);
 
     // The file without the record, written whole beside it: the records keep their order,
