@@ -1,6 +1,7 @@
 // The file layer: the only place where the documents reach the file system. Every operation
-// of the equations file and the reference values file opens its file here, reads or writes
-// whole fields at fixed offsets and closes it again before it returns; nothing is kept open.
+// of the equations file and the reference values file opens its file here and closes it
+// again before it returns; nothing is kept open. Where things lie in the files is the record
+// layer's (record_file.h), which reads and writes through this one.
 //
 // A file is opened without sharing: while another program (or another open of this layer)
 // holds it, the open fails, and the operation that asked for it then does nothing. On
@@ -43,20 +44,47 @@ int KindOfPath(const char *path);
 // Creates a new, empty file in target's folder, named target with ".~N" appended for the
 // first N from 0 that names no file yet, and opens it for writing; its name goes into
 // path (pathBytes long). 0 when no such file could be made.
+enum { MAX_FILES_BESIDE = 100 };
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes);
+// Removes the files beside target that a run ended before its rename left behind: every
+// target.~N that no one holds open (one being written is held by its writer).
+void RemoveFilesBeside(const char *target);
 // 1 when everything written to the file has reached the disk.
 int FlushDataFile(DataFile *file);
 // Renames from over to, replacing a file of that name; 1 when done.
 int ReplaceDataFile(const char *from, const char *to);
 void RemoveDataFile(const char *path);
+// The file's length, or -1 when it cannot be told.
 long long DataFileLength(DataFile *file);
 // Reads count bytes at offset; returns how many came back and zero-fills the rest, so that
 // bytes past the end of the file read as zero.
 int ReadDataFile(DataFile *file, long long offset, void *bytes, int count);
 // Returns how many bytes were written.
 int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count);
-// Makes the file exactly length bytes long.
-void CutDataFile(DataFile *file, long long length);
+// Makes the file exactly length bytes long; 1 when done.
+int CutDataFile(DataFile *file, long long length);
+
+// The calls that reach the disk, as a test of failures sees them.
+enum DataFileCall {
+    CALL_OPEN,          // OpenDataFile and CreateFileBeside
+    CALL_LENGTH,
+    CALL_READ,
+    CALL_WRITE,
+    CALL_CUT,
+    CALL_FLUSH,
+    CALL_REPLACE,
+    CALL_REMOVE,
+};
+// Asked before each of those calls. It answers 1: the call goes ahead; 0: the call fails as
+// a failing disk fails it (an open opens nothing, a read gives no bytes, a write that starts
+// at or past the end of the file puts only the first half of its bytes there, as a disk
+// that fills up does, and any other call does nothing); -1: the process is gone, and the
+// call reaches nothing. Null: every call goes ahead.
+extern int (*dataFileGate)(int call);
+inline int GateAnswer(int call)
+{
+    return dataFileGate == nullptr ? 1 : dataFileGate(call);
+}
 
 // The UTC time of day that an equation ID is made from.
 struct UtcTime {

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,8 +12,24 @@
 
 DataFileCounters dataFileCounters;
 void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
+int (*dataFileGate)(int call);
 
 namespace {
+
+int Allowed(int call)
+{
+    return GateAnswer(call) > 0;
+}
+
+// How many of count bytes at offset a write puts on the disk.
+int BytesLetThrough(int fd, long long offset, int count)
+{
+    int answer = GateAnswer(CALL_WRITE);
+    if (answer > 0)
+        return count;
+    struct stat st;
+    return answer == 0 && fstat(fd, &st) == 0 && offset >= st.st_size ? count / 2 : 0;
+}
 
 // Opens path with flags; on a FIFO or a device the open itself must not wait, so it is made
 // non-blocking and the file type is looked at before anything else.
@@ -40,6 +57,8 @@ int OpenRegular(const char *path, int flags)
 int OpenDataFile(DataFile *file, const char *path, int mode)
 {
     int flags = O_RDWR;
+    if (!Allowed(CALL_OPEN))
+        return 0;
     if (mode == OPEN_FOR_READING)
         flags = O_RDONLY;
     else if (mode == OPEN_OR_CREATE || mode == CREATE_EMPTY)
@@ -68,8 +87,10 @@ int KindOfPath(const char *path)
 
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
 {
-    for (int n = 0; n < 100; n++) {
+    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
+            return 0;
+        if (!Allowed(CALL_OPEN))
             return 0;
         int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0) {
@@ -83,19 +104,60 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
     return 0;
 }
 
+void RemoveFilesBeside(const char *target)
+{
+    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
+        char path[4096];
+        if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
+            return;
+        int fd = OpenRegular(path, O_RDWR);
+        if (fd < 0)
+            continue;
+        // Held by us now, so no writer holds it: a leftover.
+        if (Allowed(CALL_REMOVE))
+            unlink(path);
+        close(fd);
+    }
+}
+
 int FlushDataFile(DataFile *file)
 {
+    if (!Allowed(CALL_FLUSH))
+        return 0;
     return fsync(static_cast<int>(file->handle)) == 0;
 }
 
 int ReplaceDataFile(const char *from, const char *to)
 {
-    return rename(from, to) == 0;
+    if (!Allowed(CALL_REPLACE))
+        return 0;
+    // The new name is on the disk once the folder is.
+    if (rename(from, to) != 0)
+        return 0;
+    char folder[4096];
+    const char *slash = strrchr(to, '/');
+    int n = slash == nullptr ? 1 : static_cast<int>(slash - to);
+    if (slash == nullptr)
+        strcpy(folder, ".");
+    else if (n < static_cast<int>(sizeof folder)) {
+        memcpy(folder, to, n);
+        folder[n] = '\0';
+        if (n == 0)
+            strcpy(folder, "/");
+    } else
+        return 1;
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 1;
 }
 
 void RemoveDataFile(const char *path)
 {
-    unlink(path);
+    if (Allowed(CALL_REMOVE))
+        unlink(path);
 }
 
 void CloseDataFile(DataFile *file)
@@ -107,8 +169,8 @@ void CloseDataFile(DataFile *file)
 long long DataFileLength(DataFile *file)
 {
     struct stat st;
-    if (fstat(static_cast<int>(file->handle), &st) != 0)
-        return 0;
+    if (!Allowed(CALL_LENGTH) || fstat(static_cast<int>(file->handle), &st) != 0)
+        return -1;
     return st.st_size;
 }
 
@@ -117,6 +179,8 @@ int ReadDataFile(DataFile *file, long long offset, void *bytes, int count)
     unsigned char *p = static_cast<unsigned char *>(bytes);
     int done = 0;
     dataFileCounters.reads++;
+    if (!Allowed(CALL_READ))
+        offset = -1;
     while (offset >= 0 && done < count) {
         ssize_t n = pread(static_cast<int>(file->handle), p + done, count - done, offset + done);
         if (n < 0 && errno == EINTR)
@@ -136,6 +200,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     const unsigned char *p = static_cast<const unsigned char *>(bytes);
     int done = 0;
     dataFileCounters.writes++;
+    count = BytesLetThrough(static_cast<int>(file->handle), offset, count);
     while (offset >= 0 && done < count) {
         ssize_t n = pwrite(static_cast<int>(file->handle), p + done, count - done, offset + done);
         if (n < 0 && errno == EINTR)
@@ -148,10 +213,9 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     return done;
 }
 
-void CutDataFile(DataFile *file, long long length)
+int CutDataFile(DataFile *file, long long length)
 {
-    if (length >= 0 && ftruncate(static_cast<int>(file->handle), length) != 0)
-        return;  // a failed write after a successful open is not reported
+    return Allowed(CALL_CUT) && length >= 0 && ftruncate(static_cast<int>(file->handle), length) == 0;
 }
 
 void ReadSystemUtcClock(UtcTime *time)

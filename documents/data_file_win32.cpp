@@ -10,6 +10,7 @@
 
 DataFileCounters dataFileCounters;
 void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
+int (*dataFileGate)(int call);
 
 static HANDLE HandleOf(DataFile *file)
 {
@@ -27,8 +28,27 @@ static int SeekTo(HANDLE h, long long offset)
 
 namespace {
 
+int Allowed(int call)
+{
+    return GateAnswer(call) > 0;
+}
+
+// How many of count bytes at offset a write puts on the disk.
+int BytesLetThrough(HANDLE h, long long offset, int count)
+{
+    int answer = GateAnswer(CALL_WRITE);
+    if (answer > 0)
+        return count;
+    LARGE_INTEGER size;
+    return answer == 0 && GetFileSizeEx(h, &size) && offset >= size.QuadPart ? count / 2 : 0;
+}
+
 HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
 {
+    if (!Allowed(CALL_OPEN)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     HANDLE h = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
@@ -75,7 +95,7 @@ int KindOfPath(const char *path)
 
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
 {
-    for (int n = 0; n < 100; n++) {
+    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
             return 0;
         HANDLE h = OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
@@ -90,19 +110,48 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
     return 0;
 }
 
+void RemoveFilesBeside(const char *target)
+{
+    // One look for any of them first: the names are tried one by one only when there is one.
+    char pattern[MAX_PATH + 16];
+    if (snprintf(pattern, sizeof pattern, "%s.~*", target) >= static_cast<int>(sizeof pattern))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FindClose(search);
+    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
+        char path[MAX_PATH + 16];
+        if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
+            return;
+        // Opened without sharing: a writer that holds it makes this fail, a leftover opens.
+        HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        bool disk = GetFileType(h) == FILE_TYPE_DISK;
+        CloseHandle(h);
+        if (disk && Allowed(CALL_REMOVE))
+            DeleteFileA(path);
+    }
+}
+
 int FlushDataFile(DataFile *file)
 {
-    return FlushFileBuffers(HandleOf(file)) != 0;
+    return Allowed(CALL_FLUSH) && FlushFileBuffers(HandleOf(file)) != 0;
 }
 
 int ReplaceDataFile(const char *from, const char *to)
 {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return Allowed(CALL_REPLACE) &&
+           MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void RemoveDataFile(const char *path)
 {
-    DeleteFileA(path);
+    if (Allowed(CALL_REMOVE))
+        DeleteFileA(path);
 }
 
 void CloseDataFile(DataFile *file)
@@ -114,9 +163,11 @@ void CloseDataFile(DataFile *file)
 long long DataFileLength(DataFile *file)
 {
     DWORD high = 0;
+    if (!Allowed(CALL_LENGTH))
+        return -1;
     DWORD low = GetFileSize(HandleOf(file), &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
-        return 0;
+        return -1;
     return (static_cast<long long>(high) << 32) | low;
 }
 
@@ -125,7 +176,7 @@ int ReadDataFile(DataFile *file, long long offset, void *bytes, int count)
     unsigned char *p = static_cast<unsigned char *>(bytes);
     DWORD got = 0;
     dataFileCounters.reads++;
-    if (count > 0 && SeekTo(HandleOf(file), offset) &&
+    if (count > 0 && Allowed(CALL_READ) && SeekTo(HandleOf(file), offset) &&
         !ReadFile(HandleOf(file), p, static_cast<DWORD>(count), &got, nullptr))
         got = 0;
     for (int i = static_cast<int>(got); i < count; i++)
@@ -138,6 +189,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
 {
     DWORD put = 0;
     dataFileCounters.writes++;
+    count = BytesLetThrough(HandleOf(file), offset, count);
     if (count > 0 && SeekTo(HandleOf(file), offset) &&
         !WriteFile(HandleOf(file), bytes, static_cast<DWORD>(count), &put, nullptr))
         put = 0;
@@ -145,10 +197,9 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     return static_cast<int>(put);
 }
 
-void CutDataFile(DataFile *file, long long length)
+int CutDataFile(DataFile *file, long long length)
 {
-    if (SeekTo(HandleOf(file), length))
-        SetEndOfFile(HandleOf(file));
+    return Allowed(CALL_CUT) && SeekTo(HandleOf(file), length) && SetEndOfFile(HandleOf(file));
 }
 
 void ReadSystemUtcClock(UtcTime *time)

@@ -59,8 +59,21 @@ void SaveEditor(HWND editor)
         return;
 
     bool editing = shellState.pageMode == CMD_EDIT;
-    bool written = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
-    if (written) {
+    int outcome = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
+    if (outcome == FILE_FAILED) {
+        // Nothing was written: the page stays open with the user's text.
+        TellEquationsOutcome(outcome);
+        return;
+    }
+    if (outcome == FILE_RECORD_MOVED) {
+        // The edited equation is no longer where it was: the list is read again, and the
+        // user chooses it anew.
+        TellEquationsOutcome(outcome);
+        SendSelectCommand();
+        DestroyWindow(editor);
+        return;
+    }
+    if (outcome == FILE_DONE) {
         HWND list = EquationList();
         if (editing) {
             int old = FindEntryByData(list, shellState.currentIndex);

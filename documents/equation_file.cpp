@@ -8,8 +8,6 @@
 #include "engine/engine.h"
 #include "shell/shell_state.h"
 
-const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES] = {'V', 'O', 'K', ' ', 'D', 'A', 'T', 'A', '\r', '\n', 0x1A};
-
 // The shell's record is defined here, beside the documents' own, because these operations
 // read and write it: every program that links the core (the window program, the tool, the
 // tests) shares this one record.
@@ -17,58 +15,13 @@ ShellState shellState;
 DocumentState documentState = {0, 0, {}, -1, 0, {}, {}};
 DocumentHost *documentHost;
 
-unsigned ReadLittleEndian(const unsigned char *bytes)
-{
-    return static_cast<unsigned>(bytes[0]) | static_cast<unsigned>(bytes[1]) << 8 |
-           static_cast<unsigned>(bytes[2]) << 16 | static_cast<unsigned>(bytes[3]) << 24;
-}
-
-void WriteLittleEndian(unsigned char *bytes, unsigned value)
-{
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-    bytes[2] = static_cast<unsigned char>(value >> 16);
-    bytes[3] = static_cast<unsigned char>(value >> 24);
-}
-
 unsigned EquationIdFromTime(const UtcTime &t)
 {
     return static_cast<unsigned>(t.second + 60 * t.minute + 3600 * t.hour + 86400 * t.day) +
            2678400u * static_cast<unsigned>(t.month);
 }
 
-int RecordsPresent(long long fileLength)
-{
-    if (fileLength < HEADER_BYTES + TITLE_BLOCK_BYTES)
-        return 0;
-    long long n = (fileLength - HEADER_BYTES - TITLE_BLOCK_BYTES) / RECORD_BYTES + 1;
-    return n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n);
-}
-
 namespace {
-
-long long RecordOffset(int index)
-{
-    return HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * index;
-}
-
-// Reads the header: the stored current index, and the record count limited to the records
-// the file holds, so that an overstated or negative count never names missing records.
-int ReadRecordCount(DataFile *file, int *storedIndex)
-{
-    unsigned char header[HEADER_BYTES];
-    long long length = DataFileLength(file);
-    *storedIndex = 0;
-    if (length < HEADER_BYTES)
-        return 0;
-    ReadDataFile(file, 0, header, HEADER_BYTES);
-    int count = static_cast<int>(ReadLittleEndian(header + RECORD_COUNT_OFFSET));
-    *storedIndex = static_cast<int>(ReadLittleEndian(header + CURRENT_INDEX_OFFSET));
-    int present = RecordsPresent(length);
-    if (count < 0)
-        count = 0;
-    return count < present ? count : present;
-}
 
 // A text field as written: the text up to its NUL or width - 1 characters, then zeros, so
 // that no stale bytes of an earlier text reach the file.
@@ -81,44 +34,81 @@ void PackText(char *field, const char *text, int width)
         field[i] = '\0';
 }
 
-// Reads record index into titleBlock, the equation text and the value texts. Every text is
-// ended inside its field, also when the file's bytes hold no NUL.
-void LoadRecord(DataFile *file, int index)
+// Opens the file and reads its header; FILE_DONE with both, else what came of it (the file
+// is closed again then).
+int OpenWithHeader(DataFile *file, int mode, EquationHeader *header)
 {
-    unsigned char values[VALUE_BLOCK_BYTES];
-    long long offset = RecordOffset(index);
-    ReadDataFile(file, offset, documentState.titleBlock, TITLE_BLOCK_BYTES);
-    ReadDataFile(file, offset + TITLE_BLOCK_BYTES, workArea.equationText, EQUATION_TEXT_BYTES);
-    ReadDataFile(file, offset + VALUE_BLOCK_OFFSET, values, VALUE_BLOCK_BYTES);
+    if (!OpenDataFile(file, shellState.filePath, mode))
+        return FILE_NOT_OPENED;
+    if (ReadEquationHeader(file, header))
+        return FILE_DONE;
+    CloseDataFile(file);
+    return FILE_FAILED;
+}
+
+// Reads record index into titleBlock, the equation text and the value texts, only when the
+// whole record came back. Every text is ended inside its field, also when the file's bytes
+// hold no NUL.
+int LoadRecord(DataFile *file, const EquationHeader &header, int index)
+{
+    unsigned char record[RECORD_BYTES];
+    if (!ReadRecordBytes(file, header, index, record))
+        return 0;
+    memcpy(documentState.titleBlock, record, TITLE_BLOCK_BYTES);
+    memcpy(workArea.equationText, record + TITLE_BLOCK_BYTES, EQUATION_TEXT_BYTES);
     documentState.titleBlock[TITLE_BYTES - 1] = '\0';
     workArea.equationText[EQUATION_TEXT_BYTES - 1] = '\0';
     for (int i = 0; i < MAX_VARIABLES; i++) {
-        memcpy(compiledEquation.valueTexts[i], values + FIELD_BYTES * i, FIELD_BYTES);
+        memcpy(compiledEquation.valueTexts[i], record + VALUE_BLOCK_OFFSET + FIELD_BYTES * i,
+               FIELD_BYTES);
         compiledEquation.valueTexts[i][FIELD_CHARS] = '\0';
     }
-    documentState.currentId =
-        ReadLittleEndian(reinterpret_cast<unsigned char *>(documentState.titleBlock) + TITLE_BYTES);
+    documentState.currentId = IdOfTitleBlock(record);
+    return 1;
 }
 
-// Writes titleBlock, stamped with currentId, and the equation text at record index.
-void WriteTitleAndText(DataFile *file, int index)
+// The title block and equation text as written: titleBlock's title stamped with id.
+void PackTitleAndText(unsigned char *block, unsigned id)
 {
-    unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
-    WriteLittleEndian(reinterpret_cast<unsigned char *>(documentState.titleBlock) + TITLE_BYTES,
-                      documentState.currentId);
     PackText(reinterpret_cast<char *>(block), documentState.titleBlock, TITLE_BYTES);
-    memcpy(block + TITLE_BYTES, documentState.titleBlock + TITLE_BYTES, 4);
+    WriteLittleEndian(block + TITLE_BYTES, id);
     PackText(reinterpret_cast<char *>(block) + TITLE_BLOCK_BYTES, workArea.equationText,
              EQUATION_TEXT_BYTES);
-    WriteDataFile(file, RecordOffset(index), block, sizeof block);
 }
 
-void WriteValueBlock(DataFile *file, int index)
+void StampTitleBlock(unsigned id)
 {
-    char block[VALUE_BLOCK_BYTES];
-    for (int i = 0; i < MAX_VARIABLES; i++)
-        PackText(block + FIELD_BYTES * i, compiledEquation.valueTexts[i], FIELD_BYTES);
-    WriteDataFile(file, RecordOffset(index) + VALUE_BLOCK_OFFSET, block, VALUE_BLOCK_BYTES);
+    WriteLittleEndian(reinterpret_cast<unsigned char *>(documentState.titleBlock) + TITLE_BYTES, id);
+}
+
+// The record at index is there and carries id (any ID when id is null); else outcome says
+// why not.
+int HoldsId(DataFile *file, const EquationHeader &header, int index, const unsigned *id,
+            int *outcome)
+{
+    unsigned stored;
+    *outcome = FILE_RECORD_MOVED;
+    if (index < 0 || index >= header.count)
+        return 0;
+    if (!ReadRecordId(file, header, index, &stored)) {
+        *outcome = FILE_FAILED;
+        return 0;
+    }
+    return id == nullptr || stored == *id;
+}
+
+// The file with count bytes at part of record index, written whole beside the old one:
+// a failure or a kill leaves the record as it was or changed whole.
+int ReplaceRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
+                      const void *bytes, int count)
+{
+    long long at = RecordEnd(index) + part;
+    const FilePiece pieces[] = {
+        {nullptr, 0, at},
+        {bytes, 0, count},
+        {nullptr, at + count, header.length - at - count},
+    };
+    return RewriteWhole(file, header.length, shellState.filePath, pieces, 3);
 }
 
 // Stores the value texts into record index; when expectedId is given, only while the record
@@ -126,28 +116,69 @@ void WriteValueBlock(DataFile *file, int index)
 int StoreValuesChecked(int index, const unsigned *expectedId)
 {
     DataFile file;
-    int storedIndex;
-    if (!OpenDataFile(&file, shellState.filePath, OPEN_FOR_WRITING))
+    EquationHeader header;
+    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    if (outcome != FILE_DONE)
+        return outcome;
+    if (!HoldsId(&file, header, index, expectedId, &outcome))
+        return ClosedWith(&file, outcome);
+    char block[VALUE_BLOCK_BYTES];
+    for (int i = 0; i < MAX_VARIABLES; i++)
+        PackText(block + FIELD_BYTES * i, compiledEquation.valueTexts[i], FIELD_BYTES);
+    return ReplaceRecordPart(&file, header, index, VALUE_BLOCK_OFFSET, block, VALUE_BLOCK_BYTES);
+}
+
+// Lists the file's titles; with reload, also loads the stored current record. 1 when the
+// whole list was read; after a failed read nothing of the file is listed.
+int ListTitles(int reload, int *loaded)
+{
+    DataFile file;
+    EquationHeader header;
+    *loaded = 0;
+    if (OpenWithHeader(&file, OPEN_FOR_READING, &header) != FILE_DONE)
         return 0;
-    int count = ReadRecordCount(&file, &storedIndex);
-    int stored = 0;
-    if (index >= 0 && index < count) {
-        unsigned char id[4];
-        ReadDataFile(&file, RecordOffset(index) + TITLE_BYTES, id, 4);
-        if (expectedId == nullptr || ReadLittleEndian(id) == *expectedId) {
-            WriteValueBlock(&file, index);
-            stored = 1;
+    // The compiled equation stays with its record: at its index while the ID is still
+    // there, else at the first record with its ID.
+    int compiledAt = -1;
+    int i = 0;
+    documentHost->BeginEquationEntries(header.count);
+    for (; i < header.count; i++) {
+        unsigned char block[TITLE_BLOCK_BYTES];
+        char entry[ENTRY_TEXT_BYTES];
+        if (reload && i == header.storedIndex) {
+            if (!LoadRecord(&file, header, i))
+                break;
+            memcpy(block, documentState.titleBlock, TITLE_BLOCK_BYTES);
+            *loaded = 1;
+        } else if (!ReadTitleBlock(&file, header, i, block)) {
+            break;
         }
+        if (documentState.compiledIndex >= 0 && IdOfTitleBlock(block) == documentState.compiledId &&
+            (compiledAt < 0 || i == documentState.compiledIndex))
+            compiledAt = i;
+        entry[0] = ' ';
+        PackText(entry + 1, reinterpret_cast<char *>(block), TITLE_BYTES);
+        documentHost->AddEquationEntry(entry, i);
     }
     CloseDataFile(&file);
-    return stored;
+    documentHost->EndEquationEntries();
+    if (i < header.count) {
+        documentHost->ClearEquationList();
+        *loaded = 0;
+        return 0;
+    }
+    documentState.recordCount = header.count;
+    shellState.currentIndex = header.storedIndex;
+    documentState.compiledIndex = compiledAt;
+    if (header.storedIndex >= 0 && header.storedIndex < header.count)
+        documentHost->SelectEquationEntry(header.storedIndex);
+    return 1;
 }
 
 }  // namespace
 
 void LoadEquationFile()
 {
-    DataFile file;
     int loaded = 0;
 
     documentState.recordCount = 0;
@@ -159,32 +190,9 @@ void LoadEquationFile()
     documentHost->ShowFilePath(shellState.filePath);
     documentHost->ClearEquationList();
 
-    if (OpenDataFile(&file, shellState.filePath, OPEN_FOR_READING)) {
-        int storedIndex;
-        int count = ReadRecordCount(&file, &storedIndex);
-        documentState.recordCount = count;
-        shellState.currentIndex = storedIndex;
-        documentHost->BeginEquationEntries(count);
-        for (int i = 0; i < count; i++) {
-            char block[TITLE_BLOCK_BYTES];
-            char entry[ENTRY_TEXT_BYTES];
-            if (shellState.reopenLast == 1 && i == storedIndex) {
-                LoadRecord(&file, i);
-                memcpy(block, documentState.titleBlock, TITLE_BLOCK_BYTES);
-                loaded = 1;
-            } else {
-                ReadDataFile(&file, RecordOffset(i), block, TITLE_BLOCK_BYTES);
-            }
-            entry[0] = ' ';
-            PackText(entry + 1, block, TITLE_BYTES);
-            documentHost->AddEquationEntry(entry, i);
-        }
-        CloseDataFile(&file);
-        documentHost->EndEquationEntries();
-        if (storedIndex >= 0 && storedIndex < count)
-            documentHost->SelectEquationEntry(storedIndex);
+    FinishFilePair(shellState.filePath);
+    if (ListTitles(shellState.reopenLast == 1, &loaded))
         shellState.fileOpen = 1;
-    }
 
     if (loaded && CheckEquationSyntax()) {
         CompileEquation();
@@ -193,70 +201,110 @@ void LoadEquationFile()
     }
 }
 
+void RelistEquationFile()
+{
+    int loaded;
+    int currentIndex = shellState.currentIndex;
+    documentHost->ClearEquationList();
+    if (!ListTitles(0, &loaded)) {
+        documentState.compiledIndex = -1;
+        documentState.recordCount = 0;
+    }
+    // The record current for the next start stays the one the user had.
+    shellState.currentIndex = currentIndex;
+    if (documentState.compiledIndex < 0)
+        shellState.equationLoaded = 0;
+}
+
 int ReadEquationRecord(int index)
 {
     DataFile file;
-    int storedIndex;
-    if (!OpenDataFile(&file, shellState.filePath, OPEN_FOR_READING))
+    EquationHeader header;
+    if (OpenWithHeader(&file, OPEN_FOR_READING, &header) != FILE_DONE)
         return 0;
-    int count = ReadRecordCount(&file, &storedIndex);
-    int read = 0;
-    if (index >= 0 && index < count) {
-        LoadRecord(&file, index);
-        read = 1;
-    }
-    CloseDataFile(&file);
-    return read;
+    return ClosedWith(&file, LoadRecord(&file, header, index));
+}
+
+int FindListedRecord(int index, const char *entryText, unsigned *id)
+{
+    DataFile file;
+    EquationHeader header;
+    int outcome = OpenWithHeader(&file, OPEN_FOR_READING, &header);
+    if (outcome != FILE_DONE)
+        return outcome;
+    unsigned char block[TITLE_BLOCK_BYTES];
+    if (index < 0 || index >= header.count)
+        return ClosedWith(&file, FILE_RECORD_MOVED);
+    if (!ReadTitleBlock(&file, header, index, block))
+        return ClosedWith(&file, FILE_FAILED);
+    char entry[ENTRY_TEXT_BYTES];
+    entry[0] = ' ';
+    PackText(entry + 1, reinterpret_cast<char *>(block), TITLE_BYTES);
+    if (strcmp(entry, entryText) != 0)
+        return ClosedWith(&file, FILE_RECORD_MOVED);
+    *id = IdOfTitleBlock(block);
+    return ClosedWith(&file, FILE_DONE);
 }
 
 int AddEquationRecord()
 {
     DataFile file;
-    int storedIndex;
-    if (!OpenDataFile(&file, shellState.filePath, OPEN_FOR_WRITING))
-        return 0;
-    long long length = DataFileLength(&file);
-    int count = ReadRecordCount(&file, &storedIndex);
-    if (length < HEADER_BYTES) {
+    EquationHeader header;
+    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    if (outcome != FILE_DONE)
+        return outcome;
+    if (header.length < HEADER_BYTES) {
         // A file too short for a header gets a whole one, so that it stays a valid file.
-        unsigned char header[HEADER_BYTES] = {};
-        memcpy(header, EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
-        WriteDataFile(&file, 0, header, HEADER_BYTES);
+        if (!WriteEquationHeader(&file, 0, 0)) {
+            CutDataFile(&file, header.length);
+            return ClosedWith(&file, FILE_FAILED);
+        }
+        header.length = HEADER_BYTES;
     }
     UtcTime now;
     readUtcClock(&now);
-    documentState.currentId = EquationIdFromTime(now);
+    unsigned id = EquationIdFromTime(now);
 
-    unsigned char field[4];
-    documentState.recordCount = count + 1;
-    WriteLittleEndian(field, static_cast<unsigned>(documentState.recordCount));
-    WriteDataFile(&file, RECORD_COUNT_OFFSET, field, 4);
-    shellState.currentIndex = count;
-    WriteTitleAndText(&file, count);
+    // The record first, then the count that takes it in: until the count is written the
+    // file lists as before, and a failure puts back what lay there.
+    unsigned char record[RECORD_BYTES] = {};
+    PackTitleAndText(record, id);
     // The value block is left unwritten, unless bytes of the file already lie there (a
     // header that named fewer records than the file held): a new equation starts empty.
-    if (length > RecordOffset(count) + VALUE_BLOCK_OFFSET) {
-        unsigned char empty[VALUE_BLOCK_BYTES] = {};
-        WriteDataFile(&file, RecordOffset(count) + VALUE_BLOCK_OFFSET, empty, VALUE_BLOCK_BYTES);
+    int bytes = header.length > RecordEnd(header.count) + VALUE_BLOCK_OFFSET ? RECORD_BYTES
+                                                                              : VALUE_BLOCK_OFFSET;
+    RecordUndo undo;
+    if (!WriteRecordPart(&file, header, header.count, 0, record, bytes, &undo))
+        return ClosedWith(&file, FILE_FAILED);
+    if (!FlushDataFile(&file) || !WriteHeaderField(&file, RECORD_COUNT_OFFSET, header.count + 1)) {
+        WriteHeaderField(&file, RECORD_COUNT_OFFSET, header.count);
+        UndoRecordPart(&file, undo);
+        return ClosedWith(&file, FILE_FAILED);
     }
     CloseDataFile(&file);
-    return 1;
+
+    documentState.currentId = id;
+    StampTitleBlock(id);
+    documentState.recordCount = header.count + 1;
+    shellState.currentIndex = header.count;
+    return FILE_DONE;
 }
 
 int RewriteEquationRecord(int index)
 {
     DataFile file;
-    int storedIndex;
-    if (!OpenDataFile(&file, shellState.filePath, OPEN_FOR_WRITING))
-        return 0;
-    int count = ReadRecordCount(&file, &storedIndex);
-    int written = 0;
-    if (index >= 0 && index < count) {
-        WriteTitleAndText(&file, index);
-        written = 1;
-    }
-    CloseDataFile(&file);
-    return written;
+    EquationHeader header;
+    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    if (outcome != FILE_DONE)
+        return outcome;
+    if (!HoldsId(&file, header, index, &documentState.currentId, &outcome))
+        return ClosedWith(&file, outcome);
+    unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
+    PackTitleAndText(block, documentState.currentId);
+    outcome = ReplaceRecordPart(&file, header, index, 0, block, sizeof block);
+    if (outcome == FILE_DONE)
+        StampTitleBlock(documentState.currentId);
+    return outcome;
 }
 
 int StoreValueTexts(int index)
@@ -264,30 +312,30 @@ int StoreValueTexts(int index)
     return StoreValuesChecked(index, nullptr);
 }
 
-int DeleteEquationRecord(int index)
+int DeleteEquationRecord(int index, unsigned id)
 {
     DataFile file;
-    int storedIndex;
-    if (!OpenDataFile(&file, shellState.filePath, OPEN_FOR_WRITING))
-        return 0;
-    int count = ReadRecordCount(&file, &storedIndex);
-    if (index < 0 || index >= count) {
-        // Not a record of this file: removing anything would lose another equation.
-        CloseDataFile(&file);
-        return 0;
-    }
-    count--;
-    for (int c = index; c < count; c++) {
-        unsigned char record[RECORD_BYTES];
-        ReadDataFile(&file, RecordOffset(c + 1), record, RECORD_BYTES);
-        WriteDataFile(&file, RecordOffset(c), record, RECORD_BYTES);
-    }
-    unsigned char fields[8];
+    EquationHeader header;
+    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    if (outcome != FILE_DONE)
+        return outcome;
+    if (!HoldsId(&file, header, index, &id, &outcome))
+        return ClosedWith(&file, outcome);
+
+    // The file without the record, written whole beside it: the records keep their order,
+    // the stored current index goes back to the first record.
+    int count = header.count - 1;
+    unsigned char fields[HEADER_BYTES - SIGNATURE_BYTES];
     WriteLittleEndian(fields, static_cast<unsigned>(count));
     WriteLittleEndian(fields + 4, 0);
-    WriteDataFile(&file, RECORD_COUNT_OFFSET, fields, 8);
-    CutDataFile(&file, RecordOffset(count));
-    CloseDataFile(&file);
+    const FilePiece pieces[] = {
+        {nullptr, 0, SIGNATURE_BYTES},
+        {fields, 0, sizeof fields},
+        {nullptr, HEADER_BYTES, RecordEnd(index) - HEADER_BYTES},
+        {nullptr, RecordEnd(index + 1), RecordEnd(header.count) - RecordEnd(index + 1)},
+    };
+    if (RewriteWhole(&file, header.length, shellState.filePath, pieces, 4) != FILE_DONE)
+        return FILE_FAILED;
 
     documentState.recordCount = count;
     shellState.equationLoaded = 0;
@@ -295,23 +343,19 @@ int DeleteEquationRecord(int index)
         documentState.compiledIndex = -1;
     else if (documentState.compiledIndex > index)
         documentState.compiledIndex--;
-    return 1;
+    return FILE_DONE;
 }
 
 int StoreCurrentIndex(int index)
 {
     DataFile file;
-    if (!OpenDataFile(&file, shellState.filePath, OPEN_FOR_WRITING))
-        return 0;
-    int written = 0;
-    if (DataFileLength(&file) >= HEADER_BYTES) {
-        unsigned char field[4];
-        WriteLittleEndian(field, static_cast<unsigned>(index));
-        WriteDataFile(&file, CURRENT_INDEX_OFFSET, field, 4);
-        written = 1;
-    }
-    CloseDataFile(&file);
-    return written;
+    EquationHeader header;
+    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    if (outcome != FILE_DONE)
+        return outcome;
+    if (header.length < HEADER_BYTES)
+        return ClosedWith(&file, FILE_NOT_OPENED);
+    return ClosedWith(&file, WriteHeaderField(&file, CURRENT_INDEX_OFFSET, index) ? FILE_DONE : FILE_FAILED);
 }
 
 int CreateEquationFile(const char *path)
@@ -322,9 +366,11 @@ int CreateEquationFile(const char *path)
         return 0;
     if (!OpenDataFile(&file, path, CREATE_EMPTY))
         return 0;
-    unsigned char header[HEADER_BYTES] = {};
-    memcpy(header, EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
-    WriteDataFile(&file, 0, header, HEADER_BYTES);
+    if (!WriteEquationHeader(&file, 0, 0)) {
+        CutDataFile(&file, 0);
+        CloseDataFile(&file);
+        return 0;
+    }
     CloseDataFile(&file);
 
     if (path != shellState.filePath)
@@ -352,6 +398,26 @@ void NoteEquationCompiled()
 int SaveValueTexts()
 {
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)
-        return 0;
+        return FILE_NOT_OPENED;
     return StoreValuesChecked(documentState.compiledIndex, &documentState.compiledId);
+}
+
+const char *EquationsFileMessage(int outcome)
+{
+    if (outcome == FILE_FAILED)
+        return "The equations file could\nnot be written: it is left\nas it was.";
+    if (outcome == FILE_RECORD_MOVED)
+        return "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.";
+    return nullptr;
+}
+
+const char *ReferencesFileMessage(int outcome)
+{
+    if (outcome == FILE_FAILED)
+        return "The reference values file\ncould not be written: it\nis left as it was.";
+    if (outcome == FILE_RECORD_MOVED)
+        return "The reference is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.";
+    if (outcome == REFERENCE_FILE_FULL)
+        return "The reference values file\nis full.";
+    return nullptr;
 }

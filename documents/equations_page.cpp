@@ -21,7 +21,7 @@ const ControlPlace equationsPlaces[] = {
 
 void ChooseToWorkWith()
 {
-    if (!ReadEquationRecord(shellState.currentIndex))
+    if (ReadEquationRecord(shellState.currentIndex) != 1)
         return;
     if (!CheckEquationSyntax())
         return;
@@ -34,7 +34,7 @@ void ChooseToWorkWith()
 
 void ChooseToEdit(HWND page)
 {
-    if (!ReadEquationRecord(shellState.currentIndex))
+    if (ReadEquationRecord(shellState.currentIndex) != 1)
         return;
     if (shellState.editorPage == nullptr)
         MakePage(&ShellState::editorPage);
@@ -52,14 +52,18 @@ void ChooseToEdit(HWND page)
     shellState.currentPage = editor;
 }
 
-void ChooseToDelete(HWND list)
+// The equation whose ID the entry's record had when it was chosen is the one deleted.
+void ChooseToDelete(HWND list, unsigned id)
 {
     if (ShowProgramMessage("Do you want to delete the\nequation from the file?",
                            MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     int deleted = shellState.currentIndex;
-    if (!DeleteEquationRecord(deleted))
+    int outcome = DeleteEquationRecord(deleted, id);
+    if (outcome != FILE_DONE) {
+        TellEquationsOutcome(outcome);
         return;
+    }
     LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = count - 1; i >= 0; i--) {
         LRESULT data = SendMessageA(list, LB_GETITEMDATA, i, 0);
@@ -79,6 +83,17 @@ void Choose(HWND page)
         return;
     }
     shellState.currentIndex = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, selected, 0));
+    // The entry's data is where its record was when the list was made: another program may
+    // have changed the file since. The record there must still have the entry's title.
+    char entry[ENTRY_TEXT_BYTES];
+    unsigned id = 0;
+    int found = ListEntryText(list, selected, entry, sizeof entry)
+                    ? FindListedRecord(shellState.currentIndex, entry, &id)
+                    : FILE_RECORD_MOVED;
+    if (found != FILE_DONE) {
+        TellEquationsOutcome(found);
+        return;
+    }
     switch (shellState.pageMode) {
     case CMD_SELECT:
         ChooseToWorkWith();
@@ -87,7 +102,7 @@ void Choose(HWND page)
         ChooseToEdit(page);
         break;
     case CMD_DELETE:
-        ChooseToDelete(list);
+        ChooseToDelete(list, id);
         break;
     }
 }

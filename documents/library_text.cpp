@@ -357,6 +357,7 @@ private:
 int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem)
 {
     DataFile file;
+    EquationHeader header;
     library->currentIndex = 0;
     library->records.clear();
     library->references.clear();
@@ -364,51 +365,51 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
         *problem = "cannot open the equations file";
         return 0;
     }
-    long long length = DataFileLength(&file);
-    if (length >= HEADER_BYTES) {
-        unsigned char header[HEADER_BYTES];
-        ReadDataFile(&file, 0, header, HEADER_BYTES);
-        int count = static_cast<int>(ReadLittleEndian(header + RECORD_COUNT_OFFSET));
-        int present = RecordsPresent(length);
-        if (count > present)
-            count = present;
-        library->currentIndex = static_cast<int>(ReadLittleEndian(header + CURRENT_INDEX_OFFSET));
-        for (int i = 0; i < count; i++) {
-            unsigned char raw[RECORD_BYTES];
-            ReadDataFile(&file, HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * i, raw,
-                         RECORD_BYTES);
-            // Kept in the form a writer gives it: each text up to its NUL, zeros after.
-            LibraryRecord record = {};
-            PutField(record.bytes, FieldText(raw, TITLE_BYTES));
-            memcpy(record.bytes + TITLE_BYTES, raw + TITLE_BYTES, 4);
-            PutField(record.bytes + TITLE_BLOCK_BYTES, FieldText(raw + TITLE_BLOCK_BYTES,
-                                                                  EQUATION_TEXT_BYTES));
-            for (int s = 0; s < MAX_VARIABLES; s++) {
-                int at = VALUE_BLOCK_OFFSET + FIELD_BYTES * s;
-                PutField(record.bytes + at, FieldText(raw + at, FIELD_BYTES));
-            }
-            library->records.push_back(record);
+    int read = ReadEquationHeader(&file, &header);
+    library->currentIndex = header.storedIndex;
+    for (int i = 0; read && i < header.count; i++) {
+        unsigned char raw[RECORD_BYTES];
+        read = ReadRecordBytes(&file, header, i, raw);
+        // Kept in the form a writer gives it: each text up to its NUL, zeros after.
+        LibraryRecord record = {};
+        PutField(record.bytes, FieldText(raw, TITLE_BYTES));
+        memcpy(record.bytes + TITLE_BYTES, raw + TITLE_BYTES, 4);
+        PutField(record.bytes + TITLE_BLOCK_BYTES, FieldText(raw + TITLE_BLOCK_BYTES,
+                                                              EQUATION_TEXT_BYTES));
+        for (int s = 0; s < MAX_VARIABLES; s++) {
+            int at = VALUE_BLOCK_OFFSET + FIELD_BYTES * s;
+            PutField(record.bytes + at, FieldText(raw + at, FIELD_BYTES));
         }
+        library->records.push_back(record);
     }
     CloseDataFile(&file);
+    if (!read) {
+        *problem = "the equations file could not be read";
+        return 0;
+    }
 
     char referencePath[REFERENCE_PATH_BYTES];
     MakeReferencePath(referencePath, equationsPath);
     if (OpenDataFile(&file, referencePath, OPEN_FOR_READING)) {
-        for (int i = 0; i < MAX_REFERENCES; i++) {
+        long long length = DataFileLength(&file);
+        read = length >= 0;
+        for (int i = 0; read && i < MAX_REFERENCES && i < ReferenceRecordsIn(length); i++) {
             unsigned char raw[REFERENCE_RECORD_BYTES];
-            if (ReadDataFile(&file, static_cast<long long>(REFERENCE_RECORD_BYTES) * i, raw,
-                             REFERENCE_RECORD_BYTES) < REFERENCE_RECORD_BYTES)
-                break;
+            read = ReadReferenceRecord(&file, length, i, raw);
             LibraryReference reference = {};
             memcpy(reference.bytes, raw, 4);
             PutField(reference.bytes + REFERENCE_NAME_OFFSET,
                      FieldText(raw + REFERENCE_NAME_OFFSET, REFERENCE_NAME_BYTES));
             PutField(reference.bytes + REFERENCE_VALUE_OFFSET,
                      FieldText(raw + REFERENCE_VALUE_OFFSET, REFERENCE_VALUE_BYTES));
-            library->references.push_back(reference);
+            if (read)
+                library->references.push_back(reference);
         }
         CloseDataFile(&file);
+        if (!read) {
+            *problem = "the reference values file could not be read";
+            return 0;
+        }
     }
     return 1;
 }
@@ -427,37 +428,22 @@ int CanReplace(const char *path)
     return KindOfPath(path) == PATH_MISSING;
 }
 
-// Writes bytes as a new file beside target; 1 with its name in path when every byte reached
-// the disk, else 0 with nothing left behind.
-int WriteBeside(const char *target, const std::vector<unsigned char> &bytes, char *path,
-                int pathBytes)
-{
-    DataFile file;
-    if (!CreateFileBeside(&file, target, path, pathBytes))
-        return 0;
-    int written = bytes.empty() ||
-                  WriteDataFile(&file, 0, bytes.data(), static_cast<int>(bytes.size())) ==
-                      static_cast<int>(bytes.size());
-    int flushed = written && FlushDataFile(&file);
-    CloseDataFile(&file);
-    if (!flushed)
-        RemoveDataFile(path);
-    return flushed;
-}
-
 }  // namespace
 
 int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
 {
-    // The new files' names: a target's name and ".~N".
-    enum { NEW_PATH_BYTES = PATH_BYTES + 8 };
     char referencePath[REFERENCE_PATH_BYTES];
-    char newEquations[NEW_PATH_BYTES], newReferences[NEW_PATH_BYTES];
     if (strlen(equationsPath) >= PATH_BYTES) {
         *problem = "the path is longer than 255 characters; nothing was written";
         return 0;
     }
     MakeReferencePath(referencePath, equationsPath);
+    // What an earlier import left half done is finished first, so that this one starts from
+    // a whole pair of files and no file beside them blocks it.
+    if (!FinishFilePair(equationsPath)) {
+        *problem = "an earlier import could not be completed; nothing was written";
+        return 0;
+    }
     if (!CanReplace(equationsPath)) {
         *problem = "cannot open the equations file for writing; nothing was written";
         return 0;
@@ -467,38 +453,39 @@ int WriteLibraryFiles(const char *equationsPath, const Library &library, std::st
         return 0;
     }
 
-    std::vector<unsigned char> equations(HEADER_BYTES + RECORD_BYTES * library.records.size());
-    memcpy(equations.data(), EQUATION_FILE_SIGNATURE, sizeof EQUATION_FILE_SIGNATURE);
-    WriteLittleEndian(&equations[RECORD_COUNT_OFFSET], static_cast<unsigned>(library.records.size()));
-    WriteLittleEndian(&equations[CURRENT_INDEX_OFFSET], static_cast<unsigned>(library.currentIndex));
-    for (size_t i = 0; i < library.records.size(); i++)
-        memcpy(&equations[HEADER_BYTES + RECORD_BYTES * i], library.records[i].bytes, RECORD_BYTES);
-    std::vector<unsigned char> references;
-    for (const LibraryReference &reference : library.references)
-        references.insert(references.end(), reference.bytes, reference.bytes + REFERENCE_RECORD_BYTES);
-    if (!library.references.empty())
-        references.insert(references.end(), library.references.back().bytes,
-                          library.references.back().bytes + REFERENCE_TAIL_BYTES);
-
-    if (!WriteBeside(equationsPath, equations, newEquations, sizeof newEquations)) {
+    FileBeside equations, references;
+    if (!StartFileBeside(&equations, equationsPath)) {
         *problem = "the equations could not all be written; nothing was changed";
         return 0;
     }
-    if (!WriteBeside(referencePath, references, newReferences, sizeof newReferences)) {
-        RemoveDataFile(newEquations);
+    unsigned char header[HEADER_BYTES];
+    MakeEquationHeader(header, static_cast<int>(library.records.size()), library.currentIndex);
+    PutBytes(&equations, header, HEADER_BYTES);
+    for (const LibraryRecord &record : library.records)
+        PutBytes(&equations, record.bytes, RECORD_BYTES);
+    if (!equations.ok || !StartFileBeside(&references, referencePath)) {
+        AbandonFileBeside(&equations);
+        *problem = "the equations could not all be written; nothing was changed";
+        return 0;
+    }
+    for (const LibraryReference &reference : library.references)
+        PutBytes(&references, reference.bytes, REFERENCE_RECORD_BYTES);
+    if (!library.references.empty())
+        PutBytes(&references, library.references.back().bytes, REFERENCE_TAIL_BYTES);
+    if (!references.ok) {
+        AbandonFileBeside(&equations);
+        AbandonFileBeside(&references);
         *problem = "the reference values could not all be written; nothing was changed";
         return 0;
     }
-    // Both are whole on disk: only now do they take the old files' places.
-    if (!ReplaceDataFile(newReferences, referencePath)) {
-        RemoveDataFile(newEquations);
-        RemoveDataFile(newReferences);
-        *problem = "cannot replace the reference values file; nothing was changed";
+    int outcome = ReplaceFilePair(&equations, equationsPath, &references, referencePath);
+    if (outcome == PAIR_NOT_WRITTEN) {
+        *problem = "the files could not be written whole or put in place; nothing was changed";
         return 0;
     }
-    if (!ReplaceDataFile(newEquations, equationsPath)) {
-        RemoveDataFile(newEquations);
-        *problem = "the reference values file was replaced, but the equations file could not be";
+    if (outcome == PAIR_HALF) {
+        *problem = "the reference values file was replaced, but the equations file could not "
+                   "be yet; the next import or start completes it";
         return 0;
     }
     return 1;

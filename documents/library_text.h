@@ -36,11 +36,12 @@ struct Library {
 int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem);
 
 // Writes the library over the equations file and its reference values file. Both are
-// written whole as new files beside the old ones and renamed over them only when every byte
-// has reached the disk; a file held by another program, one that is not a regular file, a
-// full disk or a file size limit leaves both old files as they were (0 with a problem). Only
-// when the last rename fails are the new reference values in place beside the old
-// equations, which the problem then says.
+// written whole as new files beside the old ones and take the old ones' places only when
+// every byte has reached the disk (ReplaceFilePair); a file held by another program, one
+// that is not a regular file, a full disk or a file size limit leaves both old files as
+// they were (0 with a problem). When the last rename fails, the new reference values are in
+// place beside the old equations until the next start or import completes the pair, which
+// the problem then says. What an earlier run left half done is completed first.
 int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem);
 
 void FormatLibraryText(const Library &library, std::string *text);

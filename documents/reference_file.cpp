@@ -32,45 +32,43 @@ void BuildRecord(unsigned char *record, const char *name, const char *value)
         record[REFERENCE_VALUE_OFFSET + i] = static_cast<unsigned char>(value[i]);
 }
 
-// Whole records the file holds; a 16-byte tail (or any shorter rest) is no record.
-long long RecordsIn(DataFile *file)
-{
-    return DataFileLength(file) / REFERENCE_RECORD_BYTES;
-}
-
 int MayWrite(const char *name)
 {
     return shellState.equationLoaded && documentState.compiledIndex >= 0 && IsReferenceName(name);
 }
 
-// Record index belongs to the compiled equation: the page's entry data still names it.
-int IsCompiledEquationsRecord(DataFile *file, int index)
+// Opens the reference values file and tells its length; FILE_DONE with both.
+int OpenReferences(DataFile *file, int mode, long long *length)
 {
-    unsigned char id[4];
-    if (index < 0 || index >= MAX_REFERENCES || index >= RecordsIn(file))
-        return 0;
-    ReadDataFile(file, static_cast<long long>(REFERENCE_RECORD_BYTES) * index, id, 4);
-    return ReadLittleEndian(id) == documentState.compiledId;
+    char path[REFERENCE_PATH_BYTES];
+    MakeReferencePath(path, shellState.filePath);
+    if (!OpenDataFile(file, path, mode))
+        return FILE_NOT_OPENED;
+    *length = DataFileLength(file);
+    if (*length >= 0)
+        return FILE_DONE;
+    CloseDataFile(file);
+    return FILE_FAILED;
+}
+
+// Record index belongs to the compiled equation, and is the one the entry shown stands for:
+// the page's entry data still names it.
+int CheckListedRecord(DataFile *file, long long length, int index, const char *shown)
+{
+    unsigned char record[REFERENCE_RECORD_BYTES];
+    if (index < 0 || index >= MAX_REFERENCES || index >= ReferenceRecordsIn(length))
+        return FILE_RECORD_MOVED;
+    if (!ReadReferenceRecord(file, length, index, record))
+        return FILE_FAILED;
+    char entry[REFERENCE_ENTRY_BYTES];
+    MakeReferenceEntry(entry, record);
+    if (ReadLittleEndian(record) != documentState.compiledId ||
+        (shown != nullptr && strcmp(entry, shown) != 0))
+        return FILE_RECORD_MOVED;
+    return FILE_DONE;
 }
 
 }  // namespace
-
-void MakeReferencePath(char *referencePath, const char *equationsPath)
-{
-    int length = 0, dot = -1;
-    while (length < PATH_BYTES - 1 && equationsPath[length] != '\0') {
-        char c = equationsPath[length];
-        if (c == '.')
-            dot = length;
-        else if (c == '\\' || c == '/' || c == ':')
-            dot = -1;
-        length++;
-    }
-    if (dot < 0)
-        dot = length;
-    memcpy(referencePath, equationsPath, dot);
-    memcpy(referencePath + dot, ".ref", 5);
-}
 
 int IsReferenceName(const char *name)
 {
@@ -88,19 +86,23 @@ void MakeReferenceEntry(char *entry, const unsigned char *record)
 
 void LoadReferenceValues()
 {
-    char path[REFERENCE_PATH_BYTES];
+    ListReferencesOf(documentState.currentId);
+}
+
+void ListReferencesOf(unsigned id)
+{
     DataFile file;
+    long long length;
 
     referenceCount = 0;
     documentHost->ClearReferenceLists();
-    MakeReferencePath(path, shellState.filePath);
-    if (OpenDataFile(&file, path, OPEN_FOR_READING)) {
-        for (int i = 0; i < MAX_REFERENCES; i++) {
+    if (OpenReferences(&file, OPEN_FOR_READING, &length) == FILE_DONE) {
+        long long records = ReferenceRecordsIn(length);
+        for (int i = 0; i < MAX_REFERENCES && i < records; i++) {
             unsigned char record[REFERENCE_RECORD_BYTES];
-            if (ReadDataFile(&file, static_cast<long long>(REFERENCE_RECORD_BYTES) * i, record,
-                             REFERENCE_RECORD_BYTES) < REFERENCE_RECORD_BYTES)
+            if (!ReadReferenceRecord(&file, length, i, record))
                 break;
-            if (ReadLittleEndian(record) != documentState.currentId)
+            if (ReadLittleEndian(record) != id)
                 continue;
             char entry[REFERENCE_ENTRY_BYTES];
             MakeReferenceEntry(entry, record);
@@ -116,77 +118,85 @@ void LoadReferenceValues()
 
 int AddReferenceValue(const char *name, const char *value)
 {
-    char path[REFERENCE_PATH_BYTES];
     DataFile file;
+    long long length;
     if (!MayWrite(name))
         return REFERENCE_NOT_WRITTEN;
-    MakeReferencePath(path, shellState.filePath);
-    if (!OpenDataFile(&file, path, OPEN_OR_CREATE))
-        return REFERENCE_NOT_WRITTEN;
+    int outcome = OpenReferences(&file, OPEN_OR_CREATE, &length);
+    if (outcome != FILE_DONE)
+        return outcome == FILE_NOT_OPENED ? REFERENCE_NOT_WRITTEN : outcome;
     // The new record replaces the tail. Counting whole records (rather than taking the
     // length less the tail) keeps a file without its tail from losing its last record.
-    long long index = RecordsIn(&file);
-    if (index >= MAX_REFERENCES) {
+    long long index = ReferenceRecordsIn(length);
+    if (index >= MAX_REFERENCES)
         // Readers never see a 257th record; writing one would lose it silently.
-        CloseDataFile(&file);
-        return REFERENCE_FILE_FULL;
+        return ClosedWith(&file, REFERENCE_FILE_FULL);
+    // The record and the tail after it (a copy of its first 16 bytes) in one write: a file
+    // cut short after it still holds the whole record.
+    unsigned char bytes[REFERENCE_RECORD_BYTES + REFERENCE_TAIL_BYTES];
+    BuildRecord(bytes, name, value);
+    memcpy(bytes + REFERENCE_RECORD_BYTES, bytes, REFERENCE_TAIL_BYTES);
+    RecordUndo undo;
+    if (!WriteReferenceBytes(&file, length, static_cast<int>(index), bytes, sizeof bytes, &undo))
+        return ClosedWith(&file, FILE_FAILED);
+    long long end = ReferenceOffset(index) + sizeof bytes;
+    if (length > end && !CutDataFile(&file, end)) {
+        UndoRecordPart(&file, undo);
+        return ClosedWith(&file, FILE_FAILED);
     }
-    unsigned char record[REFERENCE_RECORD_BYTES];
-    BuildRecord(record, name, value);
-    long long offset = REFERENCE_RECORD_BYTES * index;
-    WriteDataFile(&file, offset, record, REFERENCE_RECORD_BYTES);
-    WriteDataFile(&file, offset + REFERENCE_RECORD_BYTES, record, REFERENCE_TAIL_BYTES);
-    CutDataFile(&file, offset + REFERENCE_RECORD_BYTES + REFERENCE_TAIL_BYTES);
-    CloseDataFile(&file);
-    return static_cast<int>(index);
+    return ClosedWith(&file, static_cast<int>(index));
 }
 
-int ChangeReferenceValue(int index, const char *name, const char *value)
+int ChangeReferenceValue(int index, const char *name, const char *value, const char *shown)
 {
-    char path[REFERENCE_PATH_BYTES];
     DataFile file;
+    long long length;
     if (!MayWrite(name))
         return REFERENCE_NOT_WRITTEN;
-    MakeReferencePath(path, shellState.filePath);
-    if (!OpenDataFile(&file, path, OPEN_FOR_WRITING))
-        return REFERENCE_NOT_WRITTEN;
-    int result = REFERENCE_NOT_WRITTEN;
-    if (IsCompiledEquationsRecord(&file, index)) {
-        unsigned char record[REFERENCE_RECORD_BYTES];
-        BuildRecord(record, name, value);
-        WriteDataFile(&file, static_cast<long long>(REFERENCE_RECORD_BYTES) * index, record,
-                      REFERENCE_RECORD_BYTES);
-        result = index;
-    }
-    CloseDataFile(&file);
-    return result;
+    int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
+    if (outcome != FILE_DONE)
+        return outcome == FILE_NOT_OPENED ? REFERENCE_NOT_WRITTEN : outcome;
+    outcome = CheckListedRecord(&file, length, index, shown);
+    if (outcome != FILE_DONE)
+        return ClosedWith(&file, outcome);
+    unsigned char record[REFERENCE_RECORD_BYTES];
+    BuildRecord(record, name, value);
+    RecordUndo undo;
+    if (!WriteReferenceBytes(&file, length, index, record, REFERENCE_RECORD_BYTES, &undo))
+        return ClosedWith(&file, FILE_FAILED);
+    return ClosedWith(&file, index);
 }
 
-int DeleteReferenceValue(int index)
+int DeleteReferenceValue(int index, const char *shown)
 {
-    char path[REFERENCE_PATH_BYTES];
     DataFile file;
+    long long length;
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)
-        return 0;
+        return FILE_NOT_OPENED;
+    int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
+    if (outcome != FILE_DONE)
+        return outcome;
+    outcome = CheckListedRecord(&file, length, index, shown);
+    if (outcome != FILE_DONE)
+        return ClosedWith(&file, outcome);
+    // The file without the record, written whole beside it: the later records move down by
+    // one, and the tail is the first 16 bytes of what followed the last whole record.
+    char path[REFERENCE_PATH_BYTES];
     MakeReferencePath(path, shellState.filePath);
-    if (!OpenDataFile(&file, path, OPEN_FOR_WRITING))
+    long long records = ReferenceRecordsIn(length);
+    const FilePiece pieces[] = {
+        {nullptr, 0, ReferenceOffset(index)},
+        {nullptr, ReferenceOffset(index + 1), ReferenceOffset(records) - ReferenceOffset(index + 1)},
+        {nullptr, ReferenceOffset(records), REFERENCE_TAIL_BYTES},
+    };
+    return RewriteWhole(&file, length, path, pieces, 3);
+}
+
+int ReadReferenceAt(int index, unsigned char *record)
+{
+    DataFile file;
+    long long length;
+    if (OpenReferences(&file, OPEN_FOR_READING, &length) != FILE_DONE)
         return 0;
-    if (!IsCompiledEquationsRecord(&file, index)) {
-        CloseDataFile(&file);
-        return 0;
-    }
-    unsigned char bytes[REFERENCE_RECORD_BYTES];
-    long long i = index;
-    for (;;) {
-        int got = ReadDataFile(&file, REFERENCE_RECORD_BYTES * (i + 1), bytes,
-                               REFERENCE_RECORD_BYTES);
-        if (got < REFERENCE_RECORD_BYTES)
-            break;      // the tail (or the end): the bytes read stay in the buffer
-        WriteDataFile(&file, REFERENCE_RECORD_BYTES * i, bytes, REFERENCE_RECORD_BYTES);
-        i++;
-    }
-    WriteDataFile(&file, REFERENCE_RECORD_BYTES * i, bytes, REFERENCE_TAIL_BYTES);
-    CutDataFile(&file, REFERENCE_RECORD_BYTES * i + REFERENCE_TAIL_BYTES);
-    CloseDataFile(&file);
-    return 1;
+    return ClosedWith(&file, ReadReferenceRecord(&file, length, index, record));
 }

@@ -4,7 +4,6 @@
 // list 209 carries each entry's record index as data.
 #include <string.h>
 
-#include "documents/data_file.h"
 #include "documents/document_host.h"
 #include "documents/equation_file.h"
 #include "documents/reference_file.h"
@@ -82,17 +81,26 @@ void RemoveEntry(HWND page, LRESULT position)
     SendMessageA(VariablesList(), LB_DELETESTRING, position, 0);
 }
 
+// Tells the user what a change of the file came to when it was not made; a record no longer
+// in its place makes both lists be read again from the file.
+void TellOutcome(int outcome)
+{
+    const char *message = ReferencesFileMessage(outcome);
+    if (message != nullptr)
+        ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
+    if (outcome == FILE_RECORD_MOVED)
+        ListReferencesOf(documentState.compiledId);
+}
+
 void OnAdd(HWND page)
 {
     TypedReference typed;
     ReadTyped(page, &typed);
     int index = AddReferenceValue(typed.name, typed.value);
-    if (index == REFERENCE_FILE_FULL) {
-        ShowProgramMessage("The reference values file\nis full.", MB_ICONINFORMATION | MB_OK);
+    if (index < 0) {
+        TellOutcome(index);
         return;
     }
-    if (index < 0)
-        return;
     AddEntry(page, typed, index);
     EmptyFields(page);
 }
@@ -103,10 +111,16 @@ void OnChange(HWND page)
     if (selected == LB_ERR)
         return;
     int index = static_cast<int>(SendMessageA(EntryList(page), LB_GETITEMDATA, selected, 0));
+    char shown[REFERENCE_ENTRY_BYTES];
+    if (!ListEntryText(EntryList(page), selected, shown, sizeof shown))
+        return;
     TypedReference typed;
     ReadTyped(page, &typed);
-    if (ChangeReferenceValue(index, typed.name, typed.value) < 0)
+    int outcome = ChangeReferenceValue(index, typed.name, typed.value, shown);
+    if (outcome < 0) {
+        TellOutcome(outcome);
         return;
+    }
     RemoveEntry(page, selected);
     AddEntry(page, typed, index);
     EmptyFields(page);
@@ -119,8 +133,14 @@ void OnDelete(HWND page)
     if (selected == LB_ERR)
         return;
     LRESULT index = SendMessageA(list, LB_GETITEMDATA, selected, 0);
-    if (!DeleteReferenceValue(static_cast<int>(index)))
+    char shown[REFERENCE_ENTRY_BYTES];
+    if (!ListEntryText(list, selected, shown, sizeof shown))
         return;
+    int outcome = DeleteReferenceValue(static_cast<int>(index), shown);
+    if (outcome != FILE_DONE) {
+        TellOutcome(outcome);
+        return;
+    }
     // The records after the deleted one moved down by one.
     LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; i++) {
@@ -137,20 +157,12 @@ void OnDelete(HWND page)
 // the entry shows.
 bool ReadListedRecord(int index, const char *entry, TypedReference *picked)
 {
-    if (index < 0 || index >= MAX_REFERENCES)
-        return false;
-    char path[REFERENCE_PATH_BYTES];
-    MakeReferencePath(path, shellState.filePath);
-    DataFile file;
-    if (!OpenDataFile(&file, path, OPEN_FOR_READING))
-        return false;
     unsigned char record[REFERENCE_RECORD_BYTES];
-    int got = ReadDataFile(&file, static_cast<long long>(REFERENCE_RECORD_BYTES) * index, record,
-                           REFERENCE_RECORD_BYTES);
-    CloseDataFile(&file);
+    if (index < 0 || index >= MAX_REFERENCES || !ReadReferenceAt(index, record))
+        return false;
     char shown[REFERENCE_ENTRY_BYTES];
     MakeReferenceEntry(shown, record);
-    if (got < REFERENCE_RECORD_BYTES || strcmp(shown, entry) != 0)
+    if (strcmp(shown, entry) != 0)
         return false;
     lstrcpynA(picked->name, reinterpret_cast<const char *>(record + REFERENCE_NAME_OFFSET),
               sizeof picked->name);

@@ -75,16 +75,25 @@ void PrintVariables(const PageSnapshot &s, PrintCanvas &canvas)
     canvas.EndPage();
 }
 
-// Every record of the file in file order, read from the file itself.
+// Every listed record in file order, read from the file itself.
 void PrintEquationList(const PageSnapshot &s, PrintCanvas &canvas)
 {
     DataFile file;
+    EquationHeader header;
     if (!OpenDataFile(&file, s.filePath, OPEN_FOR_READING))
         return;
+    // The records the list showed, as far as the file still holds them.
+    if (!ReadEquationHeader(&file, &header))
+        header.count = 0;
+    if (header.count > s.recordCount)
+        header.count = s.recordCount;
     canvas.SelectFont(BODY_FONT);
     int y = LIST_PAGE_END + 800;  // a new page before the first entry
     int pages = 0;
-    for (int i = 0; i < s.recordCount; i++) {
+    for (int i = 0; i < header.count; i++) {
+        unsigned char record[RECORD_BYTES];
+        if (!ReadRecordBytes(&file, header, i, record))
+            break;  // what could not be read is not printed as empty records
         if (y > LIST_PAGE_END) {
             if (pages > 0)
                 canvas.EndPage();
@@ -102,13 +111,10 @@ void PrintEquationList(const PageSnapshot &s, PrintCanvas &canvas)
         snprintf(number, sizeof number, "%d.", i + 1);
         Text(canvas, number, 300, y, 2250, y + 100, TEXT_SINGLE_LINE);
 
-        long long at = HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * i;
         char title[TITLE_BLOCK_BYTES];
         char equation[EQUATION_TEXT_BYTES];
-        memset(title, 0, sizeof title);
-        memset(equation, 0, sizeof equation);
-        ReadDataFile(&file, at, title, sizeof title);
-        ReadDataFile(&file, at + TITLE_BLOCK_BYTES, equation, sizeof equation);
+        memcpy(title, record, sizeof title);
+        memcpy(equation, record + TITLE_BLOCK_BYTES, sizeof equation);
         title[TITLE_BYTES] = '\0';
         equation[EQUATION_TEXT_BYTES - 1] = '\0';
         Text(canvas, title, 400, y, 2250, y + 100, TEXT_SINGLE_LINE);

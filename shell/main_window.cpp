@@ -268,7 +268,7 @@ void SaveValues()
         text[FIELD_CHARS] = '\0';
         memcpy(compiledEquation.valueTexts[i], text, strlen(text) + 1);
     }
-    SaveValueTexts();
+    TellEquationsOutcome(SaveValueTexts());
 }
 
 void OpenHelp()

@@ -1,4 +1,5 @@
 // What every page shares: its place in the main window and the way back.
+#include "documents/equation_file.h"
 #include "shell/drawing.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
@@ -133,6 +134,15 @@ void SendSelectCommand()
 int ShowProgramMessage(const char *text, UINT flags)
 {
     return MessageBoxA(mainWindow, text, "VOK", flags);
+}
+
+void TellEquationsOutcome(int outcome)
+{
+    const char *message = EquationsFileMessage(outcome);
+    if (message != nullptr)
+        ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
+    if (outcome == FILE_RECORD_MOVED)
+        RelistEquationFile();
 }
 
 namespace {

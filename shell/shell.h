@@ -34,6 +34,9 @@ void SendReturnCommand();
 void SendSelectCommand();
 // A message box owned by the main window with the caption "VOK".
 int ShowProgramMessage(const char *text, UINT flags);
+// Tells the user what a change of the equations file came to when it was not made (a
+// FileOutcome), and reads the list again when the record was no longer in its place.
+void TellEquationsOutcome(int outcome);
 
 struct ControlPlace {
     int id;

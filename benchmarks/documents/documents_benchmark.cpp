@@ -108,7 +108,7 @@ void DeleteFirst(benchmark::State &state)
     Prepare(static_cast<int>(state.range(0)));
     DataFileCounters before = dataFileCounters;
     for (auto _ : state) {
-        DeleteEquationRecord(0);
+        DeleteEquationRecord(0, 1000u);  // the ID MakeFile gives record 0
         state.PauseTiming();
         MakeFile(static_cast<int>(state.range(0)));
         state.ResumeTiming();

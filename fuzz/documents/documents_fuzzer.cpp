@@ -35,6 +35,14 @@ struct QuietHost : SilentHost {
 };
 
 QuietHost host;
+
+// One file call of the writers fails, as a failing disk fails it.
+int gateCalls, gateFailAt;
+int FailOneCall(int)
+{
+    return gateCalls++ != gateFailAt;
+}
+
 unsigned char workBlock[WORK_AREA_BYTES];
 char eqnPath[64], refPath[64];
 
@@ -104,16 +112,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CheckRoundTrip(text);
     }
 
-    // The writers on the same hostile files.
+    // The writers on the same hostile files, the mode's call among them failing.
+    gateCalls = 0;
+    gateFailAt = mode % 37;
+    dataFileGate = FailOneCall;
     shellState.equationLoaded = 1;
     documentState.compiledIndex = 0;
     AddReferenceValue("n", "1");
     ChangeReferenceValue(mode >> 5, "m", "2");
     DeleteReferenceValue(mode >> 6);
     StoreValueTexts(mode >> 3 & 3);
-    DeleteEquationRecord(mode >> 2 & 3);
+    // The ID that the record has, and one that it may not have.
+    DeleteEquationRecord(mode >> 2 & 3, mode & 4 ? documentState.currentId : 0);
     AddEquationRecord();
     StoreCurrentIndex(mode);
+    dataFileGate = nullptr;
+    FinishFilePair(eqnPath);  // and no file is left beside them
     remove(eqnPath);
     remove(refPath);
     return 0;

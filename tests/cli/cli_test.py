@@ -247,6 +247,92 @@ FILE_CASES = [
 ]
 
 
+# A library large enough that an import of it takes a while: killed at any moment, it leaves
+# the old library or the new one, never a mix, once the next command has started.
+BIG_LIBRARY = ("zelmo library 1\ncurrent 3\n" + "".join(
+    "\nequation\ntitle Big %d\nid %d\ntext Y = %d * X\nvalue %d\n" % (i, 100 + i, i, i)
+    for i in range(4000)) + "\n" + "".join("reference %d r%d = %d\n" % (100 + i, i, i)
+                                          for i in range(256)))
+
+
+def run_in(program, folder, arguments):
+    return subprocess.run(program + arguments, capture_output=True, cwd=folder,
+                          stdin=subprocess.DEVNULL, timeout=120)
+
+
+def run_interrupted_imports(program, windows):
+    """An import cut short (files left beside, a kill between or during its renames) is
+    completed or undone by the next command; returns the problems."""
+    problems = []
+    folder = tempfile.mkdtemp(prefix="zelmo-kills-")
+    try:
+        for name, text in (("lib.txt", LIBRARY), ("big.txt", BIG_LIBRARY)):
+            with open(os.path.join(folder, name), "w", newline="") as f:
+                f.write(text)
+        base = set(os.listdir(folder))
+
+        def state(expected, what):
+            exported = run_in(program, folder, ["export", "victim.eqn"])
+            if exported.stdout.decode("latin-1") not in expected:
+                problems.append("%s: the files are neither the old nor the new library" % what)
+            left = set(os.listdir(folder)) - base - {"victim.eqn", "victim.ref", "new.eqn", "new.ref"}
+            if left:
+                problems.append("%s: left behind: %s" % (what, ", ".join(sorted(left))))
+
+        run_in(program, folder, ["import", "lib.txt", "victim.eqn"])
+        run_in(program, folder, ["import", "big.txt", "new.eqn"])
+        # Files beside the target that killed runs left: none blocks the next import, and
+        # none is left after it.
+        for n in range(100):
+            with open(os.path.join(folder, "victim.eqn.~%d" % n), "wb") as f:
+                f.write(b"half written")
+        with open(os.path.join(folder, "victim.ref.~0"), "wb") as f:
+            f.write(b"half")
+        done = run_in(program, folder, ["import", "big.txt", "victim.eqn"])
+        if done.returncode != 0:
+            problems.append("import beside 100 leftovers: exit %d, %r" % (done.returncode, done.stderr))
+        state([BIG_LIBRARY], "import beside leftovers")
+
+        def copy(source, target):
+            with open(os.path.join(folder, source), "rb") as f:
+                data = f.read()
+            with open(os.path.join(folder, target), "wb") as f:
+                f.write(data)
+
+        # Killed between the renames, with the mark: the next start completes the import.
+        run_in(program, folder, ["import", "lib.txt", "victim.eqn"])
+        copy("new.eqn", "victim.eqn.~new")
+        copy("new.ref", "victim.ref")
+        run_in(program, folder, ["list", "victim.eqn"])
+        state([BIG_LIBRARY], "a start after a kill between the renames")
+        # Killed before the mark: the references waiting beside are a leftover.
+        run_in(program, folder, ["import", "lib.txt", "victim.eqn"])
+        copy("new.ref", "victim.ref.~new")
+        run_in(program, folder, ["list", "victim.eqn"])
+        state([LIBRARY], "a start after a kill before the mark")
+
+        # Real kills at moments spread over the import.
+        if not windows:
+            for step in range(40):
+                run_in(program, folder, ["import", "lib.txt" if step % 2 else "big.txt", "victim.eqn"])
+                started = subprocess.Popen(
+                    program + ["import", "big.txt" if step % 2 else "lib.txt", "victim.eqn"],
+                    cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+                try:
+                    started.wait(timeout=step * 0.001)
+                except subprocess.TimeoutExpired:
+                    started.kill()
+                started.wait()
+                run_in(program, folder, ["list", "victim.eqn"])
+                state([LIBRARY, BIG_LIBRARY], "killed after %d ms" % step)
+    finally:
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        os.rmdir(folder)
+    return problems
+
+
 def under_file_size_limit():
     resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, resource.RLIM_INFINITY))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -365,7 +451,13 @@ def main():
             print("FAIL zelmo %s (%s)" % (" ".join(repr(a) for a in case[1]), case[0]))
             for p in problems:
                 print("    " + p)
-    print("%d cases, %d failed" % (len(cases) + len(file_cases), failed))
+    problems = run_interrupted_imports(program, bool(runner))
+    if problems:
+        failed += 1
+        print("FAIL interrupted imports")
+        for p in problems:
+            print("    " + p)
+    print("%d cases, %d failed" % (len(cases) + len(file_cases) + 1, failed))
     return 1 if failed else 0
 
 

@@ -163,7 +163,7 @@ TEST_P(DeleteRecordTest, ClosesTheGapAndCutsTheFile)
     shellState.equationLoaded = 1;
     shellState.currentIndex = c.deleted;
 
-    ASSERT_EQ(DeleteEquationRecord(c.deleted), 1);
+    ASSERT_EQ(DeleteEquationRecord(c.deleted, 100u + c.deleted), 1);
     Bytes b = ReadFile(eqnPath);
     EXPECT_EQ(b.size(), c.size);
     EXPECT_EQ(GetLittleEndian(b, 16), c.remaining.size());
@@ -200,9 +200,9 @@ TEST_F(EquationFileTest, OperationsOnAnIndexOutsideTheFileChangeNothing)
     SetTitleAndText("Intruder", "Q = 1");
     SetValues({"9"});
     for (int index : {-1, 2, 1000000, 0x7FFFFFFF}) {
-        EXPECT_EQ(DeleteEquationRecord(index), 0) << index;
-        EXPECT_EQ(RewriteEquationRecord(index), 0) << index;
-        EXPECT_EQ(StoreValueTexts(index), 0) << index;
+        EXPECT_EQ(DeleteEquationRecord(index, 100), FILE_RECORD_MOVED) << index;
+        EXPECT_EQ(RewriteEquationRecord(index), FILE_RECORD_MOVED) << index;
+        EXPECT_EQ(StoreValueTexts(index), FILE_RECORD_MOVED) << index;
         EXPECT_EQ(ReadEquationRecord(index), 0) << index;
         EXPECT_EQ(ReadFile(eqnPath), file) << index;
     }
@@ -457,13 +457,69 @@ TEST_F(EquationFileTest, SaveActsOnTheCompiledEquationOnly)
 
     // After another program moved the records, the index no longer holds that equation.
     WriteFile(eqnPath, EquationFileBytes({{"Square", 30, "A = S^2", {"4", "2"}}}));
-    EXPECT_EQ(SaveValueTexts(), 0);
+    EXPECT_EQ(SaveValueTexts(), FILE_RECORD_MOVED);
 
     // A deletion leaves nothing compiled to save.
     WriteFile(eqnPath, file);
     ASSERT_TRUE(SelectRecord(2));
-    ASSERT_EQ(DeleteEquationRecord(0), 1);
+    ASSERT_EQ(DeleteEquationRecord(0, 10), 1);
     EXPECT_EQ(SaveValueTexts(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The list was made before another program changed the file (a checkout, an import): an
+// entry's data is only where its record was. Its title ties it to the record, the ID read
+// then ties the deletion to it.
+TEST_F(EquationFileTest, AnEntryStandsForItsRecordOnlyWhileItsTitleIsThere)
+{
+    WriteFile(eqnPath, EquationFileBytes({{"Beta", 1, "B = 1", {}}, {"Alpha", 2, "A = 1", {}}}));
+    LoadEquationFile();
+    unsigned id = 0;
+    EXPECT_EQ(FindListedRecord(0, " Beta", &id), FILE_DONE);
+    EXPECT_EQ(id, 1u);
+    const Bytes changed = EquationFileBytes(
+        {{"Gamma", 3, "G = 1", {}}, {"Beta", 1, "B = 1", {}}, {"Alpha", 2, "A = 1", {}}});
+    WriteFile(eqnPath, changed);
+    for (int index : {0, 2, 3, -1})
+        EXPECT_EQ(FindListedRecord(index, " Beta", &id), FILE_RECORD_MOVED) << index;
+    EXPECT_EQ(FindListedRecord(1, " Beta", &id), FILE_DONE);
+    // Chosen before the change, confirmed after it: the ID no longer at the index.
+    EXPECT_EQ(DeleteEquationRecord(0, 1), FILE_RECORD_MOVED);
+    shellState.currentIndex = 1;
+    documentState.currentId = 2;
+    SetTitleAndText("Alpha changed", "A = 2");
+    EXPECT_EQ(RewriteEquationRecord(1), FILE_RECORD_MOVED);
+    EXPECT_EQ(ReadFile(eqnPath), changed);
+    EXPECT_EQ(DeleteEquationRecord(1, 1), FILE_DONE);
+    EXPECT_EQ(TextAt(ReadFile(eqnPath), 24 + 576, 60), "Alpha");
+}
+
+TEST_F(EquationFileTest, ReadingTheListAgainKeepsTheCompiledEquationWithItsRecord)
+{
+    WriteFile(eqnPath, EquationFileBytes({{"Beta", 1, "Y = 2 * A", {}}, {"Alpha", 2, "A = 1", {}}}));
+    ASSERT_TRUE(SelectRecord(0));
+    WriteFile(eqnPath, EquationFileBytes({{"Gamma", 3, "G = 1", {}},
+                                          {"Alpha", 2, "A = 1", {}},
+                                          {"Beta", 1, "Y = 2 * A", {}}}));
+    RelistEquationFile();
+    EXPECT_EQ(host.equationEntries.size(), 3u);
+    EXPECT_EQ(documentState.compiledIndex, 2);
+    EXPECT_EQ(shellState.equationLoaded, 1);
+    SetValues({"5", "6"});
+    ASSERT_EQ(SaveValueTexts(), FILE_DONE);
+    EXPECT_EQ(TextAt(ReadFile(eqnPath), 24 + 2 * 576 + 320 + 16, 16), "6");
+
+    // Its ID gone from the file, nothing is compiled from it any more.
+    WriteFile(eqnPath, EquationFileBytes({{"Gamma", 3, "G = 1", {}}, {"Alpha", 2, "A = 1", {}}}));
+    const Bytes without = ReadFile(eqnPath);
+    RelistEquationFile();
+    EXPECT_EQ(documentState.compiledIndex, -1);
+    EXPECT_EQ(shellState.equationLoaded, 0);
+    EXPECT_EQ(SaveValueTexts(), FILE_NOT_OPENED);
+    EXPECT_EQ(ReadFile(eqnPath), without);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
             {"RewriteEquationRecord", [] { return RewriteEquationRecord(0); }},
             {"StoreValueTexts", [] { return StoreValueTexts(0); }},
             {"SaveValueTexts", [] { return SaveValueTexts(); }},
-            {"DeleteEquationRecord", [] { return DeleteEquationRecord(0); }},
+            {"DeleteEquationRecord", [] { return DeleteEquationRecord(0, 10); }},
             {"StoreCurrentIndex", [] { return StoreCurrentIndex(1); }},
             {"CreateEquationFile", [this] { return CreateEquationFile(eqnPath.c_str()); }},
             {"AddReferenceValue", [] { return AddReferenceValue("x", "1") >= 0 ? 1 : 0; }},

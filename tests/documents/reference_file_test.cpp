@@ -93,8 +93,13 @@ TEST_F(ReferenceFileTest, DeleteMovesLaterRecordsDownAndKeepsTheTail)
     EXPECT_EQ(host.referenceEntries[0].data, 1);
 
     // Another equation's record is not the compiled equation's to delete or change.
-    EXPECT_EQ(DeleteReferenceValue(0), 0);
-    EXPECT_EQ(ChangeReferenceValue(0, "x", "1"), REFERENCE_NOT_WRITTEN);
+    EXPECT_EQ(DeleteReferenceValue(0), FILE_RECORD_MOVED);
+    EXPECT_EQ(ChangeReferenceValue(0, "x", "1"), FILE_RECORD_MOVED);
+    // Nor is a record of the same equation other than the entry picked.
+    EXPECT_EQ(DeleteReferenceValue(1, "a = 1"), FILE_RECORD_MOVED);
+    EXPECT_EQ(ChangeReferenceValue(1, "x", "1", "a2 = 4"), FILE_RECORD_MOVED);
+    EXPECT_EQ(ReadFile(refPath), expected);
+    EXPECT_EQ(ChangeReferenceValue(1, "a2", "3", "a2 = 3"), 1);
     EXPECT_EQ(ReadFile(refPath), expected);
 }
 
@@ -197,7 +202,7 @@ TEST_F(ReferenceFileTest, AMissingFileHidesTheListAndNothingIsStoredWithoutAnEqu
 
     // After the equation's deletion nothing is loaded: references would belong to no
     // equation the user sees.
-    ASSERT_EQ(DeleteEquationRecord(1), 1);
+    ASSERT_EQ(DeleteEquationRecord(1, B), 1);
     EXPECT_EQ(AddReferenceValue("g", "9.81"), REFERENCE_NOT_WRITTEN);
     EXPECT_FALSE(Exists(refPath));
 }

@@ -100,6 +100,17 @@ protected:
         program.Click(list, 20, static_cast<int>(height * position + height / 2));
     }
     std::string Field(int id) const { return driver::WindowText(Control(id)); }
+    // Clicks a button whose action shows a message box: the box's text, answered with OK.
+    std::string PressAndAnswer(int button)
+    {
+        PostMessageA(Control(button), BM_CLICK, 0, 0);
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        EXPECT_NE(nullptr, seen.box) << "no message box";
+        if (seen.box == nullptr)
+            return "";
+        driver::PressButton(seen.box, IDOK);
+        return seen.text;
+    }
 
     // Where a control of the variables page lies in the page's client area.
     RECT PlaceOf(HWND control) const
@@ -426,6 +437,62 @@ TEST_F(ReferencesPage, AnAmpersandInTheTitleIsShownAsItIs)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// Another program's change of the file (a checkout, an import) under the page: the entry's
+// data no longer names its record. Delete and Change refuse, say so, and both lists are read
+// again from the file; then they act on the record where it now is.
+TEST_F(ReferencesPage, AChangedFileIsReadAgainBeforeAReferenceIsChangedOrDeleted)
+{
+    const std::string tail(16, 'T');
+    Start({{ID_A, "k", "1"}, {ID_A, "m", "2"}});
+    OpenPage();
+    EXPECT_EQ((std::vector<LRESULT>{0, 1}), Data());
+    auto expectMoved = [&](int button, const std::vector<LRESULT> &data) {
+        const std::string changed = FileBytes();
+        SelectPosition(0);  // "k = 1"
+        Type("k", "9");
+        EXPECT_EQ("The reference is no longer\nwhere the list shows it:\nthe file was changed. The\n"
+                  "list is read again.",
+                  PressAndAnswer(button));
+        EXPECT_TRUE(driver::WaitFor([&] { return Data() == data; }));
+        EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), Entries());
+        EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), VariablesEntries());
+        EXPECT_EQ(changed, FileBytes());
+        EXPECT_EQ("9", Field(REF_VALUE));  // what the user typed stays, to try again
+    };
+    // Other's reference now stands where k stood.
+    driver::WriteFileBytes(ReferencesPath(), ReferenceFile({{ID_B, "o", "3"}, {ID_A, "k", "1"}, {ID_A, "m", "2"}}, tail));
+    expectMoved(REF_DELETE, {1, 2});
+    // k and m swapped: the record at k's data is the same equation's, but not k.
+    driver::WriteFileBytes(ReferencesPath(), ReferenceFile({{ID_B, "o", "3"}, {ID_A, "m", "2"}, {ID_A, "k", "1"}}, tail));
+    expectMoved(REF_CHANGE, {2, 1});
+
+    // Where the record now is, Delete finds it.
+    SelectPosition(0);
+    Press(REF_DELETE);
+    EXPECT_EQ(ReferenceFile({{ID_B, "o", "3"}, {ID_A, "m", "2"}}, tail), FileBytes());
+    EXPECT_EQ((std::vector<LRESULT>{1}), Data());
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// A deletion that cannot be written (every name beside the file is taken by a folder) is
+// told; the file and both lists stay as they were.
+TEST_F(ReferencesPage, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
+{
+    for (int n = 0; n < 100; n++)
+        driver::MakeFolder(ReferencesPath() + ".~" + std::to_string(n));
+    Start({{ID_A, "k", "1"}, {ID_A, "m", "2"}});
+    OpenPage();
+    const std::string before = FileBytes();
+    SelectPosition(1);
+    EXPECT_EQ("The reference values file\ncould not be written: it\nis left as it was.",
+              PressAndAnswer(REF_DELETE));
+    EXPECT_EQ(before, FileBytes());
+    EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), Entries());
+    EXPECT_EQ((std::vector<LRESULT>{0, 1}), Data());
+    EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), VariablesEntries());
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // A file of 256 records takes no more: Add says so and writes nothing.
 TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
 {
@@ -437,11 +504,7 @@ TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
     EXPECT_EQ((std::vector<LRESULT>{255}), Data());
     const std::string before = FileBytes();
     Type("new", "2");
-    PostMessageA(Control(REF_ADD), BM_CLICK, 0, 0);
-    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
-    ASSERT_NE(nullptr, seen.box);
-    EXPECT_EQ("The reference values file\nis full.", seen.text);
-    driver::PressButton(seen.box, IDOK);
+    EXPECT_EQ("The reference values file\nis full.", PressAndAnswer(REF_ADD));
     EXPECT_EQ(before, FileBytes());
     EXPECT_EQ(1u, Entries().size());
     EXPECT_EQ("new", Field(REF_NAME));

@@ -57,6 +57,19 @@ protected:
             driver::PressButton(seen.box, button);
         return seen.text;
     }
+    // A message box with an OK button only: its text, answered.
+    std::string AnswerOk()
+    {
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        EXPECT_NE(nullptr, seen.box) << "no message box";
+        if (seen.box == nullptr)
+            return "";
+        EXPECT_NE(nullptr, GetDlgItem(seen.box, IDOK));
+        EXPECT_EQ(nullptr, GetDlgItem(seen.box, IDYES));
+        EXPECT_EQ(nullptr, GetDlgItem(seen.box, IDCANCEL));
+        driver::PressButton(seen.box, IDOK);
+        return seen.text;
+    }
     // Opens the drop-down menu of a button and waits for it and its item lastItem.
     HWND OpenMenu(int button, int lastItem)
     {
@@ -491,6 +504,128 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
     program.Send(SAVE);
     EXPECT_EQ(bytes, driver::ReadFileBytes(EquationsPath()));
     ASSERT_TRUE(program.CloseNormally());
+}
+
+const char MOVED[] = "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.";
+const char NOT_WRITTEN[] = "The equations file could\nnot be written: it is left\nas it was.";
+
+// After another program changed the file (a checkout), an entry's data no longer names its
+// record: Delete and Save refuse, say so, and read the list again; then they find the
+// equation by its ID.
+TEST_F(ZelmoWindow, AChangedFileIsReadAgainBeforeAnythingIsDeletedOrSaved)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    const Record movedBeta = {"Beta", 1000, "Y = 2 * A + 1", {"1", "2"}};
+    WriteLibrary({gamma_, movedBeta, alpha}, 0);
+    const std::string changed = driver::ReadFileBytes(EquationsPath());
+
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Beta");  // data 0, where Gamma is now
+    program.Post(OK);
+    EXPECT_EQ(MOVED, AnswerOk());
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 3; }));
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta", " Gamma"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ((std::vector<LRESULT>{2, 1, 0}), driver::ListData(EquationList()));
+    EXPECT_EQ(changed, driver::ReadFileBytes(EquationsPath()));
+
+    // Save of the equation on screen goes to its record where its ID now is.
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    SetWindowTextA(Variables(VAR_FIELD + 1), "5");
+    program.Post(SAVE);
+    std::string bytes;
+    ASSERT_TRUE(driver::WaitFor([&] {
+        bytes = driver::ReadFileBytes(EquationsPath());
+        return bytes.size() == changed.size() && bytes.compare(24 + 576 + 320 + 16, 2, "5\0", 2) == 0;
+    }));
+    EXPECT_EQ(changed.substr(0, 24 + 576 + 320), bytes.substr(0, 24 + 576 + 320));
+    EXPECT_EQ("7", std::string(bytes.c_str() + 24 + 576 + 320));
+    EXPECT_EQ(changed.substr(24 + 2 * 576), bytes.substr(24 + 2 * 576));
+
+    // Another change under the list: Save refuses too.
+    WriteLibrary({alpha, gamma_, movedBeta}, 0);
+    const std::string again = driver::ReadFileBytes(EquationsPath());
+    program.Post(SAVE);
+    EXPECT_EQ(MOVED, AnswerOk());
+    EXPECT_EQ(again, driver::ReadFileBytes(EquationsPath()));
+    EXPECT_TRUE(driver::WaitFor([&] {
+        return driver::ListData(EquationList()) == std::vector<LRESULT>{0, 2, 1};
+    }));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// A deletion that cannot be written (here: every name beside the file is taken by a folder)
+// is told, and the list and the file stay as they were.
+TEST_F(ZelmoWindow, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
+{
+    WriteLibrary({beta, alpha}, 0);
+    const std::string before = driver::ReadFileBytes(EquationsPath());
+    for (int n = 0; n < 100; n++)
+        driver::MakeFolder(EquationsPath() + ".~" + std::to_string(n));
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    EXPECT_EQ("Do you want to delete the\nequation from the file?", Answer(IDYES));
+    EXPECT_EQ(NOT_WRITTEN, AnswerOk());
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ((std::vector<LRESULT>{1, 0}), driver::ListData(EquationList()));
+    EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
+
+    // Nor can Save be written; the values stay unsaved.
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    SetWindowTextA(Variables(VAR_FIELD + 1), "5");
+    program.Post(SAVE);
+    EXPECT_EQ(NOT_WRITTEN, AnswerOk());
+    EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// The program killed while it deletes from a large file: at the next start the file is the
+// one before the deletion or the one after it, whole, and nothing is left beside it.
+TEST_F(ZelmoWindow, AKillDuringADeletionLeavesTheFileBeforeOrAfter)
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 8000; i++)
+        records.push_back({"E" + std::to_string(10000 + i), 5000u + i, "Y = X", {"1", "2"}});
+    const std::string before = driver::EquationsFile(records, 0);
+    const std::string after =
+        driver::EquationsFile(std::vector<Record>(records.begin() + 1, records.end()), 0);
+    for (int run = 0; run < 2; run++) {
+        driver::ClearSettings();
+        WriteLibrary(records, 0);
+        Launch();
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+        program.Send(DELETE_);
+        ASSERT_TRUE(ShowsPage("EqnDlg"));
+        SelectEntry(" E10000");
+        program.Post(OK);
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        ASSERT_NE(nullptr, seen.box);
+        EXPECT_EQ("Do you want to delete the\nequation from the file?", seen.text);
+        // Killed at once after Yes (mostly while the new file is being written beside the
+        // old one), or once the box has gone (mostly after the deletion).
+        if (run % 2 == 0) {
+            PostMessageA(GetDlgItem(seen.box, IDYES), BM_CLICK, 0, 0);
+            driver::WaitFor([&] { return !IsWindow(seen.box); });
+        } else {
+            driver::PressButton(seen.box, IDYES);
+        }
+        program.Kill();
+
+        Launch();  // the start after the kill
+        std::string bytes = driver::ReadFileBytes(EquationsPath());
+        EXPECT_TRUE(bytes == before || bytes == after) << run << ": " << bytes.size() << " bytes";
+        for (int n = 0; n < 3; n++)
+            EXPECT_FALSE(driver::FileExists(EquationsPath() + ".~" + std::to_string(n))) << run;
+        ASSERT_TRUE(program.CloseNormally());
+    }
 }
 
 TEST_F(ZelmoWindow, DropDownMenusOpenHighlightAndChoose)

@@ -317,6 +317,8 @@ bool UseFile(const char *path, int &status)
     if (!IsFileOrMissing(path, status))
         return false;
     strcpy(shellState.filePath, path);
+    // An import that a kill cut short between its renames is completed first.
+    FinishFilePair(path);
     return true;
 }
 
@@ -450,6 +452,8 @@ int Export(int argc, char **argv)
         return Usage("export takes one equations file");
     if (!IsFileOrMissing(argv[0], status))
         return status;
+    if (strlen(argv[0]) < PATH_BYTES)
+        FinishFilePair(argv[0]);
     Library library;
     std::string problem, text;
     if (!ReadLibraryFiles(argv[0], &library, &problem)) {
@@ -478,12 +482,14 @@ bool ReadLibraryTextFile(const char *path, std::string *text)
         return false;
     }
     long long length = DataFileLength(&file);
-    bool read = length <= LIBRARY_TEXT_LIMIT;
-    if (!read)
+    bool read = length >= 0 && length <= LIBRARY_TEXT_LIMIT;
+    if (length < 0)
+        fprintf(stderr, "zelmo: %s: could not be read whole; nothing was written\n", path);
+    else if (!read)
         fprintf(stderr, "zelmo: %s: longer than any library text; nothing was written\n", path);
     try {
-        // The file may change while it is read: take only what comes back, at most its
-        // length at the open.
+        // A read that brings back less than the length at the open (a failing disk, or a
+        // file cut meanwhile) would import part of a library as the whole.
         char chunk[65536];
         long long at = 0;
         while (read && at < length) {
@@ -493,8 +499,10 @@ bool ReadLibraryTextFile(const char *path, std::string *text)
             int got = ReadDataFile(&file, at, chunk, want);
             text->append(chunk, got);
             at += got;
-            if (got < want)
-                break;
+            if (got < want) {
+                fprintf(stderr, "zelmo: %s: could not be read whole; nothing was written\n", path);
+                read = false;
+            }
         }
     } catch (const std::bad_alloc &) {
         fprintf(stderr, "zelmo: %s: too long to hold in memory; nothing was written\n", path);

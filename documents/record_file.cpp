@@ -1,0 +1,368 @@
+// The record layer: offsets, checked reads and writes, and whole files written beside.
+#include "documents/record_file.h"
+
+#include <stdio.h>
+#include <string.h>
+
+const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES] = {'V', 'O', 'K', ' ', 'D', 'A', 'T', 'A', '\r', '\n', 0x1A};
+
+int ClosedWith(DataFile *file, int outcome)
+{
+    CloseDataFile(file);
+    return outcome;
+}
+
+unsigned ReadLittleEndian(const unsigned char *bytes)
+{
+    return static_cast<unsigned>(bytes[0]) | static_cast<unsigned>(bytes[1]) << 8 |
+           static_cast<unsigned>(bytes[2]) << 16 | static_cast<unsigned>(bytes[3]) << 24;
+}
+
+void WriteLittleEndian(unsigned char *bytes, unsigned value)
+{
+    bytes[0] = static_cast<unsigned char>(value);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+    bytes[2] = static_cast<unsigned char>(value >> 16);
+    bytes[3] = static_cast<unsigned char>(value >> 24);
+}
+
+int RecordsPresent(long long fileLength)
+{
+    if (fileLength < HEADER_BYTES + TITLE_BLOCK_BYTES)
+        return 0;
+    long long n = (fileLength - HEADER_BYTES - TITLE_BLOCK_BYTES) / RECORD_BYTES + 1;
+    return n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n);
+}
+
+namespace {
+
+long long RecordOffset(int index)
+{
+    return HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * index;
+}
+
+// Reads count bytes at offset of a file of length bytes; 1 when every byte that the file
+// holds there came back (the rest reads as zero).
+int CheckedRead(DataFile *file, long long length, long long offset, void *bytes, int count)
+{
+    long long held = length - offset;
+    if (held > count)
+        held = count;
+    if (held < 0)
+        held = 0;
+    return ReadDataFile(file, offset, bytes, count) >= held;
+}
+
+// After a failed write of count bytes at offset: the bytes the file held there go back and
+// what the write added past the old end is cut away. held bytes of old are the file's.
+void PutBack(DataFile *file, long long length, long long offset, const void *old, int count)
+{
+    long long held = length - offset;
+    if (held > count)
+        held = count;
+    if (held > 0)
+        WriteDataFile(file, offset, old, static_cast<int>(held));
+    if (offset + count > length)
+        CutDataFile(file, length);
+}
+
+}  // namespace
+
+void MakeReferencePath(char *referencePath, const char *equationsPath)
+{
+    int length = 0, dot = -1;
+    while (length < REFERENCE_PATH_BYTES - 5 && equationsPath[length] != '\0') {
+        char c = equationsPath[length];
+        if (c == '.')
+            dot = length;
+        else if (c == '\\' || c == '/' || c == ':')
+            dot = -1;
+        length++;
+    }
+    if (dot < 0)
+        dot = length;
+    memcpy(referencePath, equationsPath, dot);
+    memcpy(referencePath + dot, ".ref", 5);
+}
+
+long long RecordEnd(int count)
+{
+    return RecordOffset(count);
+}
+
+int ReadEquationHeader(DataFile *file, EquationHeader *header)
+{
+    unsigned char bytes[HEADER_BYTES];
+    header->length = DataFileLength(file);
+    header->count = 0;
+    header->storedIndex = 0;
+    if (header->length < 0)
+        return 0;
+    if (header->length < HEADER_BYTES)
+        return 1;
+    if (ReadDataFile(file, 0, bytes, HEADER_BYTES) != HEADER_BYTES)
+        return 0;
+    int count = static_cast<int>(ReadLittleEndian(bytes + RECORD_COUNT_OFFSET));
+    int present = RecordsPresent(header->length);
+    header->count = count < 0 ? 0 : count < present ? count : present;
+    header->storedIndex = static_cast<int>(ReadLittleEndian(bytes + CURRENT_INDEX_OFFSET));
+    return 1;
+}
+
+void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex)
+{
+    memset(bytes, 0, HEADER_BYTES);
+    memcpy(bytes, EQUATION_FILE_SIGNATURE, SIGNATURE_BYTES);
+    WriteLittleEndian(bytes + RECORD_COUNT_OFFSET, static_cast<unsigned>(count));
+    WriteLittleEndian(bytes + CURRENT_INDEX_OFFSET, static_cast<unsigned>(storedIndex));
+}
+
+int WriteEquationHeader(DataFile *file, int count, int storedIndex)
+{
+    unsigned char bytes[HEADER_BYTES];
+    MakeEquationHeader(bytes, count, storedIndex);
+    return WriteDataFile(file, 0, bytes, HEADER_BYTES) == HEADER_BYTES;
+}
+
+int ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block)
+{
+    return index >= 0 && index < header.count &&
+           CheckedRead(file, header.length, RecordOffset(index), block, TITLE_BLOCK_BYTES);
+}
+
+int ReadRecordBytes(DataFile *file, const EquationHeader &header, int index, void *record)
+{
+    return index >= 0 && index < header.count &&
+           CheckedRead(file, header.length, RecordOffset(index), record, RECORD_BYTES);
+}
+
+unsigned IdOfTitleBlock(const void *block)
+{
+    return ReadLittleEndian(static_cast<const unsigned char *>(block) + TITLE_BYTES);
+}
+
+int ReadRecordId(DataFile *file, const EquationHeader &header, int index, unsigned *id)
+{
+    unsigned char block[TITLE_BLOCK_BYTES];
+    if (!ReadTitleBlock(file, header, index, block))
+        return 0;
+    *id = IdOfTitleBlock(block);
+    return 1;
+}
+
+namespace {
+
+// Writes count bytes at offset of a file of length bytes, keeping what they replace in undo;
+// a write that fails is undone at once.
+int WriteInPlace(DataFile *file, long long length, long long offset, const void *bytes,
+                 int count, RecordUndo *undo)
+{
+    undo->length = length;
+    undo->offset = offset;
+    undo->count = 0;
+    if (count < 0 || count > RECORD_BYTES || !CheckedRead(file, length, offset, undo->old, count))
+        return 0;
+    undo->count = count;
+    if (WriteDataFile(file, offset, bytes, count) == count)
+        return 1;
+    UndoRecordPart(file, *undo);
+    return 0;
+}
+
+}  // namespace
+
+int WriteRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
+                    const void *bytes, int count, RecordUndo *undo)
+{
+    undo->count = 0;
+    if (index < 0 || part < 0 || part + count > RECORD_BYTES)
+        return 0;
+    return WriteInPlace(file, header.length, RecordOffset(index) + part, bytes, count, undo);
+}
+
+long long ReferenceOffset(long long index)
+{
+    return REFERENCE_RECORD_BYTES * index;
+}
+
+int WriteReferenceBytes(DataFile *file, long long fileLength, int index, const void *bytes,
+                        int count, RecordUndo *undo)
+{
+    undo->count = 0;
+    if (index < 0)
+        return 0;
+    return WriteInPlace(file, fileLength, ReferenceOffset(index), bytes, count, undo);
+}
+
+void UndoRecordPart(DataFile *file, const RecordUndo &undo)
+{
+    PutBack(file, undo.length, undo.offset, undo.old, undo.count);
+}
+
+int WriteHeaderField(DataFile *file, int offset, int value)
+{
+    unsigned char field[4];
+    WriteLittleEndian(field, static_cast<unsigned>(value));
+    return WriteDataFile(file, offset, field, 4) == 4;
+}
+
+long long ReferenceRecordsIn(long long fileLength)
+{
+    return fileLength < 0 ? 0 : fileLength / REFERENCE_RECORD_BYTES;
+}
+
+int ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *record)
+{
+    return index >= 0 && index < ReferenceRecordsIn(fileLength) &&
+           ReadDataFile(file, ReferenceOffset(index), record, REFERENCE_RECORD_BYTES) ==
+               REFERENCE_RECORD_BYTES;
+}
+
+int StartFileBeside(FileBeside *beside, const char *target)
+{
+    beside->at = 0;
+    beside->ok = CreateFileBeside(&beside->file, target, beside->path, sizeof beside->path);
+    return beside->ok;
+}
+
+void PutBytes(FileBeside *beside, const void *bytes, long long count)
+{
+    if (!beside->ok || count <= 0)
+        return;
+    beside->ok = count <= 0x7FFFFFFF &&
+                 WriteDataFile(&beside->file, beside->at, bytes, static_cast<int>(count)) == count;
+    beside->at += count;
+}
+
+void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long long offset,
+               long long count)
+{
+    unsigned char buffer[16 * RECORD_BYTES];
+    while (beside->ok && count > 0) {
+        int piece = count < static_cast<long long>(sizeof buffer) ? static_cast<int>(count)
+                                                                  : static_cast<int>(sizeof buffer);
+        if (!CheckedRead(from, fromLength, offset, buffer, piece)) {
+            beside->ok = 0;
+            return;
+        }
+        PutBytes(beside, buffer, piece);
+        offset += piece;
+        count -= piece;
+    }
+}
+
+namespace {
+
+// Flushes and closes the file beside; 1 when every byte is on the disk.
+int Settle(FileBeside *beside)
+{
+    int whole = beside->ok && FlushDataFile(&beside->file);
+    CloseDataFile(&beside->file);
+    if (!whole)
+        RemoveDataFile(beside->path);
+    return whole;
+}
+
+void PendingPath(char *pending, const char *target)
+{
+    snprintf(pending, BESIDE_PATH_BYTES, "%s.~new", target);
+}
+
+int IsFile(const char *path)
+{
+    return KindOfPath(path) == PATH_REGULAR;
+}
+
+}  // namespace
+
+int CommitFileBeside(FileBeside *beside, const char *target)
+{
+    if (!Settle(beside))
+        return 0;
+    if (ReplaceDataFile(beside->path, target))
+        return 1;
+    RemoveDataFile(beside->path);
+    return 0;
+}
+
+void AbandonFileBeside(FileBeside *beside)
+{
+    beside->ok = 0;
+    Settle(beside);
+}
+
+int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
+                 int count)
+{
+    FileBeside beside;
+    if (!StartFileBeside(&beside, path))
+        return ClosedWith(old, FILE_FAILED);
+    for (int i = 0; i < count; i++) {
+        if (pieces[i].bytes != nullptr)
+            PutBytes(&beside, pieces[i].bytes, pieces[i].count);
+        else
+            CopyBytes(&beside, old, oldLength, pieces[i].offset, pieces[i].count);
+    }
+    CloseDataFile(old);
+    return CommitFileBeside(&beside, path) ? FILE_DONE : FILE_FAILED;
+}
+
+int ReplaceFilePair(FileBeside *equations, const char *equationsPath, FileBeside *references,
+                    const char *referencePath)
+{
+    char pendingEquations[BESIDE_PATH_BYTES], pendingReferences[BESIDE_PATH_BYTES];
+    PendingPath(pendingEquations, equationsPath);
+    PendingPath(pendingReferences, referencePath);
+    int equationsWhole = Settle(equations);
+    int referencesWhole = Settle(references);
+    if (!equationsWhole || !referencesWhole) {
+        if (equationsWhole)
+            RemoveDataFile(equations->path);
+        if (referencesWhole)
+            RemoveDataFile(references->path);
+        return PAIR_NOT_WRITTEN;
+    }
+    // The references wait under their pending name; the equations under theirs mark both
+    // as complete. Without that mark, a pending references file is a leftover.
+    if (!ReplaceDataFile(references->path, pendingReferences)) {
+        RemoveDataFile(references->path);
+        RemoveDataFile(equations->path);
+        return PAIR_NOT_WRITTEN;
+    }
+    if (!ReplaceDataFile(equations->path, pendingEquations)) {
+        RemoveDataFile(equations->path);
+        RemoveDataFile(pendingReferences);
+        return PAIR_NOT_WRITTEN;
+    }
+    if (!ReplaceDataFile(pendingReferences, referencePath)) {
+        // Undone mark first: a kill in between leaves only a leftover.
+        RemoveDataFile(pendingEquations);
+        RemoveDataFile(pendingReferences);
+        return IsFile(pendingEquations) ? PAIR_HALF : PAIR_NOT_WRITTEN;
+    }
+    if (!ReplaceDataFile(pendingEquations, equationsPath))
+        return PAIR_HALF;
+    return PAIR_DONE;
+}
+
+int FinishFilePair(const char *equationsPath)
+{
+    char referencePath[REFERENCE_PATH_BYTES];
+    char pendingEquations[BESIDE_PATH_BYTES], pendingReferences[BESIDE_PATH_BYTES];
+    MakeReferencePath(referencePath, equationsPath);
+    PendingPath(pendingEquations, equationsPath);
+    PendingPath(pendingReferences, referencePath);
+
+    int finished = 1;
+    if (IsFile(pendingEquations)) {
+        if (IsFile(pendingReferences) && !ReplaceDataFile(pendingReferences, referencePath))
+            finished = 0;
+        else if (!ReplaceDataFile(pendingEquations, equationsPath))
+            finished = 0;
+    } else if (IsFile(pendingReferences)) {
+        RemoveDataFile(pendingReferences);
+    }
+    RemoveFilesBeside(equationsPath);
+    RemoveFilesBeside(referencePath);
+    return finished;
+}

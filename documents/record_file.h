@@ -1,0 +1,173 @@
+// The record layer: where everything lies in the equations file and the reference values
+// file, known here once. It works on a file the caller has opened through the file layer,
+// checks every read and write, and writes a changed file whole beside the old one before it
+// takes the old one's place, so that a failure or a kill leaves a file as it was or with the
+// whole change.
+//
+// Equations file (integers 32-bit little-endian):
+//   header:  0  16  signature "VOK DATA\r\n", 0x1A, five zero bytes
+//           16   4  record count (signed)
+//           20   4  current index (signed): the record current when the file was closed
+//   record:  0  60  title, NUL-ended (the editor stores at most 45 characters)
+//           60   4  equation ID (unsigned), stamped once when the record is added
+//           64 256  equation text, NUL-ended, at most 253 characters, may hold CR LF
+//          320 256  value block: 16 value texts of 16 bytes, NUL-ended
+// Record i lies at 24 + 576 i. The first 64 bytes of a record are its title block. A record
+// added by the editor is written without its value block; bytes past the end read as zero.
+// The count a reader uses is the header's, limited to the records whose title block the
+// file holds (a negative count is 0).
+//
+// Reference values file: no header; 64-byte records from offset 0, then a tail of 16 bytes
+// without meaning (a copy of the last added record's first 16 bytes):
+//   record:  0   4  equation ID (unsigned) of the equation it belongs to
+//            4  44  name, NUL-ended, at most 41 characters, first byte 0x21 to 0x7F
+//           48  16  value, NUL-ended, at most 13 characters, possibly empty
+// Readers use the first 256 records only.
+#pragma once
+
+#include "documents/data_file.h"
+
+enum {
+    SIGNATURE_BYTES = 16,
+    RECORD_COUNT_OFFSET = 16,
+    CURRENT_INDEX_OFFSET = 20,
+    HEADER_BYTES = 24,
+    RECORD_BYTES = 576,
+    TITLE_BYTES = 60,
+    TITLE_BLOCK_BYTES = 64,
+    VALUE_BLOCK_OFFSET = 320,
+    VALUE_BLOCK_BYTES = 256,
+    EDITOR_TITLE_CHARS = 45,
+    EQUATION_TEXT_CHARS = 253,
+    ENTRY_TEXT_BYTES = TITLE_BYTES + 1,     // a blank, the title and its NUL
+
+    REFERENCE_RECORD_BYTES = 64,
+    REFERENCE_TAIL_BYTES = 16,
+    REFERENCE_NAME_OFFSET = 4,
+    REFERENCE_NAME_BYTES = 44,
+    REFERENCE_NAME_CHARS = 41,
+    REFERENCE_VALUE_OFFSET = 48,
+    REFERENCE_VALUE_BYTES = 16,
+    REFERENCE_VALUE_CHARS = 13,
+    MAX_REFERENCES = 256,
+
+    // A path of 255 characters without an extension gains four: MAX_PATH with its NUL.
+    REFERENCE_PATH_BYTES = 260,
+    // The name of a file beside one of those: ".~N" (N below 100) or ".~new" more.
+    BESIDE_PATH_BYTES = REFERENCE_PATH_BYTES + 8,
+};
+
+extern const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES];
+
+// What an operation on a file came to.
+enum FileOutcome {
+    FILE_NOT_OPENED = 0,        // missing or held by another program: nothing done
+    FILE_DONE = 1,
+    FILE_FAILED = -1,           // a read or a write failed: the file is as it was
+    FILE_RECORD_MOVED = -2,     // the record at the index is no longer the one asked for
+};
+
+// Closes file and gives outcome: the last step of an operation.
+int ClosedWith(DataFile *file, int outcome);
+
+// Little-endian fields.
+unsigned ReadLittleEndian(const unsigned char *bytes);
+void WriteLittleEndian(unsigned char *bytes, unsigned value);
+
+// The number of whole records a header's count can name in a file of this length: a record
+// is present when its title block is.
+int RecordsPresent(long long fileLength);
+
+// The equations file's header as the readers take it.
+struct EquationHeader {
+    long long length;   // the file's length when the header was read
+    int count;          // the records a reader lists
+    int storedIndex;    // the stored current index (0 in a file without a whole header)
+};
+
+// 1 with the header read; 0 when the length or the header could not be read.
+int ReadEquationHeader(DataFile *file, EquationHeader *header);
+// A header of count records and stored index, with the signature.
+void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex);
+// Writes such a header at the start of file; 1 when written whole.
+int WriteEquationHeader(DataFile *file, int count, int storedIndex);
+
+// Record index: its title block, its whole 576 bytes (what lies past the end as zero), its
+// equation ID. 1 when every byte the file holds there came back.
+int ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block);
+int ReadRecordBytes(DataFile *file, const EquationHeader &header, int index, void *record);
+int ReadRecordId(DataFile *file, const EquationHeader &header, int index, unsigned *id);
+unsigned IdOfTitleBlock(const void *block);
+
+// What a write in place replaced, to put it back when a later step of the operation fails.
+struct RecordUndo {
+    long long length;   // the file's length before the write
+    long long offset;
+    int count;
+    unsigned char old[RECORD_BYTES];
+};
+// Writes bytes at part within record index, in place; 1 when all were written. A write that
+// fails puts back what the file held there (and cuts away what it added), so that the record
+// stays as it was; undo keeps what is needed to do the same later.
+int WriteRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
+                    const void *bytes, int count, RecordUndo *undo);
+void UndoRecordPart(DataFile *file, const RecordUndo &undo);
+// Writes a header field in place (RECORD_COUNT_OFFSET or CURRENT_INDEX_OFFSET); 1 when done.
+int WriteHeaderField(DataFile *file, int offset, int value);
+long long RecordEnd(int count);
+
+// The reference values path of an equations file's path: the part from the last "." on
+// replaced by ".ref" (only a "." after the last path separator starts an extension), or
+// ".ref" appended.
+void MakeReferencePath(char *referencePath, const char *equationsPath);
+
+// The reference values file: the whole records it holds, and record index.
+long long ReferenceRecordsIn(long long fileLength);
+int ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *record);
+// Writes count bytes (a record, or a record and the tail after it) at record index in place,
+// as WriteRecordPart does.
+int WriteReferenceBytes(DataFile *file, long long fileLength, int index, const void *bytes,
+                        int count, RecordUndo *undo);
+long long ReferenceOffset(long long index);
+
+// A file written whole beside target (target.~N), that takes target's place at Commit.
+struct FileBeside {
+    DataFile file;
+    char path[BESIDE_PATH_BYTES];
+    long long at;       // bytes written so far
+    int ok;             // every write so far went through
+};
+int StartFileBeside(FileBeside *beside, const char *target);
+void PutBytes(FileBeside *beside, const void *bytes, long long count);
+// Copies count bytes of from, starting at offset, through a buffer of the layer's own; the
+// bytes past from's end are copied as zero.
+void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long long offset,
+               long long count);
+// Flushes it, closes it and renames it over target, which the caller has closed; 1 when it
+// took target's place. Otherwise it is removed and target is as it was.
+int CommitFileBeside(FileBeside *beside, const char *target);
+void AbandonFileBeside(FileBeside *beside);
+
+// One piece of a file written whole: count bytes of bytes, or (bytes null) count bytes of
+// the old file from offset.
+struct FilePiece {
+    const void *bytes;
+    long long offset;
+    long long count;
+};
+// Writes the pieces in order as a new file beside path, closes old (path's open file, of
+// oldLength bytes) and puts the new file in path's place: FILE_DONE, or FILE_FAILED with
+// path as it was.
+int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
+                 int count);
+
+// Import's two files. Both new files are whole on the disk beside their targets before
+// either target changes; then they are renamed to the pending names target.~new, the
+// references first, and the pending equations file is the mark that both are complete:
+// from then on FinishFilePair (at the next start or import) completes what a kill left.
+enum { PAIR_DONE = 1, PAIR_NOT_WRITTEN = 0, PAIR_HALF = -1 };
+int ReplaceFilePair(FileBeside *equations, const char *equationsPath, FileBeside *references,
+                    const char *referencePath);
+// Completes a replacement of the pair that was cut short, and removes the files beside that
+// runs left behind. 1 when nothing is pending any longer.
+int FinishFilePair(const char *equationsPath);
