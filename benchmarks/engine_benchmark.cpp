@@ -214,18 +214,34 @@ void SetUpParser(mu::Parser &parser, const Case &c, std::vector<double> &v)
     parser.SetExpr(c.muparserRightSide);
 }
 
-// How the bisection stops: as the solver does now (a midpoint on the target, or a bracket
-// narrow against its ends' magnitude, halved in the order of the doubles where its ends
-// differ in magnitude), or by the earlier rule (the two sides closer than 1e-9, plain
-// midpoints), for the evaluation counts before and after.
+// How the search runs: as the solver does now (the engine's own search, SearchRoot, over
+// the form's evaluation), or by the earlier rule (first phase and bracket search, then plain
+// midpoints until the two sides are closer than 1e-9), for the evaluation counts before
+// and after.
 enum StoppingRule { SHOWN_DIGITS, ABSOLUTE_CLOSENESS };
 
-// The solver's numeric search (first phase, bracket search, bisection) over any
-// evaluation of the right side as a function of x; the engine's constants and steps.
-// Returns the number of evaluations, or -1 when no bracket was found.
 template <class Evaluate>
-int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS)
+double EvaluateThrough(void *context)
 {
+    return (*static_cast<Evaluate *>(context))();
+}
+
+// The solver's numeric search over any evaluation of the right side as a function of x.
+// Returns the number of evaluations, or -1 when it found no answer (by the earlier rule:
+// no bracket). widened tells whether the wider search ran.
+template <class Evaluate>
+int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS,
+           bool *widened = nullptr)
+{
+    if (rule == SHOWN_DIGITS) {
+        RootSearch request = {EvaluateThrough<Evaluate>, &evaluate, &x, target, nullptr, nullptr};
+        SearchReport report = SearchRoot(request);
+        if (widened != nullptr)
+            *widened = report.widened;
+        bool answered = report.outcome == SEARCH_ROOT || report.outcome == SEARCH_JUMP ||
+                        report.outcome == SEARCH_UNDEFINED;
+        return answered ? report.evaluations : -1;
+    }
     int evaluations = 0;
     auto value = [&] {
         evaluations++;
@@ -244,12 +260,8 @@ int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOW
             c = 2.0;
         }
         double d2 = value() - target;
-        if (d1 != d2) {
-            double next = x + c * d1 / (d1 - d2);
-            if (rule == SHOWN_DIGITS && !isfinite(next))
-                break;
-            x = next;
-        }
+        if (d1 != d2)
+            x = x + c * d1 / (d1 - d2);
     }
     double x0 = x, step = 0.1;
     double r0 = value(), r = r0;
@@ -273,51 +285,15 @@ int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOW
     if (!found)
         return -1;
     double low = above ? x : x0, high = above ? x0 : x;
-    if (rule == ABSOLUTE_CLOSENESS) {
-        for (int pass = 0; pass < 99; pass++) {
-            x = (low + high) * 0.5;
-            double v = value();
-            if (fabs(v - target) < 1e-9)
-                break;
-            if (v < target)
-                low = x;
-            if (v > target)
-                high = x;
-        }
-        return evaluations;
-    }
-    double lowDifference = (above ? r : r0) - target, highDifference = (above ? r0 : r) - target;
-    int passes = 0;
-    bool met = false;
     for (int pass = 0; pass < 99; pass++) {
-        if (BracketIsNarrow(low, high))
+        x = (low + high) * 0.5;
+        double v = value();
+        if (fabs(v - target) < 1e-9)
             break;
-        double m = BisectionMidpoint(low, high);
-        if (m == low || m == high)
-            break;
-        x = m;
-        double d = value() - target;
-        passes++;
-        if (d == 0.0) {
-            met = true;
-            break;
-        }
-        if (d < 0.0) {
+        if (v < target)
             low = x;
-            lowDifference = d;
-        } else if (d > 0.0) {
+        if (v > target)
             high = x;
-            highDifference = d;
-        } else {
-            break;
-        }
-    }
-    if (!met) {
-        double best = fabs(lowDifference) <= fabs(highDifference) ? low : high;
-        if (x != best && passes < 99) {
-            x = best;
-            value();
-        }
     }
     return evaluations;
 }

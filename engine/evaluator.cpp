@@ -1,8 +1,10 @@
 // The evaluator: runs the compiled programs, groups first, and leaves the right side's
 // value in result. Bad arguments are floored or limited, never reported.
 #include <math.h>
+#include <stdint.h>
 
 #include "engine/engine.h"
+#include "engine/two_over_pi.h"
 
 namespace {
 
@@ -48,6 +50,163 @@ inline double ExactFourth(double a)
     Halves s = Split(square);
     double q = square * square, f = ProductError(q, s, s);
     return q + (f + (2.0 * square * e + e * e));
+}
+
+
+// Sine and cosine with the argument reduced exactly: x less the nearest whole multiple n of
+// pi/2, from the bits of 2/pi, to an angle r of at most pi/4 as two doubles, then series
+// in r. The x87 instructions that one C library uses reduce by a 66-bit pi, so that their
+// values for large arguments are wrong in every digit; these give the same figures on every
+// build (double arithmetic only, no fused operations).
+
+// The angle of at most pi/4 and the quadrant n (mod 4) of x = n × pi/2 + r, for |x| > pi/4.
+struct Reduced {
+    double high, low;  // r = high + low
+    int quadrant;
+};
+
+// 32 bits of 2/pi from bit first on (bit 1 is the first after the point); 0 beyond the table.
+uint32_t TwoOverPiBits(int first)
+{
+    int word = (first - 1) / 32, shift = (first - 1) % 32;
+    uint64_t a = word < TWO_OVER_PI_WORDS ? twoOverPi[word] : 0;
+    uint64_t b = word + 1 < TWO_OVER_PI_WORDS ? twoOverPi[word + 1] : 0;
+    return static_cast<uint32_t>((((a << 32) | b) << shift) >> 32);
+}
+
+// 64 bits of the 256-bit number p (eight words, least significant first) from bit lowest on.
+uint64_t BitsOf(const uint32_t *p, int lowest)
+{
+    uint64_t v = 0;
+    for (int i = 63; i >= 0; i--) {
+        int bit = lowest + i;
+        v = (v << 1) | ((p[bit / 32] >> (bit % 32)) & 1u);
+    }
+    return v;
+}
+
+const int WINDOW_WORDS = 6;  // the 192 bits of 2/pi that matter for one x
+
+Reduced Reduce(double a)
+{
+    // a = m × 2^e with a whole m of 53 bits. The bits of 2/pi before bit e - 1 give
+    // multiples of 4 in a × 2/pi, which do not change the quadrant: the window starts there.
+    int exponent;
+    double f = frexp(a, &exponent);
+    uint64_t m = static_cast<uint64_t>(ldexp(f, 53));
+    int e = exponent - 53;
+    int first = e - 1 > 1 ? e - 1 : 1;
+    uint32_t window[WINDOW_WORDS];  // least significant first
+    for (int k = 0; k < WINDOW_WORDS; k++)
+        window[WINDOW_WORDS - 1 - k] = TwoOverPiBits(first + 32 * k);
+
+    uint32_t product[WINDOW_WORDS + 2] = {};
+    const uint32_t halves[2] = {static_cast<uint32_t>(m), static_cast<uint32_t>(m >> 32)};
+    for (int j = 0; j < 2; j++) {
+        uint64_t carry = 0;
+        for (int k = 0; k < WINDOW_WORDS; k++) {
+            uint64_t t = static_cast<uint64_t>(halves[j]) * window[k] + product[j + k] + carry;
+            product[j + k] = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+        product[j + WINDOW_WORDS] = static_cast<uint32_t>(carry);
+    }
+    // The point of a × 2/pi lies after bit point of the product (190 to 245).
+    int point = first + 32 * WINDOW_WORDS - 1 - e;
+    Reduced r;
+    r.quadrant = static_cast<int>((product[point / 32] >> (point % 32)) & 1u) |
+                 static_cast<int>(((product[(point + 1) / 32] >> ((point + 1) % 32)) & 1u) << 1);
+    uint64_t high = BitsOf(product, point - 64), low = BitsOf(product, point - 128);
+    double sign = 1.0;
+    if (high >> 63) {
+        // A fraction of one half or more: the next quadrant, less the rest.
+        r.quadrant++;
+        sign = -1.0;
+        high = ~high;
+        low = ~low + 1;
+        if (low == 0)
+            high++;
+    }
+    r.quadrant &= 3;
+    // The fraction high:low × 2^-128 as two doubles, then times pi/2 in two doubles.
+    int shift = 0;
+    while (shift < 128 && (high >> 63) == 0) {
+        high = (high << 1) | (low >> 63);
+        low <<= 1;
+        shift++;
+    }
+    if (shift == 128) {
+        r.high = r.low = 0.0;
+        return r;
+    }
+    double h = ldexp(static_cast<double>(high >> 11), -53 - shift);
+    double l = ldexp(static_cast<double>(((high & 0x7FFu) << 53) | (low >> 11)), -117 - shift);
+    const double halfPiHigh = 1.5707963267948966, halfPiLow = 6.123233995736766e-17;
+    double p = h * halfPiHigh;
+    double t = ProductError(p, Split(h), Split(halfPiHigh)) + (h * halfPiLow + l * halfPiHigh);
+    double sum = p + t;
+    r.high = sign * sum;
+    r.low = sign * (t - (sum - p));
+    return r;
+}
+
+// The series of sin and cos for |r| <= pi/4 (and a little beyond), to the term whose
+// successor is below 1e-19 of the value.
+double SineSeries(double r, double low)
+{
+    double z = r * r;
+    double p = z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 +
+               z * (-1.0 / 39916800 + z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 +
+               z * (1.0 / 355687428096000))))))));
+    return r + (r * p + low * (1.0 - 0.5 * z));
+}
+
+double CosineSeries(double r, double low)
+{
+    double z = r * r;
+    double q = z * z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
+               z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
+               z * (-1.0 / 6402373705728000))))))));
+    double half = 0.5 * z;
+    double w = 1.0 - half;
+    // 1 - half rounded, and what the rounding lost.
+    return w + (((1.0 - w) - half) + (q - r * low));
+}
+
+const double QUARTER_PI = 0.7853981633974483;
+
+double ReducedSine(double x)
+{
+    double a = fabs(x);
+    if (!isfinite(x))
+        return x - x;
+    if (a <= QUARTER_PI)
+        return SineSeries(x, 0.0);
+    Reduced r = Reduce(a);
+    double v;
+    switch (r.quadrant) {
+    case 0: v = SineSeries(r.high, r.low); break;
+    case 1: v = CosineSeries(r.high, r.low); break;
+    case 2: v = -SineSeries(r.high, r.low); break;
+    default: v = -CosineSeries(r.high, r.low); break;
+    }
+    return x < 0.0 ? -v : v;
+}
+
+double ReducedCosine(double x)
+{
+    double a = fabs(x);
+    if (!isfinite(x))
+        return x - x;
+    if (a <= QUARTER_PI)
+        return CosineSeries(a, 0.0);
+    Reduced r = Reduce(a);
+    switch (r.quadrant) {
+    case 0: return CosineSeries(r.high, r.low);
+    case 1: return -SineSeries(r.high, r.low);
+    case 2: return -CosineSeries(r.high, r.low);
+    default: return SineSeries(r.high, r.low);
+    }
 }
 
 }  // namespace
@@ -98,10 +257,10 @@ double Exponential(double x) { return exp(x); }
 double Absolute(double x) { return fabs(x); }
 double ArcCosine(double x) { return acos(LimitArc(x)); }
 double HyperbolicCosine(double x) { return cosh(x); }
-double Cosine(double x) { return cos(x); }
+double Cosine(double x) { return ReducedCosine(x); }
 double ArcSine(double x) { return asin(LimitArc(x)); }
 double HyperbolicSine(double x) { return sinh(x); }
-double Sine(double x) { return sin(x); }
+double Sine(double x) { return ReducedSine(x); }
 double ArcTangent(double x) { return atan(x); }
 double HyperbolicTangent(double x) { return tanh(x); }
 double Tangent(double x) { return tan(x); }
@@ -125,14 +284,18 @@ double ApplyFunction(unsigned char code, double x)
 // A plain operand as divisor: anything strictly inside the floor becomes +1e-33.
 double FloorOperandDivisor(double d)
 {
-    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
+    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR) {
+        compiledEquation.flooredDivisors++;
         return DIVISOR_FLOOR;
+    }
     return d;
 }
 
 // A function's or a power's result as divisor keeps its sign (0 counts as positive).
 double FloorResultDivisor(double d)
 {
+    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
+        compiledEquation.flooredDivisors++;
     if (d > -DIVISOR_FLOOR && d < 0.0)
         return -DIVISOR_FLOOR;
     if (d >= 0.0 && d < DIVISOR_FLOOR)
@@ -507,6 +670,7 @@ void EvaluateEquation()
     }
     evaluationCount++;
     compiledEquation.errorCount = 0;
+    compiledEquation.flooredDivisors = 0;
     RunPlan();
     FinishEvaluation();
 }
@@ -517,6 +681,7 @@ void EvaluateEquationByBytes()
 
     evaluationCount++;
     e.errorCount = 0;
+    e.flooredDivisors = 0;
     for (int m = MAX_PROGRAMS - 1; m >= 0; m--) {
         if (e.programs[m][0] == '\0')
             continue;

@@ -182,8 +182,8 @@ void EvaluateAndSolve(const uint8_t *tail, size_t size)
         e.selectedVariable = control % e.variableCount;
     long before = evaluationCount;
     SolveEquation();
-    // First phase, bracket search and bisection: 18 + 41 + 99 evaluations at most.
-    Expect(evaluationCount - before <= 158, "a solve took more than 158 evaluations");
+    // The first search's 158 evaluations, the halving beyond them and the wider search.
+    Expect(evaluationCount - before <= SEARCH_EVALUATION_LIMIT, "a solve took more evaluations than its bound");
     Expect(host.messageCount <= 1, "a solve showed more than one message");
     CheckTables();
 

@@ -245,7 +245,8 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         SCOPED_TRACE(std::string(c.text) + " = " + c.first);
         long before = evaluationCount;
         Solve(c.text, {c.first, c.second}, 1);
-        EXPECT_LE(evaluationCount - before, 158);
+        // A pole or a step takes the wider search, which finds no root there either.
+        EXPECT_LE(evaluationCount - before, c.warns ? SEARCH_EVALUATION_LIMIT : 158);
         if (c.answer != nullptr) {
             EXPECT_EQ(c.answer, Field(1));
         }
