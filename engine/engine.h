@@ -49,7 +49,7 @@ struct CompiledEquation {
     int selectedVariable;
     double result;
     int errorCount;
-    int flooredDivisors;                    // divisors the last evaluation floored (to ±1e-33)
+    int flooredArguments;                   // divisors and square-root arguments the last evaluation floored
 };
 
 extern CompiledEquation compiledEquation;
@@ -82,7 +82,7 @@ struct RootSearch {
     double *x;                          // the start on entry; the answer on return
     double target;
     const int *errorCount;              // logarithm arguments the evaluation replaced, or null
-    const int *flooredDivisors;         // divisors the evaluation floored, or null
+    const int *flooredArguments;        // divisors and square-root arguments it floored, or null
 };
 
 enum SearchOutcome {

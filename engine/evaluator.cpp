@@ -250,7 +250,14 @@ double LimitArc(double x)
     return x;
 }
 
-double SquareRoot(double x) { return x < 0.0 ? 0.0 : sqrt(x); }
+double SquareRoot(double x)
+{
+    if (x < 0.0) {
+        compiledEquation.flooredArguments++;
+        return 0.0;
+    }
+    return sqrt(x);
+}
 double NaturalLog(double x) { return Logarithm(x, false); }
 double CommonLog(double x) { return Logarithm(x, true); }
 double Exponential(double x) { return exp(x); }
@@ -285,7 +292,7 @@ double ApplyFunction(unsigned char code, double x)
 double FloorOperandDivisor(double d)
 {
     if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR) {
-        compiledEquation.flooredDivisors++;
+        compiledEquation.flooredArguments++;
         return DIVISOR_FLOOR;
     }
     return d;
@@ -295,7 +302,7 @@ double FloorOperandDivisor(double d)
 double FloorResultDivisor(double d)
 {
     if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
-        compiledEquation.flooredDivisors++;
+        compiledEquation.flooredArguments++;
     if (d > -DIVISOR_FLOOR && d < 0.0)
         return -DIVISOR_FLOOR;
     if (d >= 0.0 && d < DIVISOR_FLOOR)
@@ -670,7 +677,7 @@ void EvaluateEquation()
     }
     evaluationCount++;
     compiledEquation.errorCount = 0;
-    compiledEquation.flooredDivisors = 0;
+    compiledEquation.flooredArguments = 0;
     RunPlan();
     FinishEvaluation();
 }
@@ -681,7 +688,7 @@ void EvaluateEquationByBytes()
 
     evaluationCount++;
     e.errorCount = 0;
-    e.flooredDivisors = 0;
+    e.flooredArguments = 0;
     for (int m = MAX_PROGRAMS - 1; m >= 0; m--) {
         if (e.programs[m][0] == '\0')
             continue;

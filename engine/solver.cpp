@@ -39,7 +39,7 @@ const int TOUCH_EVALUATIONS = GOLDEN_PASSES + 2 + 3;
 // Sample points that meet the target exactly, tested for being more than a plateau.
 const int ZERO_CHECKS = 4;
 const int WIDE_EVALUATIONS = MAX_SAMPLES + WIDE_BRACKETS * BISECTION_EVALUATIONS +
-                             TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 3;
+                             TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 4;
 
 // A continuous relation's difference of the two sides shrinks with the bracket at least as
 // the width to this power (1 where it is smooth, 1/3 at a cube root's vertical tangent);
@@ -72,9 +72,9 @@ bool ReplacedLogarithm(const Search &search)
     return search.request->errorCount != nullptr && *search.request->errorCount != 0;
 }
 
-bool FlooredDivisor(const Search &search)
+bool FlooredArgument(const Search &search)
 {
-    return search.request->flooredDivisors != nullptr && *search.request->flooredDivisors != 0;
+    return search.request->flooredArguments != nullptr && *search.request->flooredArguments != 0;
 }
 
 bool OppositeSigns(double a, double b)
@@ -114,7 +114,7 @@ void FirstPhase(Search &search)
 struct Bracket {
     double low, high;           // result below the target at low, above it at high
     double lowDifference, highDifference;
-    bool unflooredEnd;          // an end was computed without flooring a divisor
+    bool unflooredEnd;          // an end was computed without flooring an argument
 };
 
 // Widens a search around x for a point on the other side of the target. SEARCH_ROOT when
@@ -125,7 +125,7 @@ SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
     double x0 = x;
     double step = FIRST_STEP;
     double d0 = Difference(search);
-    bool floored0 = FlooredDivisor(search);
+    bool floored0 = FlooredArgument(search);
     double d = d0;
     bool above = d0 > 0.0;  // then look for a point below the target
     bool found = false;
@@ -152,7 +152,7 @@ SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
     b.high = above ? x0 : x;
     b.lowDifference = above ? d : d0;
     b.highDifference = above ? d0 : d;
-    b.unflooredEnd = !floored0 || !FlooredDivisor(search);
+    b.unflooredEnd = !floored0 || !FlooredArgument(search);
     report.low = b.low;
     report.high = b.high;
     if (found)
@@ -313,6 +313,7 @@ enum Nearby {
     CONTINUOUS,    // a root: a sign change within one shown unit, the difference shrinking
     JUMPS,         // a pole or a step, or no sign change resolved to the shown digits
     UNCOMPUTABLE,  // a point of the last bracket gave no number
+    FLOORED,       // met exactly, where a floored or replaced argument made it so
 };
 
 // The fourth root of the fourth root: deterministic on every build, unlike pow.
@@ -332,8 +333,12 @@ Nearby SolveInBracket(Search &search, Bracket &b)
 {
     double &x = X(search);
     Bisection run = Bisect(search, b);
+    // Met exactly where an argument was floored (SQR(X) = 0 at any negative X): a root of
+    // the relation as computed, taken when no other is found.
+    if (run.end == MET_TARGET && (ReplacedLogarithm(search) || (b.unflooredEnd && FlooredArgument(search))))
+        return FLOORED;
     if (run.end == MET_TARGET)
-        return ReplacedLogarithm(search) ? JUMPS : CONTINUOUS;
+        return CONTINUOUS;
 
     bool lowBetter = LowIsBetter(b);
     double best = lowBetter ? b.low : b.high;
@@ -345,9 +350,9 @@ Nearby SolveInBracket(Search &search, Bracket &b)
         return UNCOMPUTABLE;
     if (ReplacedLogarithm(search) || fabs(b.high - b.low) > ShownUnit(x))
         return JUMPS;
-    // A root that only the divisor floor makes (ABS(X)/X rises from 0 to 1 between 0 and
-    // 1e-33, where X is floored) lies on a pole or a step of the relation as written.
-    if (b.unflooredEnd && FlooredDivisor(search))
+    // A root that only a floor makes (ABS(X)/X rises from 0 to 1 between 0 and 1e-33, where
+    // X is floored) lies on a pole or a step of the relation as written.
+    if (b.unflooredEnd && FlooredArgument(search))
         return JUMPS;
     BracketSize now = SizeOf(b);
     if (!isfinite(now.difference))
@@ -498,7 +503,7 @@ bool WideSearch(Search &search, double start)
         return false;
     x = start;
     sampleDifferences[first] = Difference(search);
-    sampleFloored[first] = FlooredDivisor(search);
+    sampleFloored[first] = FlooredArgument(search);
     int zeroChecks = 0;
     if (sampleDifferences[first] == 0.0 && !ReplacedLogarithm(search)) {
         zeroChecks++;
@@ -517,13 +522,21 @@ bool WideSearch(Search &search, double start)
         x = samplePoints[k];
         double d = Difference(search);
         sampleDifferences[k] = d;
-        sampleFloored[k] = FlooredDivisor(search);
-        if (d == 0.0 && !ReplacedLogarithm(search) && zeroChecks < ZERO_CHECKS) {
+        sampleFloored[k] = FlooredArgument(search);
+        double innerDifference = sampleDifferences[inner];
+        // Equal sides: tested at the edges of a plateau of them, not inside it.
+        int beyond = toLeft ? inner + 1 : inner - 1;
+        bool innerInside = beyond >= left && beyond <= right && sampleDifferences[beyond] == 0.0;
+        if (zeroChecks < ZERO_CHECKS && d == 0.0 && innerDifference != 0.0 && !ReplacedLogarithm(search)) {
             zeroChecks++;
             if (IsolatedZero(search))
                 return true;
+        } else if (zeroChecks < ZERO_CHECKS && d != 0.0 && innerDifference == 0.0 && innerInside) {
+            zeroChecks++;
+            x = samplePoints[inner];
+            if (Difference(search) == 0.0 && !ReplacedLogarithm(search) && IsolatedZero(search))
+                return true;
         }
-        double innerDifference = sampleDifferences[inner];
         if (OppositeSigns(d, innerDifference)) {
             Bracket b;
             bool lowHere = d < 0.0;
@@ -538,7 +551,6 @@ bool WideSearch(Search &search, double start)
             continue;
         }
         // The inner point a minimum of |difference| between its two neighbours, all of one sign.
-        int beyond = toLeft ? inner + 1 : inner - 1;
         if (touchCount < TOUCH_CANDIDATES && beyond >= left && beyond <= right) {
             double outer = fabs(d), middle = fabs(innerDifference), far = fabs(sampleDifferences[beyond]);
             if (!OppositeSigns(d, innerDifference) && !OppositeSigns(innerDifference, sampleDifferences[beyond]) &&
@@ -575,15 +587,16 @@ SearchReport SearchRoot(const RootSearch &request)
             report.evaluations = search.evaluations;
             return report;
         }
-        report.outcome = nearby == UNCOMPUTABLE ? SEARCH_UNDEFINED : SEARCH_JUMP;
+        report.outcome = nearby == UNCOMPUTABLE ? SEARCH_UNDEFINED : nearby == FLOORED ? SEARCH_ROOT : SEARCH_JUMP;
         firstAnswer = x;
     }
 
     // Where it found no root, the wider one; failing that, the first search's outcome.
     report.widened = true;
+    SearchOutcome first = report.outcome;
     if (WideSearch(search, start)) {
         report.outcome = SEARCH_ROOT;
-    } else if (report.outcome == SEARCH_JUMP || report.outcome == SEARCH_UNDEFINED) {
+    } else if (first == SEARCH_ROOT || first == SEARCH_JUMP || first == SEARCH_UNDEFINED) {
         x = firstAnswer;
         Difference(search);
     } else {
@@ -665,7 +678,7 @@ void SolveEquation()
     if (selected == 0) {
         x = EvaluateCompiled(nullptr);
     } else {
-        RootSearch request = {EvaluateCompiled, nullptr, &x, target, &e.errorCount, &e.flooredDivisors};
+        RootSearch request = {EvaluateCompiled, nullptr, &x, target, &e.errorCount, &e.flooredArguments};
         SearchReport report = SearchRoot(request);
         outcome = report.outcome;
         if (outcome != SEARCH_ROOT && outcome != SEARCH_JUMP && outcome != SEARCH_UNDEFINED) {

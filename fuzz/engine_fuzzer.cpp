@@ -185,6 +185,12 @@ void EvaluateAndSolve(const uint8_t *tail, size_t size)
     // The first search's 158 evaluations, the halving beyond them and the wider search.
     Expect(evaluationCount - before <= SEARCH_EVALUATION_LIMIT, "a solve took more evaluations than its bound");
     Expect(host.messageCount <= 1, "a solve showed more than one message");
+    // A numeric solve that says nothing has found a root: a finite number, never "nan" or "inf".
+    if (e.selectedVariable > 0 && e.selectedVariable < e.variableCount && host.messageCount == 0) {
+        const char *answer = host.fields[e.selectedVariable];
+        Expect(answer[0] != '\0' && LeadingNumberLength(answer) == static_cast<int>(strlen(answer)),
+               "a solve without a message wrote no number");
+    }
     CheckTables();
 
     RecallValues();

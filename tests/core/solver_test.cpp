@@ -321,6 +321,10 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
         {"Y = (X - 2.5)^2", {"0", "7"}, 1, "2.5"},
         {"Y = X*X - 4*X + 4", {"0", "7"}, 1, "2"},
         {"Y = SIN(X)", {"1", "0.3"}, 1, "1.5708"},
+        // Met exactly where the square root's argument is floored (every X below 0): the
+        // root at the floor's edge.
+        {"Y = SQR(X)", {"0", "5"}, 1, "0"},
+        {"Y = SQR(X)", {"0", "-5"}, 1, "0"},
         // No root: a message.
         {"Y = X * X + 1", {"0", ""}, 1, nullptr},
         {"Y = EXP(X)", {"-1", ""}, 1, nullptr},
@@ -408,6 +412,7 @@ struct JumpCase {
     const char *second;
     const char *answer;  // nullptr: not compared
     bool warns;
+    bool widens = false;  // the first search's answer is not taken: the wider search runs
 };
 
 // The jump warning speaks for a pole or a step, not for an answer as close as a double gets.
@@ -419,8 +424,9 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         {"Y = 1E300 * (X - 1.5)", "0", "", "1.5", false},
         {"Y = 1E-300 * (X*X*X - 2)", "0", "", "1.25992", false},
         {"Y = TAN(X)", "0", "1.5", "15.708", false},
-        // 0/0 is 0: X = 0 is an exact solution of the relation as computed.
-        {"Y = ABS(X) / X", "0", "5", "0", false},
+        // 0/0 is 0: X = 0 is an exact solution of the relation as computed; met where a
+        // divisor is floored, it is taken after the wider search finds no other.
+        {"Y = ABS(X) / X", "0", "5", "0", false, true},
         {"Y = 1 / X", "0", "5", nullptr, true},
         {"Y = 1 / (X - 2)", "0", "5", nullptr, true},
         {"Y = ABS(X) / X", "-0.5", "5", nullptr, true},
@@ -431,7 +437,7 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         long before = evaluationCount;
         Solve(c.text, {c.first, c.second}, 1);
         // A pole or a step takes the wider search, which finds no root there either.
-        EXPECT_LE(evaluationCount - before, c.warns ? SEARCH_EVALUATION_LIMIT : 158);
+        EXPECT_LE(evaluationCount - before, c.warns || c.widens ? SEARCH_EVALUATION_LIMIT : 158);
         if (c.answer != nullptr) {
             EXPECT_EQ(c.answer, Field(1));
         }
