@@ -74,21 +74,63 @@ uint32_t TwoOverPiBits(int first)
     return static_cast<uint32_t>((((a << 32) | b) << shift) >> 32);
 }
 
-// 64 bits of the 256-bit number p (eight words, least significant first) from bit lowest on.
+// 64 bits of the 256-bit number p (eight words, least significant first) from bit lowest
+// on, 0 <= lowest <= 192.
 uint64_t BitsOf(const uint32_t *p, int lowest)
 {
-    uint64_t v = 0;
-    for (int i = 63; i >= 0; i--) {
-        int bit = lowest + i;
-        v = (v << 1) | ((p[bit / 32] >> (bit % 32)) & 1u);
-    }
-    return v;
+    int word = lowest / 32, shift = lowest % 32;
+    uint64_t low = p[word] | static_cast<uint64_t>(p[word + 1]) << 32;
+    uint64_t above = word + 2 < 8 ? p[word + 2] : 0;
+    return shift == 0 ? low : (low >> shift) | (above << (64 - shift));
 }
 
 const int WINDOW_WORDS = 6;  // the 192 bits of 2/pi that matter for one x
 
+// pi/2 as the sum of three doubles, and 2/pi rounded.
+const double HALF_PI_1 = 1.5707963267948966;
+const double HALF_PI_2 = 6.123233995736766e-17;
+const double HALF_PI_3 = -1.4973849048591698e-33;
+const double TWO_OVER_PI = 0.6366197723675814;
+// Below this the quadrant n fits 20 bits and n times each part of pi/2 is exact as a
+// double and its rounding error.
+const double SHORT_REDUCTION_LIMIT = 1048576.0;
+
+// a - b rounded, and in error what the rounding lost, exactly (Knuth's two-sum).
+double TwoDifference(double a, double b, double &error)
+{
+    double d = a - b;
+    double back = d - a;
+    error = (a - (d - back)) - (b + back);
+    return d;
+}
+
+// a - n × pi/2 for a below SHORT_REDUCTION_LIMIT: n × HALF_PI_1 and n × HALF_PI_2 as their
+// rounded products and exact errors; a - n × HALF_PI_1 is exact, since the two lie within a
+// factor of 2 of each other; the rest is taken off with the rounding errors kept, so that an
+// angle far below the products (down to about 2^-60) keeps all its digits.
+Reduced ReduceShort(double a)
+{
+    int whole = static_cast<int>(a * TWO_OVER_PI + 0.5);  // a >= 0: truncation rounds down
+    double n = whole;
+    Halves h = Split(n);
+    double p1 = n * HALF_PI_1, e1 = ProductError(p1, h, Split(HALF_PI_1));
+    double p2 = n * HALF_PI_2, e2 = ProductError(p2, h, Split(HALF_PI_2));
+    double t = a - p1;
+    double l1, l2;
+    double h1 = TwoDifference(t, e1, l1);
+    double high = TwoDifference(h1, p2, l2);
+    double low = (l1 + l2) - (e2 + n * HALF_PI_3);
+    Reduced r;
+    r.high = high + low;
+    r.low = low - (r.high - high);
+    r.quadrant = whole & 3;
+    return r;
+}
+
 Reduced Reduce(double a)
 {
+    if (a < SHORT_REDUCTION_LIMIT)
+        return ReduceShort(a);
     // a = m × 2^e with a whole m of 53 bits. The bits of 2/pi before bit e - 1 give
     // multiples of 4 in a × 2/pi, which do not change the quadrant: the window starts there.
     int exponent;
@@ -129,21 +171,26 @@ Reduced Reduce(double a)
     }
     r.quadrant &= 3;
     // The fraction high:low × 2^-128 as two doubles, then times pi/2 in two doubles.
-    int shift = 0;
-    while (shift < 128 && (high >> 63) == 0) {
-        high = (high << 1) | (low >> 63);
-        low <<= 1;
-        shift++;
-    }
-    if (shift == 128) {
+    if (high == 0 && low == 0) {
         r.high = r.low = 0.0;
         return r;
     }
+    int shift = 0;
+    if (high == 0) {
+        high = low;
+        low = 0;
+        shift = 64;
+    }
+    int lead = __builtin_clzll(high);
+    if (lead != 0) {
+        high = (high << lead) | (low >> (64 - lead));
+        low <<= lead;
+        shift += lead;
+    }
     double h = ldexp(static_cast<double>(high >> 11), -53 - shift);
     double l = ldexp(static_cast<double>(((high & 0x7FFu) << 53) | (low >> 11)), -117 - shift);
-    const double halfPiHigh = 1.5707963267948966, halfPiLow = 6.123233995736766e-17;
-    double p = h * halfPiHigh;
-    double t = ProductError(p, Split(h), Split(halfPiHigh)) + (h * halfPiLow + l * halfPiHigh);
+    double p = h * HALF_PI_1;
+    double t = ProductError(p, Split(h), Split(HALF_PI_1)) + (h * HALF_PI_2 + l * HALF_PI_1);
     double sum = p + t;
     r.high = sign * sum;
     r.low = sign * (t - (sum - p));
@@ -151,22 +198,35 @@ Reduced Reduce(double a)
 }
 
 // The series of sin and cos for |r| <= pi/4 (and a little beyond), to the term whose
-// successor is below 1e-19 of the value.
+// successor is below 1e-19 of the value. The polynomials in z = r^2 are summed in pairs
+// (Estrin's scheme), so that the products do not wait on one another.
+double Polynomial8(double z, const double *c)
+{
+    double z2 = z * z;
+    double low = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
+    double high = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
+    return low + high * (z2 * z2);
+}
+
+const double sineTerms[8] = {
+    -1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880,
+    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000,
+};
+const double cosineTerms[8] = {
+    1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800,
+    1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000,
+};
+
 double SineSeries(double r, double low)
 {
     double z = r * r;
-    double p = z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 +
-               z * (-1.0 / 39916800 + z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 +
-               z * (1.0 / 355687428096000))))))));
-    return r + (r * p + low * (1.0 - 0.5 * z));
+    return r + (r * (z * Polynomial8(z, sineTerms)) + low * (1.0 - 0.5 * z));
 }
 
 double CosineSeries(double r, double low)
 {
     double z = r * r;
-    double q = z * z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
-               z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
-               z * (-1.0 / 6402373705728000))))))));
+    double q = z * z * Polynomial8(z, cosineTerms);
     double half = 0.5 * z;
     double w = 1.0 - half;
     // 1 - half rounded, and what the rounding lost.

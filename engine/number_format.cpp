@@ -113,18 +113,17 @@ int FixedDecimals(double a)
 
 double ShownUnit(double v)
 {
-    char text[FIELD_BYTES], unit[FIELD_BYTES];
+    static const double fixedUnits[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
     double a = fabs(v);
     if (!isfinite(v))
         return HUGE_VAL;
-    if (a > 1e6 || (a > 0.0 && a < 1e-6)) {
-        // The exponent as printed: rounding may carry into it (9.99996e6 prints as 1.0000e+07).
-        FormatNumber(text, v);
-        const char *e = strchr(text, 'e');
-        snprintf(unit, sizeof unit, "1E%d", atoi(e + 1) - 4);
-    } else {
-        snprintf(unit, sizeof unit, "1E-%d", FixedDecimals(a));
-    }
+    if (a <= 1e6 && (a == 0.0 || a >= 1e-6))
+        return fixedUnits[FixedDecimals(a)];
+    // The exponent as printed: rounding may carry into it (9.99996e6 prints as 1.0000e+07).
+    char text[FIELD_BYTES], unit[FIELD_BYTES];
+    FormatNumber(text, v);
+    const char *e = strchr(text, 'e');
+    snprintf(unit, sizeof unit, "1E%d", atoi(e + 1) - 4);
     return ReadLeadingNumber(unit);
 }
 

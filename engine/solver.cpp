@@ -519,7 +519,8 @@ bool WideSearch(Search &search, double start)
                       (left > 0 && start - samplePoints[left - 1] < samplePoints[right + 1] - start);
         int k = toLeft ? --left : ++right;
         int inner = toLeft ? k + 1 : k - 1;
-        x = samplePoints[k];
+        double point = samplePoints[k];
+        x = point;
         double d = Difference(search);
         sampleDifferences[k] = d;
         sampleFloored[k] = FlooredArgument(search);
@@ -540,8 +541,8 @@ bool WideSearch(Search &search, double start)
         if (OppositeSigns(d, innerDifference)) {
             Bracket b;
             bool lowHere = d < 0.0;
-            b.low = lowHere ? x : samplePoints[inner];
-            b.high = lowHere ? samplePoints[inner] : x;
+            b.low = lowHere ? point : samplePoints[inner];
+            b.high = lowHere ? samplePoints[inner] : point;
             b.lowDifference = lowHere ? d : innerDifference;
             b.highDifference = lowHere ? innerDifference : d;
             b.unflooredEnd = !sampleFloored[k] || !sampleFloored[inner];
@@ -555,8 +556,8 @@ bool WideSearch(Search &search, double start)
             double outer = fabs(d), middle = fabs(innerDifference), far = fabs(sampleDifferences[beyond]);
             if (!OppositeSigns(d, innerDifference) && !OppositeSigns(innerDifference, sampleDifferences[beyond]) &&
                 middle < outer && middle < far && isfinite(outer) && isfinite(far)) {
-                touches[touchCount].low = toLeft ? x : samplePoints[beyond];
-                touches[touchCount].high = toLeft ? samplePoints[beyond] : x;
+                touches[touchCount].low = toLeft ? point : samplePoints[beyond];
+                touches[touchCount].high = toLeft ? samplePoints[beyond] : point;
                 touchCount++;
             }
         }

@@ -276,6 +276,18 @@ TEST_F(EvaluatorTest, SineAndCosineAreRightAtEveryMagnitude)
 #endif
         EXPECT_LE(fabs(sine * sine + cosine * cosine - 1), 4e-16) << x;
     }
+    // Next to whole multiples of pi/2, where the reduced angle is far below the argument.
+    for (int n = 1; n < 700000; n += 997) {
+        double x = n * 1.5707963267948966;
+        for (double y : {x, nextafter(x, 0.0), nextafter(x, 1e300)}) {
+            double sine = Evaluate({"Y = SIN(X)", {0, 0, 0, y}, 0, 0});
+            double cosine = Evaluate({"Y = COS(X)", {0, 0, 0, y}, 0, 0});
+#ifndef _WIN32
+            worst = fmax(worst, fmax(UlpsBetween(sine, sin(y)), UlpsBetween(cosine, cos(y))));
+#endif
+            EXPECT_LE(fabs(sine * sine + cosine * cosine - 1), 4e-16) << y;
+        }
+    }
     EXPECT_LE(worst, 1.0);
 }
 
