@@ -42,9 +42,9 @@ const int WIDE_EVALUATIONS = MAX_SAMPLES + WIDE_BRACKETS * BISECTION_EVALUATIONS
                              TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 4;
 
 // A continuous relation's difference of the two sides shrinks with the bracket at least as
-// the width to this power (1 where it is smooth, 1/3 at a cube root's vertical tangent);
-// across a pole or a step it does not shrink at all.
-const double CONTINUITY_POWER_ROOTS = 4;  // the power is 1 / 2^4
+// the width to the power 1/16, the fourth square root (1 where it is smooth, 1/3 at a cube
+// root's vertical tangent); across a pole or a step it does not shrink at all.
+const int CONTINUITY_SQUARE_ROOTS = 4;
 // A minimum of the difference is a root that touches zero when it is this much smaller
 // than the difference one shown digit away on either side.
 const double TOUCH_RATIO = 1e-3;
@@ -211,7 +211,8 @@ bool BracketIsNarrow(double low, double high)
     return fabs(high - low) <= RELATIVE_WIDTH * smaller;
 }
 
-const int SEARCH_EVALUATION_LIMIT = FIRST_SEARCH_EVALUATIONS + WIDE_EVALUATIONS;
+// And the first search's answer evaluated again where no other root is found.
+const int SEARCH_EVALUATION_LIMIT = FIRST_SEARCH_EVALUATIONS + WIDE_EVALUATIONS + 1;
 
 namespace {
 
@@ -316,10 +317,10 @@ enum Nearby {
     FLOORED,       // met exactly, where a floored or replaced argument made it so
 };
 
-// The fourth root of the fourth root: deterministic on every build, unlike pow.
+// ratio^(1/16) by square roots: the same bits on every build, unlike pow.
 double ContinuityFactor(double ratio)
 {
-    for (int i = 0; i < CONTINUITY_POWER_ROOTS; i++)
+    for (int i = 0; i < CONTINUITY_SQUARE_ROOTS; i++)
         ratio = sqrt(ratio);
     return ratio;
 }
