@@ -42,6 +42,7 @@ struct Case {
     // values differ in the last bits and so take the search elsewhere; where it would,
     // muparser computes the right side as written.
     bool muparserAsWritten;
+    bool noRoot;  // the solve ends with a message, after the wider search
 };
 
 // The C++ forms, inlined into their benchmark loops through the templates below.
@@ -96,15 +97,45 @@ struct TinyCoefficient {
     static double Native(const double *v) { return v[1] * 1e-300; }
 };
 
+// Starts from which the first search finds no root, so that the wider search runs. The
+// engine floors a divisor inside +-1e-33 (a plain operand to +1e-33, a result keeping its
+// sign), and the wider search tries such values: so do these forms, and muparser's fdiv.
+double FlooredQuotient(double dividend, double divisor, bool plainOperand)
+{
+    if (divisor > -1e-33 && divisor < 1e-33)
+        divisor = (plainOperand || divisor >= 0) ? 1e-33 : -1e-33;
+    return dividend / divisor;
+}
+double MuparserQuotient(double dividend, double divisor)
+{
+    return FlooredQuotient(dividend, divisor, true);
+}
+struct CentripetalFar {
+    static double Native(const double *v) { return FlooredQuotient(v[1] * (v[2] * v[2]), v[3], true); }
+};
+struct PowerFar {
+    static double Native(const double *v) { return FlooredQuotient(v[1] * v[1], v[2], true); }
+};
+struct PendulumFar {
+    static double Native(const double *v)
+    {
+        double q = FlooredQuotient(v[1], v[2], true);
+        return 2 * 3.14159265 * (q < 0 ? 0.0 : sqrt(q));
+    }
+};
+struct NoRoot {
+    static double Native(const double *v) { return v[1] * v[1] + 1; }
+};
+
 std::vector<Case> cases;
 
 template <class C>
 void AddCase(const char *name, const char *text, const char *muparserRightSide,
              std::vector<const char *> variables, std::vector<const char *> valueTexts,
-             int solveFor, bool muparserAsWritten = false)
+             int solveFor, bool muparserAsWritten = false, bool noRoot = false)
 {
     cases.push_back({name, text, muparserRightSide, std::move(variables), std::move(valueTexts),
-                     solveFor, &C::Native, muparserAsWritten});
+                     solveFor, &C::Native, muparserAsWritten, noRoot});
 }
 
 void DefineCases()
@@ -138,6 +169,14 @@ void DefineCases()
                        {"0", ""}, 1, true);
     AddCase<TinyCoefficient>("TinyCoefficient", "Y = A*1E-300", "A*1E-300", {"Y", "A"},
                              {"1E-300", ""}, 1);
+    AddCase<CentripetalFar>("CentripetalFar", "F = M * V^2 / R", "fdiv(M * (V * V), R)",
+                            {"F", "M", "V", "R"}, {"48", "2", "6", "4.5"}, 3, true);
+    AddCase<PowerFar>("PowerFar", "P = U^2 / R", "fdiv(U * U, R)", {"P", "U", "R"},
+                      {"1000", "230", "158.7"}, 2, true);
+    AddCase<PendulumFar>("PendulumFar", "T = 2 * 3.14159265 * SQR(L / G)",
+                         "2 * 3.14159265 * sqrt(max(fdiv(L, G), 0))", {"T", "L", "G"},
+                         {"2.19754", "1.2", "29.43"}, 2, true);
+    AddCase<NoRoot>("NoRoot", "Y = X * X + 1", "X * X + 1", {"Y", "X"}, {"0", ""}, 1, true, true);
 }
 
 // The variables page as fixed records: the fields keep the texts typed before the solve,
@@ -211,21 +250,36 @@ void SetUpParser(mu::Parser &parser, const Case &c, std::vector<double> &v)
         parser.DefineVar(c.variables[i], &v[i]);
     if (c.muparserAsWritten)
         parser.EnableOptimizer(false);
+    parser.DefineFun("fdiv", MuparserQuotient);
     parser.SetExpr(c.muparserRightSide);
 }
 
-// How the bisection stops: as the solver does now (a midpoint on the target, or a bracket
-// narrow against its ends' magnitude, halved in the order of the doubles where its ends
-// differ in magnitude), or by the earlier rule (the two sides closer than 1e-9, plain
-// midpoints), for the evaluation counts before and after.
+// How the search runs: as the solver does now (the engine's own search, SearchRoot, over
+// the form's evaluation), or by the earlier rule (first phase and bracket search, then plain
+// midpoints until the two sides are closer than 1e-9), for the evaluation counts before
+// and after.
 enum StoppingRule { SHOWN_DIGITS, ABSOLUTE_CLOSENESS };
 
-// The solver's numeric search (first phase, bracket search, bisection) over any
-// evaluation of the right side as a function of x; the engine's constants and steps.
-// Returns the number of evaluations, or -1 when no bracket was found.
 template <class Evaluate>
-int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS)
+double EvaluateThrough(void *context)
 {
+    return (*static_cast<Evaluate *>(context))();
+}
+
+// The solver's numeric search over any evaluation of the right side as a function of x.
+// Returns the number of evaluations, or -1 when the earlier rule found no bracket; widened
+// tells whether the wider search ran.
+template <class Evaluate>
+int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS,
+           bool *widened = nullptr)
+{
+    if (rule == SHOWN_DIGITS) {
+        RootSearch request = {EvaluateThrough<Evaluate>, &evaluate, &x, target, nullptr, nullptr};
+        SearchReport report = SearchRoot(request);
+        if (widened != nullptr)
+            *widened = report.widened;
+        return report.evaluations;
+    }
     int evaluations = 0;
     auto value = [&] {
         evaluations++;
@@ -244,12 +298,8 @@ int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOW
             c = 2.0;
         }
         double d2 = value() - target;
-        if (d1 != d2) {
-            double next = x + c * d1 / (d1 - d2);
-            if (rule == SHOWN_DIGITS && !isfinite(next))
-                break;
-            x = next;
-        }
+        if (d1 != d2)
+            x = x + c * d1 / (d1 - d2);
     }
     double x0 = x, step = 0.1;
     double r0 = value(), r = r0;
@@ -273,51 +323,15 @@ int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOW
     if (!found)
         return -1;
     double low = above ? x : x0, high = above ? x0 : x;
-    if (rule == ABSOLUTE_CLOSENESS) {
-        for (int pass = 0; pass < 99; pass++) {
-            x = (low + high) * 0.5;
-            double v = value();
-            if (fabs(v - target) < 1e-9)
-                break;
-            if (v < target)
-                low = x;
-            if (v > target)
-                high = x;
-        }
-        return evaluations;
-    }
-    double lowDifference = (above ? r : r0) - target, highDifference = (above ? r0 : r) - target;
-    int passes = 0;
-    bool met = false;
     for (int pass = 0; pass < 99; pass++) {
-        if (BracketIsNarrow(low, high))
+        x = (low + high) * 0.5;
+        double v = value();
+        if (fabs(v - target) < 1e-9)
             break;
-        double m = BisectionMidpoint(low, high);
-        if (m == low || m == high)
-            break;
-        x = m;
-        double d = value() - target;
-        passes++;
-        if (d == 0.0) {
-            met = true;
-            break;
-        }
-        if (d < 0.0) {
+        if (v < target)
             low = x;
-            lowDifference = d;
-        } else if (d > 0.0) {
+        if (v > target)
             high = x;
-            highDifference = d;
-        } else {
-            break;
-        }
-    }
-    if (!met) {
-        double best = fabs(lowDifference) <= fabs(highDifference) ? low : high;
-        if (x != best && passes < 99) {
-            x = best;
-            value();
-        }
     }
     return evaluations;
 }
@@ -343,8 +357,8 @@ void VerifyCases()
         long before = evaluationCount;
         SolveEquation();
         long engineEvaluations = evaluationCount - before;
-        if (host.messageCount != 0)
-            Fail(c, host.lastMessage);
+        if (host.messageCount != (c.noRoot ? 1 : 0))
+            Fail(c, c.noRoot ? "no message where there is no root" : host.lastMessage);
 
         double target = v[0];
         double &x = v[c.solveFor];
@@ -360,27 +374,34 @@ void VerifyCases()
             fprintf(stderr, "engine %ld native %d muparser %d\n", engineEvaluations, nativeEvaluations, muparserEvaluations);
             Fail(c, "the solves take different numbers of evaluations");
         }
-        if (strcmp(nativeAnswer, host.answers[c.solveFor]) != 0 ||
-            strcmp(muparserAnswer, host.answers[c.solveFor]) != 0)
+        if (!c.noRoot && (strcmp(nativeAnswer, host.answers[c.solveFor]) != 0 ||
+                          strcmp(muparserAnswer, host.answers[c.solveFor]) != 0))
             Fail(c, "the solves give different answers");
     }
 }
 
-// Evaluations per solve and the answer, with the earlier stopping rule and now.
+// Evaluations per solve and the answer, with the earlier stopping rule and now, and whether
+// the wider search ran.
 void ReportEvaluationCounts()
 {
-    printf("%-16s %8s %12s %8s %12s\n", "equation", "before", "answer", "now", "answer");
+    printf("%-16s %8s %12s %8s %12s %6s\n", "equation", "before", "answer", "now", "answer", "wider");
     for (const Case &c : cases) {
         std::vector<double> v = TypedValues(c);
         double &x = v[c.solveFor];
         int before = Search([&] { return c.native(v.data()); }, x, v[0], ABSOLUTE_CLOSENESS);
         char beforeAnswer[FIELD_BYTES];
         FormatNumber(beforeAnswer, x);
+        if (before < 0)
+            strcpy(beforeAnswer, "(message)");
         x = ReadLeadingNumber(c.valueTexts[c.solveFor]);
-        int now = Search([&] { return c.native(v.data()); }, x, v[0]);
+        bool widened = false;
+        int now = Search([&] { return c.native(v.data()); }, x, v[0], SHOWN_DIGITS, &widened);
         char nowAnswer[FIELD_BYTES];
         FormatNumber(nowAnswer, x);
-        printf("%-16s %8d %12s %8d %12s\n", c.name, before, beforeAnswer, now, nowAnswer);
+        if (c.noRoot)
+            strcpy(nowAnswer, "(message)");
+        printf("%-16s %8d %12s %8d %12s %6s\n", c.name, before, beforeAnswer, now, nowAnswer,
+               widened ? "yes" : "no");
     }
     printf("\n");
 }
@@ -513,6 +534,10 @@ void RegisterAll()
     Register<LcPeriod>(cases[8]);
     Register<TinySlope>(cases[9]);
     Register<TinyCoefficient>(cases[10]);
+    Register<CentripetalFar>(cases[11]);
+    Register<PowerFar>(cases[12]);
+    Register<PendulumFar>(cases[13]);
+    Register<NoRoot>(cases[14]);
 }
 
 // The console output, then a table of ratios per equation and the targets: evaluation

@@ -49,6 +49,7 @@ struct CompiledEquation {
     int selectedVariable;
     double result;
     int errorCount;
+    int flooredArguments;                   // divisors and square-root arguments the last evaluation floored
 };
 
 extern CompiledEquation compiledEquation;
@@ -71,13 +72,50 @@ void ForgetEvaluationPlan();
 void EvaluateEquationByBytes();
 
 void SolveEquation();
-// The solver's bisection step, shared with the benchmark's copies of the search: the next
-// point between the bracket's ends, and whether the bracket is narrow enough to stop.
+
+// The solver's search for the value of x at which the right side meets the target, over
+// any evaluation of the right side: the engine's own in SolveEquation, and the benchmark's
+// C++ and muparser forms of the same equations.
+struct RootSearch {
+    double (*evaluate)(void *context);  // the right side's value for x as it is now
+    void *context;
+    double *x;                          // the start on entry; the answer on return
+    double target;
+    const int *errorCount;              // logarithm arguments the evaluation replaced, or null
+    const int *flooredArguments;        // divisors and square-root arguments it floored, or null
+};
+
+enum SearchOutcome {
+    SEARCH_ROOT,          // x is a root; the last evaluation was at x
+    SEARCH_JUMP,          // no root anywhere: x is where the first search closed on a pole or a step
+    SEARCH_UNDEFINED,     // likewise, where the right side cannot be computed near x
+    SEARCH_NO_CHANGE,     // no sign change: the first search's range was low to high
+    SEARCH_NOT_COMPUTED,  // no value computed in the first search's range low to high
+    SEARCH_BEYOND,        // the first search went beyond the largest numbers
+};
+
+struct SearchReport {
+    SearchOutcome outcome;
+    double low, high;
+    int evaluations;
+    bool widened;         // the first search found no root, and the wider search ran
+};
+
+SearchReport SearchRoot(const RootSearch &search);
+// The most evaluations a search takes: 158 in the first search, the halving that goes on
+// where 99 passes cannot resolve the shown digits, and the wider search.
+extern const int SEARCH_EVALUATION_LIMIT;
+
+// The halving that goes on where the plain midpoints cannot resolve the shown digits: zero
+// between ends of two signs, the midpoint of the values for ends of one magnitude, else
+// the middle in the order of the doubles. And whether a bracket is narrow enough to stop.
 double BisectionMidpoint(double low, double high);
 bool BracketIsNarrow(double low, double high);
 
 // At most 12 characters and a NUL into text, which holds at least 16 bytes.
 void FormatNumber(char *text, double v);
+// One unit of the last digit that FormatNumber shows for v, before trailing zeros go.
+double ShownUnit(double v);
 
 // The value of a value text: its longest leading decimal number; 0 when there is none.
 double ReadLeadingNumber(const char *text);

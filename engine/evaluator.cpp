@@ -1,8 +1,10 @@
 // The evaluator: runs the compiled programs, groups first, and leaves the right side's
 // value in result. Bad arguments are floored or limited, never reported.
 #include <math.h>
+#include <stdint.h>
 
 #include "engine/engine.h"
+#include "engine/two_over_pi.h"
 
 namespace {
 
@@ -50,6 +52,223 @@ inline double ExactFourth(double a)
     return q + (f + (2.0 * square * e + e * e));
 }
 
+
+// Sine and cosine with the argument reduced exactly: x less the nearest whole multiple n of
+// pi/2, from the bits of 2/pi, to an angle r of at most pi/4 as two doubles, then series
+// in r. The x87 instructions that one C library uses reduce by a 66-bit pi, so that their
+// values for large arguments are wrong in every digit; these give the same figures on every
+// build (double arithmetic only, no fused operations).
+
+// The angle of at most pi/4 and the quadrant n (mod 4) of x = n × pi/2 + r, for |x| > pi/4.
+struct Reduced {
+    double high, low;  // r = high + low
+    int quadrant;
+};
+
+// 32 bits of 2/pi from bit first on (bit 1 is the first after the point); 0 beyond the table.
+uint32_t TwoOverPiBits(int first)
+{
+    int word = (first - 1) / 32, shift = (first - 1) % 32;
+    uint64_t a = word < TWO_OVER_PI_WORDS ? twoOverPi[word] : 0;
+    uint64_t b = word + 1 < TWO_OVER_PI_WORDS ? twoOverPi[word + 1] : 0;
+    return static_cast<uint32_t>((((a << 32) | b) << shift) >> 32);
+}
+
+// 64 bits of the 256-bit number p (eight words, least significant first) from bit lowest
+// on, 0 <= lowest <= 192.
+uint64_t BitsOf(const uint32_t *p, int lowest)
+{
+    int word = lowest / 32, shift = lowest % 32;
+    uint64_t low = p[word] | static_cast<uint64_t>(p[word + 1]) << 32;
+    uint64_t above = word + 2 < 8 ? p[word + 2] : 0;
+    return shift == 0 ? low : (low >> shift) | (above << (64 - shift));
+}
+
+const int WINDOW_WORDS = 6;  // the 192 bits of 2/pi that matter for one x
+
+// pi/2 as the sum of three doubles, and 2/pi rounded.
+const double HALF_PI_1 = 1.5707963267948966;
+const double HALF_PI_2 = 6.123233995736766e-17;
+const double HALF_PI_3 = -1.4973849048591698e-33;
+const double TWO_OVER_PI = 0.6366197723675814;
+// Below this the quadrant n fits 20 bits and n times each part of pi/2 is exact as a
+// double and its rounding error.
+const double SHORT_REDUCTION_LIMIT = 1048576.0;
+
+// a - b rounded, and in error what the rounding lost, exactly (Knuth's two-sum).
+double TwoDifference(double a, double b, double &error)
+{
+    double d = a - b;
+    double back = d - a;
+    error = (a - (d - back)) - (b + back);
+    return d;
+}
+
+// a - n × pi/2 for a below SHORT_REDUCTION_LIMIT: n × HALF_PI_1 and n × HALF_PI_2 as their
+// rounded products and exact errors; a - n × HALF_PI_1 is exact, since the two lie within a
+// factor of 2 of each other; the rest is taken off with the rounding errors kept, so that an
+// angle far below the products (down to about 2^-60) keeps all its digits.
+Reduced ReduceShort(double a)
+{
+    int whole = static_cast<int>(a * TWO_OVER_PI + 0.5);  // a >= 0: truncation rounds down
+    double n = whole;
+    Halves h = Split(n);
+    double p1 = n * HALF_PI_1, e1 = ProductError(p1, h, Split(HALF_PI_1));
+    double p2 = n * HALF_PI_2, e2 = ProductError(p2, h, Split(HALF_PI_2));
+    double t = a - p1;
+    double l1, l2;
+    double h1 = TwoDifference(t, e1, l1);
+    double high = TwoDifference(h1, p2, l2);
+    double low = (l1 + l2) - (e2 + n * HALF_PI_3);
+    Reduced r;
+    r.high = high + low;
+    r.low = low - (r.high - high);
+    r.quadrant = whole & 3;
+    return r;
+}
+
+Reduced Reduce(double a)
+{
+    if (a < SHORT_REDUCTION_LIMIT)
+        return ReduceShort(a);
+    // a = m × 2^e with a whole m of 53 bits. The bits of 2/pi before bit e - 1 give
+    // multiples of 4 in a × 2/pi, which do not change the quadrant: the window starts there.
+    int exponent;
+    double f = frexp(a, &exponent);
+    uint64_t m = static_cast<uint64_t>(ldexp(f, 53));
+    int e = exponent - 53;
+    int first = e - 1 > 1 ? e - 1 : 1;
+    uint32_t window[WINDOW_WORDS];  // least significant first
+    for (int k = 0; k < WINDOW_WORDS; k++)
+        window[WINDOW_WORDS - 1 - k] = TwoOverPiBits(first + 32 * k);
+
+    uint32_t product[WINDOW_WORDS + 2] = {};
+    const uint32_t halves[2] = {static_cast<uint32_t>(m), static_cast<uint32_t>(m >> 32)};
+    for (int j = 0; j < 2; j++) {
+        uint64_t carry = 0;
+        for (int k = 0; k < WINDOW_WORDS; k++) {
+            uint64_t t = static_cast<uint64_t>(halves[j]) * window[k] + product[j + k] + carry;
+            product[j + k] = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+        product[j + WINDOW_WORDS] = static_cast<uint32_t>(carry);
+    }
+    // The point of a × 2/pi lies after bit point of the product (190 to 245).
+    int point = first + 32 * WINDOW_WORDS - 1 - e;
+    Reduced r;
+    r.quadrant = static_cast<int>((product[point / 32] >> (point % 32)) & 1u) |
+                 static_cast<int>(((product[(point + 1) / 32] >> ((point + 1) % 32)) & 1u) << 1);
+    uint64_t high = BitsOf(product, point - 64), low = BitsOf(product, point - 128);
+    double sign = 1.0;
+    if (high >> 63) {
+        // A fraction of one half or more: the next quadrant, less the rest.
+        r.quadrant++;
+        sign = -1.0;
+        high = ~high;
+        low = ~low + 1;
+        if (low == 0)
+            high++;
+    }
+    r.quadrant &= 3;
+    // The fraction high:low × 2^-128 as two doubles, then times pi/2 in two doubles.
+    if (high == 0 && low == 0) {
+        r.high = r.low = 0.0;
+        return r;
+    }
+    int shift = 0;
+    if (high == 0) {
+        high = low;
+        low = 0;
+        shift = 64;
+    }
+    int lead = __builtin_clzll(high);
+    if (lead != 0) {
+        high = (high << lead) | (low >> (64 - lead));
+        low <<= lead;
+        shift += lead;
+    }
+    double h = ldexp(static_cast<double>(high >> 11), -53 - shift);
+    double l = ldexp(static_cast<double>(((high & 0x7FFu) << 53) | (low >> 11)), -117 - shift);
+    double p = h * HALF_PI_1;
+    double t = ProductError(p, Split(h), Split(HALF_PI_1)) + (h * HALF_PI_2 + l * HALF_PI_1);
+    double sum = p + t;
+    r.high = sign * sum;
+    r.low = sign * (t - (sum - p));
+    return r;
+}
+
+// The series of sin and cos for |r| <= pi/4 (and a little beyond), to the term whose
+// successor is below 1e-19 of the value. The polynomials in z = r^2 are summed in pairs
+// (Estrin's scheme), so that the products do not wait on one another.
+double Polynomial8(double z, const double *c)
+{
+    double z2 = z * z;
+    double low = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
+    double high = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
+    return low + high * (z2 * z2);
+}
+
+const double sineTerms[8] = {
+    -1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880,
+    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000,
+};
+const double cosineTerms[8] = {
+    1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800,
+    1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000,
+};
+
+double SineSeries(double r, double low)
+{
+    double z = r * r;
+    return r + (r * (z * Polynomial8(z, sineTerms)) + low * (1.0 - 0.5 * z));
+}
+
+double CosineSeries(double r, double low)
+{
+    double z = r * r;
+    double q = z * z * Polynomial8(z, cosineTerms);
+    double half = 0.5 * z;
+    double w = 1.0 - half;
+    // 1 - half rounded, and what the rounding lost.
+    return w + (((1.0 - w) - half) + (q - r * low));
+}
+
+const double QUARTER_PI = 0.7853981633974483;
+
+double ReducedSine(double x)
+{
+    double a = fabs(x);
+    if (!isfinite(x))
+        return x - x;
+    if (a <= QUARTER_PI)
+        return SineSeries(x, 0.0);
+    Reduced r = Reduce(a);
+    double v;
+    switch (r.quadrant) {
+    case 0: v = SineSeries(r.high, r.low); break;
+    case 1: v = CosineSeries(r.high, r.low); break;
+    case 2: v = -SineSeries(r.high, r.low); break;
+    default: v = -CosineSeries(r.high, r.low); break;
+    }
+    return x < 0.0 ? -v : v;
+}
+
+double ReducedCosine(double x)
+{
+    double a = fabs(x);
+    if (!isfinite(x))
+        return x - x;
+    if (a <= QUARTER_PI)
+        return CosineSeries(a, 0.0);
+    Reduced r = Reduce(a);
+    switch (r.quadrant) {
+    case 0: return CosineSeries(r.high, r.low);
+    case 1: return -SineSeries(r.high, r.low);
+    case 2: return -CosineSeries(r.high, r.low);
+    default: return SineSeries(r.high, r.low);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -91,17 +310,24 @@ double LimitArc(double x)
     return x;
 }
 
-double SquareRoot(double x) { return x < 0.0 ? 0.0 : sqrt(x); }
+double SquareRoot(double x)
+{
+    if (x < 0.0) {
+        compiledEquation.flooredArguments++;
+        return 0.0;
+    }
+    return sqrt(x);
+}
 double NaturalLog(double x) { return Logarithm(x, false); }
 double CommonLog(double x) { return Logarithm(x, true); }
 double Exponential(double x) { return exp(x); }
 double Absolute(double x) { return fabs(x); }
 double ArcCosine(double x) { return acos(LimitArc(x)); }
 double HyperbolicCosine(double x) { return cosh(x); }
-double Cosine(double x) { return cos(x); }
+double Cosine(double x) { return ReducedCosine(x); }
 double ArcSine(double x) { return asin(LimitArc(x)); }
 double HyperbolicSine(double x) { return sinh(x); }
-double Sine(double x) { return sin(x); }
+double Sine(double x) { return ReducedSine(x); }
 double ArcTangent(double x) { return atan(x); }
 double HyperbolicTangent(double x) { return tanh(x); }
 double Tangent(double x) { return tan(x); }
@@ -125,14 +351,18 @@ double ApplyFunction(unsigned char code, double x)
 // A plain operand as divisor: anything strictly inside the floor becomes +1e-33.
 double FloorOperandDivisor(double d)
 {
-    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
+    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR) {
+        compiledEquation.flooredArguments++;
         return DIVISOR_FLOOR;
+    }
     return d;
 }
 
 // A function's or a power's result as divisor keeps its sign (0 counts as positive).
 double FloorResultDivisor(double d)
 {
+    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
+        compiledEquation.flooredArguments++;
     if (d > -DIVISOR_FLOOR && d < 0.0)
         return -DIVISOR_FLOOR;
     if (d >= 0.0 && d < DIVISOR_FLOOR)
@@ -507,6 +737,7 @@ void EvaluateEquation()
     }
     evaluationCount++;
     compiledEquation.errorCount = 0;
+    compiledEquation.flooredArguments = 0;
     RunPlan();
     FinishEvaluation();
 }
@@ -517,6 +748,7 @@ void EvaluateEquationByBytes()
 
     evaluationCount++;
     e.errorCount = 0;
+    e.flooredArguments = 0;
     for (int m = MAX_PROGRAMS - 1; m >= 0; m--) {
         if (e.programs[m][0] == '\0')
             continue;

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "engine/engine.h"
@@ -88,7 +89,43 @@ void FormatFixed(char *text, double v, int p)
     text[k + p] = '\0';
 }
 
+// The decimals of the fixed notation for a magnitude a of at most 1e6.
+int FixedDecimals(double a)
+{
+    if (a >= 10000)
+        return 1;
+    if (a >= 1000)
+        return 2;
+    if (a >= 100)
+        return 3;
+    if (a >= 10)
+        return 4;
+    if (a >= 1)
+        return 5;
+    if (a >= 0.1)
+        return 6;
+    if (a >= 0.01)
+        return 7;
+    return 8;
+}
+
 }  // namespace
+
+double ShownUnit(double v)
+{
+    static const double fixedUnits[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
+    double a = fabs(v);
+    if (!isfinite(v))
+        return HUGE_VAL;
+    if (a <= 1e6 && (a == 0.0 || a >= 1e-6))
+        return fixedUnits[FixedDecimals(a)];
+    // The exponent as printed: rounding may carry into it (9.99996e6 prints as 1.0000e+07).
+    char text[FIELD_BYTES], unit[FIELD_BYTES];
+    FormatNumber(text, v);
+    const char *e = strchr(text, 'e');
+    snprintf(unit, sizeof unit, "1E%d", atoi(e + 1) - 4);
+    return ReadLeadingNumber(unit);
+}
 
 void FormatNumber(char *text, double v)
 {
@@ -108,23 +145,7 @@ void FormatNumber(char *text, double v)
         return;
     }
 
-    int p;
-    if (a >= 10000)
-        p = 1;
-    else if (a >= 1000)
-        p = 2;
-    else if (a >= 100)
-        p = 3;
-    else if (a >= 10)
-        p = 4;
-    else if (a >= 1)
-        p = 5;
-    else if (a >= 0.1)
-        p = 6;
-    else if (a >= 0.01)
-        p = 7;
-    else
-        p = 8;
+    int p = FixedDecimals(a);
     // Zero keeps the C library's spelling of its sign.
     if (a == 0.0)
         snprintf(text, FIELD_BYTES, "%.*f", p, v);

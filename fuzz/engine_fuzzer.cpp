@@ -182,9 +182,15 @@ void EvaluateAndSolve(const uint8_t *tail, size_t size)
         e.selectedVariable = control % e.variableCount;
     long before = evaluationCount;
     SolveEquation();
-    // First phase, bracket search and bisection: 18 + 41 + 99 evaluations at most.
-    Expect(evaluationCount - before <= 158, "a solve took more than 158 evaluations");
+    // The first search's 158 evaluations, the halving beyond them and the wider search.
+    Expect(evaluationCount - before <= SEARCH_EVALUATION_LIMIT, "a solve took more evaluations than its bound");
     Expect(host.messageCount <= 1, "a solve showed more than one message");
+    // A numeric solve that says nothing has found a root: a finite number, never "nan" or "inf".
+    if (e.selectedVariable > 0 && e.selectedVariable < e.variableCount && host.messageCount == 0) {
+        const char *answer = host.fields[e.selectedVariable];
+        Expect(answer[0] != '\0' && LeadingNumberLength(answer) == static_cast<int>(strlen(answer)),
+               "a solve without a message wrote no number");
+    }
     CheckTables();
 
     RecallValues();

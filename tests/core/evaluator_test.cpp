@@ -232,6 +232,65 @@ TEST_F(EvaluatorTest, SignedPowerNeverGivesNotANumberForANegativeBase)
 }
 
 // A new equation's constants replace the old ones before the evaluation is prepared.
+// Distance in units of the last place.
+double UlpsBetween(double a, double b)
+{
+    if (a == b)
+        return 0;
+    return fabs(a - b) / fabs(nextafter(b, a) - b);
+}
+
+// SIN and COS reduce their argument by the exact multiple of pi/2: the true values at any
+// magnitude, alike on every build (an x87 reduction gets 0.77968 at 1E16).
+TEST_F(EvaluatorTest, SineAndCosineAreRightAtEveryMagnitude)
+{
+    struct Trig {
+        double x, sine, cosine;
+    };
+    const Trig values[] = {
+        {1e16, 0.7796880066069788, -0.6261681981330862},
+        {1e19, -0.9270631660486504, -0.37490516955071784},
+        {1e300, -0.8178819121159085, -0.5753861119575491},
+        {1e308, 0.4533964905016491, -0.8913089376870335},
+        {355, -3.014435335948845e-05, -0.999999999545659},
+        {22, -0.008851309290403876, -0.9999608263946371},
+        {-7, -0.6569865987187891, 0.7539022543433046},
+        {0.5, 0.479425538604203, 0.8775825618903728},
+        {1e-10, 1e-10, 1},
+        {0, 0, 1},
+    };
+    for (const Trig &t : values) {
+        SCOPED_TRACE(t.x);
+        EXPECT_EQ(t.sine, Evaluate({"Y = SIN(X)", {0, 0, 0, t.x}, 0, 0}));
+        EXPECT_EQ(t.cosine, Evaluate({"Y = COS(X)", {0, 0, 0, t.x}, 0, 0}));
+    }
+    // Across every magnitude, within one unit of the last place of the C library's values
+    // where those are right (this build's library reduces exactly).
+    double worst = 0;
+    for (int i = 0; i < 20000; i++) {
+        double x = ldexp(1.0 + (i % 997) / 997.0, (i * 7919) % 2046 - 1022) * ((i & 1) ? -1 : 1);
+        double sine = Evaluate({"Y = SIN(X)", {0, 0, 0, x}, 0, 0});
+        double cosine = Evaluate({"Y = COS(X)", {0, 0, 0, x}, 0, 0});
+#ifndef _WIN32
+        worst = fmax(worst, fmax(UlpsBetween(sine, sin(x)), UlpsBetween(cosine, cos(x))));
+#endif
+        EXPECT_LE(fabs(sine * sine + cosine * cosine - 1), 4e-16) << x;
+    }
+    // Next to whole multiples of pi/2, where the reduced angle is far below the argument.
+    for (int n = 1; n < 700000; n += 997) {
+        double x = n * 1.5707963267948966;
+        for (double y : {x, nextafter(x, 0.0), nextafter(x, 1e300)}) {
+            double sine = Evaluate({"Y = SIN(X)", {0, 0, 0, y}, 0, 0});
+            double cosine = Evaluate({"Y = COS(X)", {0, 0, 0, y}, 0, 0});
+#ifndef _WIN32
+            worst = fmax(worst, fmax(UlpsBetween(sine, sin(y)), UlpsBetween(cosine, cos(y))));
+#endif
+            EXPECT_LE(fabs(sine * sine + cosine * cosine - 1), 4e-16) << y;
+        }
+    }
+    EXPECT_LE(worst, 1.0);
+}
+
 TEST_F(EvaluatorTest, EachCompileEvaluatesWithItsOwnConstants)
 {
     const EvalCase cases[] = {

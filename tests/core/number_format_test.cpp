@@ -77,6 +77,30 @@ struct NumberCase {
     int length;
 };
 
+// One unit of the last digit shown before trailing zeros go: what the solver's check of
+// an answer measures a sign change against.
+TEST(NumberFormatTest, TheShownUnitIsTheLastDigitOfTheText)
+{
+    const FormatCase cases[] = {
+        {3, "1E-5"},
+        {-2.5, "1E-5"},
+        {0, "1E-8"},
+        {0.05, "1E-7"},
+        {12345.678, "1E-1"},
+        {999999.96, "1E-1"},        // shown as 1000000, fixed notation
+        {1e6 + 1, "1E2"},           // 1.0000e+06
+        {9999996, "1E3"},           // rounds up into 1.0000e+07
+        {-2.5e-30, "1E-34"},
+        {1e300, "1E296"},
+    };
+    for (const FormatCase &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ReadLeadingNumber(c.text), ShownUnit(c.value));
+    }
+    EXPECT_EQ(HUGE_VAL, ShownUnit(HUGE_VAL));
+    EXPECT_EQ(HUGE_VAL, ShownUnit(NAN));
+}
+
 TEST(NumberFormatTest, ValueTextsReadTheirLongestLeadingNumber)
 {
     const NumberCase cases[] = {

@@ -217,12 +217,202 @@ TEST_F(SolverTest, SmallAndLargeQuantitiesAreSolvedToTheShownDigits)
     }
 }
 
+// Everyday equations with a consistent set of values, each solved for each variable from
+// the starts a field holds in use: empty, the answer times 3, 0.3, 100, 0.01 and the
+// answer's negative. The answer is the value of the set; from the negative start of a
+// relation that is even in the variable, its negative; for an angle, any root.
+struct EverydayCase {
+    std::string text;
+    std::vector<std::string> values;  // in variable order
+    bool periodic;
+};
+
+TEST_F(SolverTest, EverydayEquationsAreSolvedForEachVariableFromAnyStart)
+{
+    const EverydayCase cases[] = {
+        {"F = M * V^2 / R", {"48", "2", "6", "1.5"}, false},
+        {"P = U^2 / R", {"1000", "230", "52.9"}, false},
+        {"R = R1 * R2 / (R1 + R2)", {"60", "100", "150"}, false},
+        {"R = 1 / (1/R1 + 1/R2 + 1/R3)", {"5", "10", "20", "20"}, false},
+        {"Y = 1 / X", {"-1", "-1"}, false},
+        {"V = V0 * EXP(-T / (R * C))", {"5", "10", "0.69314718056", "1000", "0.001"}, false},
+        {"L = 10 * LOG(I / I0)", {"80", "1E-4", "1E-12"}, false},
+        {"V = SQR(2 * G * H)", {"14", "9.8", "10"}, false},
+        {"T = 2 * 3.14159265 * SQR(L / G)", {"2.19754", "1.2", "9.80996"}, false},
+        {"V = SQR(2 * G * M / R)", {"11186.1", "6.674E-11", "5.972E24", "6.3706E6"}, false},
+        {"I = U / R", {"2E-6", "5", "2.5E6"}, false},
+        {"Q = C * U", {"5E-12", "1E-12", "5"}, false},
+        {"F = 6.674E-11 * M1 * M2 / R^2", {"6.674E-9", "1000", "1000", "100"}, false},
+        {"P = 5E12 * A", {"1E12", "0.2"}, false},
+        {"X = L * COS(RAD(A))", {"5", "10", "60"}, true},
+        {"H = L * SIN(RAD(A))", {"5", "10", "30"}, true},
+        {"A = ATAN(H / L)", {"0.463647609", "1", "2"}, false},
+    };
+    for (const EverydayCase &c : cases) {
+        ASSERT_EQ(1, state.Load(c.text.c_str()));
+        int count = e.variableCount;
+        ASSERT_EQ(static_cast<int>(c.values.size()), count) << c.text;
+        for (int j = 1; j < count; j++) {
+            double want = ReadLeadingNumber(c.values[j].c_str());
+            char times3[FIELD_BYTES], negative[FIELD_BYTES];
+            FormatNumber(times3, want * 3);
+            FormatNumber(negative, -want);
+            for (const char *start : {"", static_cast<const char *>(times3), "0.3", "100", "0.01",
+                                      static_cast<const char *>(negative)}) {
+                SCOPED_TRACE(c.text + " for " + e.variableNames[j] + " from '" + start + "'");
+                for (int i = 0; i < count; i++)
+                    state.host.rows[i].field = i == j ? start : c.values[i];
+                e.selectedVariable = j;
+                state.host.messages.clear();
+                SolveEquation();
+                EXPECT_TRUE(state.host.messages.empty()) << state.host.messages[0];
+                std::string shown = Field(j);
+                if (c.periodic) {
+                    // A root of the angle: its sine or cosine gives the set's value.
+                    double v = ReadLeadingNumber(shown.c_str());
+                    double &x = e.slotValues[e.variableSlots[j]];
+                    x = v;
+                    EvaluateEquation();
+                    EXPECT_NEAR(ReadLeadingNumber(c.values[0].c_str()), e.result, 1e-4) << shown;
+                    continue;
+                }
+                bool mirror = start == negative && ShowsRoot(shown, -want);
+                if (mirror) {
+                    // Only where the relation is even in the variable.
+                    double &x = e.slotValues[e.variableSlots[j]];
+                    x = want;
+                    EvaluateEquation();
+                    double there = e.result;
+                    x = -want;
+                    EvaluateEquation();
+                    EXPECT_EQ(there, e.result) << shown;
+                } else {
+                    EXPECT_TRUE(ShowsRoot(shown, want));
+                }
+            }
+        }
+    }
+}
+
+struct IssueCase {
+    const char *text;
+    std::vector<std::string> fields;
+    int selected;
+    const char *answer;  // nullptr: a message and no answer
+};
+
+// Starts far from the root, a pole between the start and the root, and answers that are no
+// root at all: the answer the relation has, or a message.
+TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
+{
+    const IssueCase cases[] = {
+        {"F = M * V^2 / R", {"48", "2", "6", "4.5"}, 3, "1.5"},
+        {"P = U^2 / R", {"1000", "230", "158.7"}, 2, "52.9"},
+        {"R = R1 * R2 / (R1 + R2)", {"60", "100", "450"}, 2, "150"},
+        {"Y = 1 / X", {"-1", ""}, 1, "-1"},
+        {"T = 2 * 3.14159265 * SQR(L / G)", {"2.19754", "1.2", "29.43"}, 2, "9.80996"},
+        {"Y = 1000 + EXP(X*X)/X", {"16.5", ""}, 1, "-2.81535"},
+        {"V = SQR(2 * G * M / R)", {"11186.1", "6.674E-11", "5.972E24", ""}, 3, "6.3706e+06"},
+        // A vertical tangent is continuous: a root, no warning.
+        {"Y = (X - 1) / (ABS(X - 1))^(2/3)", {"0", ""}, 1, "1"},
+        {"Y = (X - 1) / (ABS(X - 1))^(2/3)", {"0", "50"}, 1, "1"},
+        // Roots that touch zero: the minimum of the difference.
+        {"Y = (X - 2)^2", {"0", ""}, 1, "2"},
+        {"Y = (X - 2.5)^2", {"0", "7"}, 1, "2.5"},
+        {"Y = X*X - 4*X + 4", {"0", "7"}, 1, "2"},
+        {"Y = SIN(X)", {"1", "0.3"}, 1, "1.5708"},
+        // Met exactly where the square root's argument is floored (every X below 0): the
+        // root at the floor's edge.
+        {"Y = SQR(X)", {"0", "5"}, 1, "0"},
+        {"Y = SQR(X)", {"0", "-5"}, 1, "0"},
+        // No root: a message.
+        {"Y = X * X + 1", {"0", ""}, 1, nullptr},
+        {"Y = EXP(X)", {"-1", ""}, 1, nullptr},
+        {"Y = (X - 2)^2 + 0.001", {"0", ""}, 1, nullptr},
+    };
+    for (const IssueCase &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from '" + c.fields[c.selected] + "'");
+        ASSERT_EQ(1, state.Load(c.text));
+        for (size_t i = 0; i < c.fields.size(); i++)
+            state.host.rows[i].field = c.fields[i];
+        e.selectedVariable = c.selected;
+        state.host.messages.clear();
+        long before = evaluationCount;
+        SolveEquation();
+        EXPECT_LE(evaluationCount - before, SEARCH_EVALUATION_LIMIT);
+        if (c.answer != nullptr) {
+            EXPECT_EQ(c.answer, Field(c.selected));
+            EXPECT_TRUE(state.host.messages.empty()) << state.host.messages[0];
+        } else {
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_EQ(0u, state.host.messages[0].find("No solution found in the range\n"))
+                << state.host.messages[0];
+            EXPECT_EQ(c.fields[c.selected], Field(c.selected));
+        }
+    }
+}
+
+// Steps and poles where the relation has no root keep their message: the first search's
+// answer with the jump warning.
+TEST_F(SolverTest, AStepOrAPoleWithoutARootIsNeverShownAsAnAnswer)
+{
+    const IssueCase cases[] = {
+        {"Y = ABS(X) / X", {"0.5", ""}, 1, nullptr},
+        {"Y = ABS(X) / X", {"0.5", "3"}, 1, nullptr},
+        {"Y = EXP(1 / X)", {"1", ""}, 1, nullptr},
+        {"Y = 1 / X", {"0", "5"}, 1, nullptr},
+    };
+    for (const IssueCase &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from '" + c.fields[c.selected] + "'");
+        ASSERT_EQ(1, state.Load(c.text));
+        for (size_t i = 0; i < c.fields.size(); i++)
+            state.host.rows[i].field = c.fields[i];
+        e.selectedVariable = c.selected;
+        state.host.messages.clear();
+        SolveEquation();
+        ASSERT_EQ(1u, state.host.messages.size()) << Field(c.selected);
+        EXPECT_EQ(0u, state.host.messages[0].find("The equation may jump at\nthis value:"))
+            << state.host.messages[0];
+    }
+}
+
+// The first search keeps its answers and counts where it ends on a root; it goes on halving
+// only where 99 plain passes cannot resolve the shown digits.
+TEST_F(SolverTest, TheFirstSearchKeepsItsAnswersAndCounts)
+{
+    struct Counted {
+        const char *text;
+        const char *first, *second;
+        const char *answer;
+        long evaluations;
+    };
+    const Counted cases[] = {
+        {"Y = 2 * A + 1", "7", "", "3", 32},
+        {"Y = X * X", "2", "", "1.41421", 0},
+        {"Y = LN(X)", "2", "", "7.38906", 0},
+        {"Y = X * 1E30", "1", "", "1.0000e-30", 0},
+    };
+    for (const Counted &c : cases) {
+        SCOPED_TRACE(c.text);
+        long before = evaluationCount;
+        Solve(c.text, {c.first, c.second}, 1);
+        long used = evaluationCount - before;
+        EXPECT_EQ(c.answer, Field(1));
+        EXPECT_TRUE(state.host.messages.empty());
+        if (c.evaluations != 0)
+            EXPECT_EQ(c.evaluations, used);
+        else
+            EXPECT_LE(used, 158 + 64 + 1);
+    }
+}
+
 struct JumpCase {
     const char *text;
     const char *first;
     const char *second;
     const char *answer;  // nullptr: not compared
     bool warns;
+    bool widens = false;  // the first search's answer is not taken: the wider search runs
 };
 
 // The jump warning speaks for a pole or a step, not for an answer as close as a double gets.
@@ -234,8 +424,9 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         {"Y = 1E300 * (X - 1.5)", "0", "", "1.5", false},
         {"Y = 1E-300 * (X*X*X - 2)", "0", "", "1.25992", false},
         {"Y = TAN(X)", "0", "1.5", "15.708", false},
-        // 0/0 is 0: X = 0 is an exact solution of the relation as computed.
-        {"Y = ABS(X) / X", "0", "5", "0", false},
+        // 0/0 is 0: X = 0 is an exact solution of the relation as computed; met where a
+        // divisor is floored, it is taken after the wider search finds no other.
+        {"Y = ABS(X) / X", "0", "5", "0", false, true},
         {"Y = 1 / X", "0", "5", nullptr, true},
         {"Y = 1 / (X - 2)", "0", "5", nullptr, true},
         {"Y = ABS(X) / X", "-0.5", "5", nullptr, true},
@@ -245,7 +436,8 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         SCOPED_TRACE(std::string(c.text) + " = " + c.first);
         long before = evaluationCount;
         Solve(c.text, {c.first, c.second}, 1);
-        EXPECT_LE(evaluationCount - before, 158);
+        // A pole or a step takes the wider search, which finds no root there either.
+        EXPECT_LE(evaluationCount - before, c.warns || c.widens ? SEARCH_EVALUATION_LIMIT : 158);
         if (c.answer != nullptr) {
             EXPECT_EQ(c.answer, Field(1));
         }

@@ -23,6 +23,25 @@ double DisplayedPrecision(const char *text)
     return half > closeness ? half : closeness;
 }
 
+// Whether the relation meets the target, or changes sides, within one unit of the last
+// digit of the shown answer for variable j, the other slots as the solve read them.
+bool IsRootToShownDigits(int j, const std::string &shown)
+{
+    CompiledEquation &e = compiledEquation;
+    double v = ReadLeadingNumber(shown.c_str()), unit = ShownUnit(v);
+    double &x = e.slotValues[e.variableSlots[j]];
+    double target = e.slotValues[e.variableSlots[0]];
+    double saved = x;
+    x = v - unit;
+    EvaluateEquation();
+    double below = e.result - target;
+    x = v + unit;
+    EvaluateEquation();
+    double above = e.result - target;
+    x = saved;
+    return below == 0 || above == 0 || (below < 0) != (above < 0);
+}
+
 class SampleLibraryTest : public DocumentTest {
 protected:
     // The files hold exactly what the source says: exported again, they give back the
@@ -91,6 +110,28 @@ TEST_F(SampleLibraryTest, EveryEquationSolvesBackToItsStoredValuesAndExportsAsIt
             double want = ReadLeadingNumber(stored[j].c_str());
             EXPECT_NEAR(got, want, DisplayedPrecision(stored[j].c_str()))
                 << name << " gave " << host.fields[j] << ", stored " << stored[j];
+            if (j == 0)
+                continue;
+            // From the starts a field holds in use: the last answer or a value remembered
+            // from another equation, of other magnitudes or the other sign. The answer is
+            // a root to its shown digits: the stored value, or another root nearer the start
+            // (the negative speed of a square, the other angle of a sine).
+            char starts[6][FIELD_BYTES];
+            FormatNumber(starts[0], want * 3);
+            strcpy(starts[1], "0.3");
+            strcpy(starts[2], "100");
+            strcpy(starts[3], "0.01");
+            FormatNumber(starts[4], -want);
+            strcpy(starts[5], stored[j].c_str());
+            for (const char *start : starts) {
+                for (int i = 0; i < count; i++)
+                    host.fields[i] = i == j ? start : stored[i];
+                SolveEquation();
+                EXPECT_TRUE(host.messages.empty()) << name << " from " << start << ": " << host.messages[0];
+                host.messages.clear();
+                EXPECT_TRUE(IsRootToShownDigits(j, host.fields[j]))
+                    << name << " from " << start << " gave " << host.fields[j] << ", stored " << stored[j];
+            }
         }
     }
     EXPECT_GE(withReferences, 10);

@@ -270,7 +270,7 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
         {"Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1,
          "\"The equation could not be computed in the range\""},
-        {"Y = X", {"1", "1E999"}, 1, "\"No solution found: the search went beyond the largest numbers.\""},
+        {"Y = X * X", {"-4", "1E999"}, 1, "\"No solution found: the search went beyond the largest numbers.\""},
     };
     for (const Solve &solve : solves) {
         SCOPED_TRACE(solve.equation);
