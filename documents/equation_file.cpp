@@ -8,10 +8,6 @@
 #include "engine/engine.h"
 #include "shell/shell_state.h"
 
-// The shell's record is defined here, beside the documents' own, because these operations
-// read and write it: every program that links the core (the window program, the tool, the
-// tests) shares this one record.
-ShellState shellState;
 DocumentState documentState = {0, 0, {}, -1, 0, {}, {}};
 DocumentHost *documentHost;
 

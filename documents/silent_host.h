@@ -1,11 +1,13 @@
 // A host for the engine and the documents that shows nothing and records nothing: the
 // tool's, the tests', the benchmarks' and the fuzz targets' hosts start from it and
 // override only the effects they keep or check. The window program's hosts implement
-// every effect themselves.
+// every effect themselves. The value memory is the core's own, so it is kept here as in
+// the window program.
 #pragma once
 
 #include "documents/document_host.h"
 #include "engine/engine_host.h"
+#include "worksheet/value_memory.h"
 
 struct SilentHost : EngineHost, DocumentHost {
     void ClearGraphVariables() override {}
@@ -19,6 +21,7 @@ struct SilentHost : EngineHost, DocumentHost {
     void MarkEquationLoaded() override {}
     void SendReturnCommand() override {}
     void ShowMessage(const char *) override {}
+    void RememberValues() override { ::RememberValues(); }
     void ShowFilePath(const char *) override {}
     void ClearEquationList() override {}
     void AddEquationEntry(const char *, int) override {}

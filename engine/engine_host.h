@@ -27,6 +27,10 @@ public:
     // A modal message box owned by the main window: caption "VOK", information icon, OK.
     virtual void ShowMessage(const char *text) = 0;
 
+    // The value memory keeps every variable's name and value text after a solve. It sits
+    // above the engine, so the solver reaches it through its host.
+    virtual void RememberValues() = 0;
+
 protected:
     ~EngineHost() {}
 };

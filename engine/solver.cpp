@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "engine/engine.h"
-#include "worksheet/value_memory.h"
 
 namespace {
 
@@ -698,7 +697,7 @@ void SolveEquation()
     FormatNumber(answer, x);
     engineHost->SetValueField(selected, answer);
     memcpy(e.valueTexts[selected], answer, FIELD_BYTES);
-    RememberValues();
+    engineHost->RememberValues();
     if (outcome != SEARCH_ROOT)
         WarnOfJump(outcome, e.result - target);
 }

@@ -8,6 +8,7 @@
 #include "resources/resource.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
+#include "worksheet/value_memory.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ struct WindowEngineHost : EngineHost {
     {
         ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
     }
+    void RememberValues() override { ::RememberValues(); }
 };
 
 WindowEngineHost windowEngineHost;
