@@ -6,8 +6,7 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
-#include "shell/pages.h"
-#include "shell/shell.h"
+#include "shell/page_kit.h"
 
 namespace {
 
@@ -97,6 +96,17 @@ void OnEditorCommand(HWND editor, int id)
 }
 
 }  // namespace
+
+void PrepareNewEquation(HWND editor, bool newPage)
+{
+    // A page kept from an earlier New keeps what was typed there.
+    if (!newPage)
+        return;
+    SetDlgItemTextA(editor, IDC_EDITOR_TITLE, "");
+    SetDlgItemTextA(editor, IDC_EDITOR_EQUATION, "");
+    for (int i = 0; i < MAX_VARIABLES; i++)
+        memset(compiledEquation.valueTexts[i], 0, FIELD_BYTES);
+}
 
 INT_PTR CALLBACK EditorPageProc(HWND editor, UINT message, WPARAM wParam, LPARAM)
 {

@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
+#include "shell/page_kit.h"
 #include "shell/pages.h"
-#include "shell/shell.h"
 #include "worksheet/value_memory.h"
 
 namespace {
@@ -116,6 +116,11 @@ void OnEquationsCommand(HWND page, int id, int notice)
 }
 
 }  // namespace
+
+void PrepareDeletion(HWND page, bool)
+{
+    SendDlgItemMessageA(page, IDC_EQN_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
 
 INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
 {

@@ -13,8 +13,7 @@
 #include "documents/equation_file.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
-#include "shell/pages.h"
-#include "shell/shell.h"
+#include "shell/page_kit.h"
 
 namespace {
 

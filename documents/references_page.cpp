@@ -10,8 +10,7 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
-#include "shell/pages.h"
-#include "shell/shell.h"
+#include "shell/page_kit.h"
 
 namespace {
 
@@ -277,6 +276,11 @@ INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 }
 
 }  // namespace
+
+void PrepareReferences(HWND page, bool)
+{
+    SetDlgItemTextA(page, IDC_REF_TITLE, shellState.currentTitle);
+}
 
 INT_PTR CALLBACK ReferencesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {

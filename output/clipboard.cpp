@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "output/output.h"
+#include "shell/page_kit.h"
 #include "shell/pages.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "output/graph_page.h"
 #include "output/output.h"
 #include "resources/resource.h"
-#include "shell/shell.h"
+#include "shell/page_kit.h"
 
 namespace {
 

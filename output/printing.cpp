@@ -8,7 +8,7 @@
 
 #include "output/dc_canvas.h"
 #include "output/output.h"
-#include "shell/shell.h"
+#include "shell/page_kit.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "documents/document_host.h"
 #include "resources/resource.h"
 #include "shell/list_fill.h"
+#include "shell/page_kit.h"
 #include "shell/pages.h"
-#include "shell/shell.h"
 
 namespace {
 

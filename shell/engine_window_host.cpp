@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "output/graph_page.h"
 #include "resources/resource.h"
+#include "shell/page_kit.h"
 #include "shell/pages.h"
-#include "shell/shell.h"
 #include "worksheet/value_memory.h"
 
 namespace {

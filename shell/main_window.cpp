@@ -185,8 +185,7 @@ void ShowPage(const PageEntry &target, const PageCommand &shownBy)
     HWND page = MakePage(target);
     if (page == nullptr)
         return;
-    int command = shownBy.command;
-    shellState.pageMode = command;
+    shellState.pageMode = shownBy.command;
     const char *caption = shownBy.caption;
     if (caption == nullptr)
         caption = shellState.equationLoaded ? shellState.currentTitle : "Equation Graph";
@@ -194,22 +193,8 @@ void ShowPage(const PageEntry &target, const PageCommand &shownBy)
 
     if (shellState.currentPage != nullptr)
         ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
-    switch (command) {
-    case CMD_NEW:
-        if (newPage) {
-            SetDlgItemTextA(page, IDC_EDITOR_TITLE, "");
-            SetDlgItemTextA(page, IDC_EDITOR_EQUATION, "");
-            for (int i = 0; i < MAX_VARIABLES; i++)
-                memset(compiledEquation.valueTexts[i], 0, FIELD_BYTES);
-        }
-        break;
-    case CMD_DELETE:
-        SendDlgItemMessageA(page, IDC_EQN_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        break;
-    case CMD_REFERENCES:
-        SetDlgItemTextA(page, IDC_REF_TITLE, shellState.currentTitle);
-        break;
-    }
+    if (shownBy.prepare != nullptr)
+        shownBy.prepare(page, newPage);
     ShowWindow(page, SW_SHOWNORMAL);
     // Only now: a page enables its fields as it is shown, and a disabled field takes no
     // focus, which would stay on the page just hidden.

@@ -1,4 +1,4 @@
-// The pages of the main window: their dialog procedures and the one table that lists them.
+// The pages of the main window: the one table that lists them and its walkers.
 #pragma once
 
 #include <windows.h>
@@ -6,24 +6,17 @@
 #include "output/output_kind.h"
 #include "shell/shell_state.h"
 
-INT_PTR CALLBACK VariablesPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK EquationsPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK ReferencesPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK GraphPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK AboutPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK FilePageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK EditorPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK PrintPageProc(HWND, UINT, WPARAM, LPARAM);
-
 enum PageMade { MADE_AT_START_UP, MADE_ON_DEMAND };
 
 // A command that shows a page, with the caption the band shows then (none: the graph's,
-// which depends on the state) and the control that gets the focus once it is shown (0: the
-// focus stays).
+// which depends on the state), the control that gets the focus once it is shown (0: the
+// focus stays) and what the command prepares on the page before it is shown (none:
+// nothing); newPage says the page was made just now.
 struct PageCommand {
     int command;
     const char *caption;
     int focus;
+    void (*prepare)(HWND page, bool newPage);
 };
 
 struct PageEntry {

@@ -1,17 +1,14 @@
-// The shell's window side: the main window, its pages and what the pages call back.
+// The shell's window side: the main window, its drop-down menus and its caption band.
 #pragma once
 
 #include <windows.h>
 
+#include "shell/page_kit.h"
 #include "shell/shell_state.h"
 
-extern HINSTANCE programInstance;
-extern HWND mainWindow;
-
-// Window procedures and dialog procedures, one per class and page.
+// Window procedures, one per class.
 LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MenuWindowProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK AboutPageProc(HWND, UINT, WPARAM, LPARAM);
 
 // Drop-down menus, owner-drawn buttons and the caption band.
 void OpenDropDownMenu(int buttonId);
@@ -26,47 +23,3 @@ void LoadButtonIcons();
 // Notes which control of the page on show has the keyboard, for the main window to give it
 // back there after a click on one of its buttons or after another window had it.
 void NotePageFocus();
-
-// Pages.
-HWND AsWindow(PageHandle page);
-void PlacePage(HWND page);
-void SendReturnCommand();
-void SendSelectCommand();
-// A message box owned by the main window with the caption "VOK".
-int ShowProgramMessage(const char *text, UINT flags);
-// Tells the user what a change of the equations file came to when it was not made (a
-// FileOutcome), and reads the list again when the record was no longer in its place.
-void TellEquationsOutcome(int outcome);
-
-struct ControlPlace {
-    int id;
-    int x, y, width, height;
-};
-// Moves the page's controls to their places in pixels and gives them font, without
-// repainting.
-void PlaceControls(HWND page, const ControlPlace *places, int count, HFONT font);
-template <int count> void PlaceControls(HWND page, const ControlPlace (&places)[count], HFONT font)
-{
-    PlaceControls(page, places, count, font);
-}
-// The answer to a colour request: black text on the background colour, painted with brush.
-INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
-// The answer for a disabled control: grey text on the face colour, as disabled controls show.
-INT_PTR ColourDisabledControl(HDC dc);
-// Whether a control can take the keyboard focus: there, shown and enabled.
-bool TakesFocus(HWND control);
-// The keyboard to a page just shown: to its control of that id when there is one that can
-// take it, else to its first control in tab order, else to the page itself; with no page
-// (the home state) to the main window.
-void FocusPage(HWND page, int control = 0);
-// Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
-bool IsColourRequest(UINT message);
-// The list-box position of the entry whose data is data, or -1.
-int FindEntryByData(HWND list, LRESULT data);
-// The text of list-box entry index into text of size bytes; false, with text empty, when
-// there is no such entry or it does not fit.
-bool ListEntryText(HWND list, LRESULT index, char *text, int size);
-// Paints a window's one black line, from (0, y) to (right, y).
-void PaintRule(HWND window, int y, int right);
-// Paints the page's white title box with its black frame, (1, 0) to (237, bottom).
-void PaintTitleBox(HWND page, int bottom);

@@ -5,8 +5,7 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
-#include "shell/pages.h"
-#include "shell/shell.h"
+#include "shell/page_kit.h"
 
 HWND lastValueField;
 WNDPROC editWindowProc;
