@@ -111,9 +111,24 @@ void ListReferencesOf(unsigned id)
         }
         CloseDataFile(&file);
     }
-    int v = compiledEquation.variableCount;
-    documentHost->PlaceReferenceList(20 * v + 6, 20 * v + 22, 14 * referenceCount + 2,
-                                     referenceCount > 0);
+    PlaceReferenceListFor(referenceCount);
+}
+
+void PlaceReferenceListFor(int count)
+{
+    // The variables page in pixels: a row per variable, the heading and the list below the
+    // last, an entry's height and the list's frame.
+    enum {
+        ROW_PITCH = 20,
+        HEADING_BELOW_ROWS = 6,
+        LIST_BELOW_ROWS = 22,
+        ENTRY_HEIGHT = 14,
+        LIST_FRAME = 2,
+    };
+    referenceCount = count;
+    int rows = ROW_PITCH * compiledEquation.variableCount;
+    documentHost->PlaceReferenceList(rows + HEADING_BELOW_ROWS, rows + LIST_BELOW_ROWS,
+                                     ENTRY_HEIGHT * count + LIST_FRAME, count > 0);
 }
 
 int AddReferenceValue(const char *name, const char *value)

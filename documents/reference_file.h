@@ -27,6 +27,9 @@ void MakeReferenceEntry(char *entry, const unsigned char *record);
 void LoadReferenceValues();
 // The same with the references of id.
 void ListReferencesOf(unsigned id);
+// Takes count as the number of references listed and places list 241 and its heading on
+// the variables page under the compiled equation's rows, shown when it has entries.
+void PlaceReferenceListFor(int count);
 
 // The references page's actions on the file. They act on the compiled equation (its ID) and
 // do nothing while no equation is loaded. Add appends a record and gives its index; Change

@@ -207,10 +207,7 @@ void OnPick(HWND page)
 void OnClose(HWND page)
 {
     LRESULT count = SendMessageA(EntryList(page), LB_GETCOUNT, 0, 0);
-    referenceCount = count > 0 ? static_cast<int>(count) : 0;
-    int v = compiledEquation.variableCount;
-    documentHost->PlaceReferenceList(20 * v + 6, 20 * v + 22, 14 * referenceCount + 2,
-                                     referenceCount > 0);
+    PlaceReferenceListFor(count > 0 ? static_cast<int>(count) : 0);
     SendReturnCommand();
     ShowWindow(page, SW_HIDE);
 }
