@@ -117,6 +117,10 @@ void FormatNumber(char *text, double v);
 // One unit of the last digit that FormatNumber shows for v, before trailing zeros go.
 double ShownUnit(double v);
 
+// The characters a value field takes: signs, digits, the point and the exponent letters.
+extern const char VALUE_CHARACTERS[];
+bool IsValueCharacter(char c);
+
 // The value of a value text: its longest leading decimal number; 0 when there is none.
 double ReadLeadingNumber(const char *text);
 // Length of the longest leading decimal number of text (0 when there is none).

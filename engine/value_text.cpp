@@ -6,6 +6,13 @@
 #include "engine/engine.h"
 #include "engine/powers_of_five.h"
 
+const char VALUE_CHARACTERS[] = "+-0123456789.Ee";
+
+bool IsValueCharacter(char c)
+{
+    return c != '\0' && strchr(VALUE_CHARACTERS, c) != nullptr;
+}
+
 static int IsDigit(char c)
 {
     return c >= '0' && c <= '9';

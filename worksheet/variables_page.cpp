@@ -205,9 +205,10 @@ void OnFieldFramePaint(HWND field)
     ReleaseDC(field, dc);
 }
 
-bool IsValueCharacter(WPARAM c)
+// What a value field takes as typed: Backspace and the value characters of the code page.
+bool IsFieldCharacter(WPARAM c)
 {
-    return c == '\b' || (c != 0 && strchr("+-0123456789.Ee", static_cast<int>(c)) != nullptr);
+    return c == '\b' || (c <= 0xFF && IsValueCharacter(static_cast<char>(c)));
 }
 
 }  // namespace
@@ -259,7 +260,7 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
 {
     switch (message) {
     case WM_CHAR:
-        if (!IsValueCharacter(wParam)) {
+        if (!IsFieldCharacter(wParam)) {
             if (wParam != '\t')
                 MessageBeep(MB_OK);
             return 0;

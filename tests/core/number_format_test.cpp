@@ -132,6 +132,16 @@ TEST(NumberFormatTest, ValueTextsReadTheirLongestLeadingNumber)
     }
 }
 
+// A value field takes signs, digits, the point and both exponent letters, and nothing else:
+// no blank, no comma, no other letter, not the end of a text.
+TEST(NumberFormatTest, ValueFieldsTakeOnlyTheCharactersOfANumber)
+{
+    for (int c = -128; c < 128; c++) {
+        bool expected = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+        EXPECT_EQ(expected, IsValueCharacter(static_cast<char>(c))) << "character " << c;
+    }
+}
+
 // Short numbers are read without the C library; every text gives the same bits as its
 // strtod, including the cases at the edge of the short way (15 digits, powers of ten up to
 // 22) and beyond it.

@@ -139,7 +139,7 @@ bool LoadEquation(const char *text, int &status)
 // The characters a value field takes.
 bool IsValueText(const char *text)
 {
-    return strspn(text, "+-0123456789.Ee") == strlen(text);
+    return strspn(text, VALUE_CHARACTERS) == strlen(text);
 }
 
 // Applies NAME=VALUE arguments to the fields and --for to the selection.
