@@ -273,59 +273,22 @@ template <class Evaluate>
 int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS,
            bool *widened = nullptr)
 {
+    RootSearch request = {EvaluateThrough<Evaluate>, &evaluate, &x, target, nullptr, nullptr};
     if (rule == SHOWN_DIGITS) {
-        RootSearch request = {EvaluateThrough<Evaluate>, &evaluate, &x, target, nullptr, nullptr};
         SearchReport report = SearchRoot(request);
         if (widened != nullptr)
             *widened = report.widened;
         return report.evaluations;
     }
+    // The earlier rule opens as the first search does, then takes plain midpoints.
+    double low, high;
     int evaluations = 0;
-    auto value = [&] {
-        evaluations++;
-        return evaluate();
-    };
-    for (int pass = 0; pass < 9; pass++) {
-        double c = 1.0;
-        if (x == 0.0)
-            x = 1.0;
-        double d1 = value() - target;
-        if (fabs(d1) < fabs(0.1 * target))
-            break;
-        x = x + 1.0;
-        if (x == 0.0) {
-            x = 1.0;
-            c = 2.0;
-        }
-        double d2 = value() - target;
-        if (d1 != d2)
-            x = x + c * d1 / (d1 - d2);
-    }
-    double x0 = x, step = 0.1;
-    double r0 = value(), r = r0;
-    bool above = r0 > target;
-    bool found = false;
-    for (int pass = 0; pass < 20 && !found; pass++) {
-        x = x0 + step;
-        r = value();
-        if (above ? r < target : r > target) {
-            found = true;
-            break;
-        }
-        x = x0 - step;
-        r = value();
-        if (above ? r < target : r > target) {
-            found = true;
-            break;
-        }
-        step = step * 2.0;
-    }
-    if (!found)
+    if (!OpenSearch(request, &low, &high, &evaluations))
         return -1;
-    double low = above ? x : x0, high = above ? x0 : x;
-    for (int pass = 0; pass < 99; pass++) {
+    for (int pass = 0; pass < BISECTION_PASSES; pass++) {
         x = (low + high) * 0.5;
-        double v = value();
+        evaluations++;
+        double v = evaluate();
         if (fabs(v - target) < 1e-9)
             break;
         if (v < target)

@@ -102,6 +102,13 @@ struct SearchReport {
 };
 
 SearchReport SearchRoot(const RootSearch &search);
+// How the first search opens, for the benchmark that counts an earlier stopping rule after
+// it: the first phase brings x close to the target, then the search around x for a point on
+// the other side. True when it found one, with its two ends in low (result below the
+// target) and high; the evaluations it took in evaluations.
+bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations);
+// The most plain midpoints the first search takes.
+extern const int BISECTION_PASSES;
 // The most evaluations a search takes: 158 in the first search, the halving that goes on
 // where 99 passes cannot resolve the shown digits, and the wider search.
 extern const int SEARCH_EVALUATION_LIMIT;

@@ -7,13 +7,14 @@
 
 #include "engine/engine.h"
 
+const int BISECTION_PASSES = 99;
+
 namespace {
 
 const double CLOSE_ENOUGH = 0.1;
 const int FIRST_PHASE_PASSES = 9;
 const double FIRST_STEP = 0.1;
 const int SEARCH_PASSES = 20;
-const int BISECTION_PASSES = 99;
 // The bisection stops when the bracket is this narrow relative to its ends' magnitude: far
 // below the six digits an answer shows, whatever the magnitude of the root.
 const double RELATIVE_WIDTH = 1e-12;
@@ -569,6 +570,19 @@ bool WideSearch(Search &search, double start)
 }
 
 }  // namespace
+
+bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations)
+{
+    Search search = {&request, 0};
+    SearchReport report = {SEARCH_ROOT, 0.0, 0.0, 0, false};
+    FirstPhase(search);
+    Bracket bracket;
+    bool found = FindBracket(search, bracket, report) == SEARCH_ROOT;
+    *low = bracket.low;
+    *high = bracket.high;
+    *evaluations = search.evaluations;
+    return found;
+}
 
 SearchReport SearchRoot(const RootSearch &request)
 {
