@@ -8,29 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_host.h"
-#include "worksheet/value_memory.h"
+#include "tests/core/solver_fixture.h"
 
 namespace {
-
-class SolverTest : public ::testing::Test {
-protected:
-    EngineFixtureState state;
-    CompiledEquation &e = compiledEquation;
-
-    // Loads the text, types the fields (in variable order) and solves for row selected.
-    void Solve(const char *text, std::initializer_list<const char *> fields, int selected)
-    {
-        ASSERT_EQ(1, state.Load(text));
-        int i = 0;
-        for (const char *f : fields)
-            state.host.rows[i++].field = f;
-        e.selectedVariable = selected;
-        state.host.messages.clear();
-        SolveEquation();
-    }
-    std::string Field(int row) const { return state.host.rows[row].field; }
-};
 
 TEST_F(SolverTest, TheWorkedExampleTakesThirtyTwoEvaluations)
 {
@@ -104,13 +84,15 @@ TEST_F(SolverTest, ALogarithmOfZeroEmptiesTheAnswer)
 
 TEST_F(SolverTest, AZeroTargetRunsTheWholeFirstPhase)
 {
-    // y = x - 100 with target 0: |d1| < 0 never holds, so all 9 passes run (18 evaluations).
+    // Y = X - 100 with target 0 from X = 100: |d1| < 0 never holds, so all 9 passes run, 18
+    // evaluations; each moves X to 101 (d1 = 0, then 1; then d1 = 1, d2 = 2). The bracket
+    // search around 101 (d = 1) evaluates there and at 101 ± 0.1, 0.2, 0.4 and 0.8, then at
+    // 102.6 and 99.4, the first below: 11. Three midpoints, 100.2, 99.8 and 100, the last on
+    // the target. Three passes, or <= for <, would take other counts.
     long before = evaluationCount;
     Solve("Y = X - 100", {"0", "100"}, 1);
     EXPECT_EQ("100", Field(1));
-    long used = evaluationCount - before;
-    EXPECT_GE(used, 18 + 1);
-    EXPECT_LE(used, 158);
+    EXPECT_EQ(18 + 11 + 3, evaluationCount - before);
 }
 
 TEST_F(SolverTest, ASuccessfulSolveRemembersEveryVariable)
@@ -525,60 +507,6 @@ TEST_F(SolverTest, AnEquationWithoutVariablesIsLeftAlone)
     SolveEquation();
     EXPECT_EQ(0, evaluationCount - before);
     EXPECT_TRUE(state.host.messages.empty());
-}
-
-class ValueMemoryTest : public SolverTest {};
-
-TEST_F(ValueMemoryTest, RecallFillsFieldsOfTheSameNames)
-{
-    Solve("Y = A + B", {"", "1", ""}, 0);
-    ASSERT_EQ(1, state.Load("Z = A * K"));
-    state.host.rows[2].field = "from record";
-    strcpy(e.valueTexts[1], "old");
-    RecallValues();
-    EXPECT_EQ("1", Field(1));
-    EXPECT_EQ("from record", Field(2));
-    EXPECT_STREQ("old", e.valueTexts[1]);  // the value texts wait for the next solve
-
-    // B was remembered empty, and recalling it empties the field.
-    ASSERT_EQ(1, state.Load("Q = B"));
-    state.host.rows[1].field = "9";
-    RecallValues();
-    EXPECT_EQ("", Field(1));
-
-    // Names are compared exactly here.
-    ASSERT_EQ(1, state.Load("y = a"));
-    state.host.rows[1].field = "4";
-    RecallValues();
-    EXPECT_EQ("4", Field(1));
-}
-
-TEST_F(ValueMemoryTest, SolvingAgainChangesTextsInPlace)
-{
-    Solve("Y = A + B", {"", "1", "2"}, 0);
-    Solve("Y = A + B", {"", "5", "6"}, 0);
-    EXPECT_STREQ("B", workArea.valueMemory[0].name);
-    EXPECT_STREQ("6", workArea.valueMemory[0].valueText);
-    EXPECT_STREQ("A", workArea.valueMemory[1].name);
-    EXPECT_STREQ("5", workArea.valueMemory[1].valueText);
-    EXPECT_STREQ("11", workArea.valueMemory[2].valueText);
-    EXPECT_STREQ("", workArea.valueMemory[3].name);
-}
-
-TEST_F(ValueMemoryTest, TheSixtyFifthNameDropsTheEarliest)
-{
-    for (int round = 0; round < 5; round++) {
-        std::string text = "N" + std::to_string(round * 13) + " = 0";
-        for (int i = 1; i < 13; i++)
-            text += " + N" + std::to_string(round * 13 + i);
-        ASSERT_EQ(1, state.Load(text));
-        SolveEquation();
-    }
-    // 65 names went in: N0 was the earliest and is gone; the newest, N64, is on top.
-    EXPECT_STREQ("N64", workArea.valueMemory[0].name);
-    EXPECT_STREQ("N1", workArea.valueMemory[63].name);
-    for (int k = 0; k < VALUE_MEMORY_ENTRIES; k++)
-        EXPECT_STRNE("N0", workArea.valueMemory[k].name);
 }
 
 }  // namespace
