@@ -6,6 +6,7 @@
 #include "documents/document_host.h"
 #include "documents/reference_file.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "shell/shell_state.h"
 
 DocumentState documentState = {0, 0, {}, -1, 0, {}, {}};
@@ -401,19 +402,19 @@ int SaveValueTexts()
 const char *EquationsFileMessage(int outcome)
 {
     if (outcome == FILE_FAILED)
-        return "The equations file could\nnot be written: it is left\nas it was.";
+        return programMessages[MSG_EQUATIONS_NOT_WRITTEN];
     if (outcome == FILE_RECORD_MOVED)
-        return "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.";
+        return programMessages[MSG_EQUATION_MOVED];
     return nullptr;
 }
 
 const char *ReferencesFileMessage(int outcome)
 {
     if (outcome == FILE_FAILED)
-        return "The reference values file\ncould not be written: it\nis left as it was.";
+        return programMessages[MSG_REFERENCES_NOT_WRITTEN];
     if (outcome == FILE_RECORD_MOVED)
-        return "The reference is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.";
+        return programMessages[MSG_REFERENCE_MOVED];
     if (outcome == REFERENCE_FILE_FULL)
-        return "The reference values file\nis full.";
+        return programMessages[MSG_REFERENCES_FULL];
     return nullptr;
 }

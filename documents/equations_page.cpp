@@ -5,6 +5,7 @@
 #include "documents/equation_file.h"
 #include "documents/reference_file.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/page_kit.h"
@@ -55,7 +56,7 @@ void ChooseToEdit(HWND page)
 // The equation whose ID the entry's record had when it was chosen is the one deleted.
 void ChooseToDelete(HWND list, unsigned id)
 {
-    if (ShowProgramMessage("Do you want to delete the\nequation from the file?",
+    if (ShowProgramMessage(programMessages[MSG_CONFIRM_DELETE],
                            MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     int deleted = shellState.currentIndex;
@@ -79,7 +80,7 @@ void Choose(HWND page)
     HWND list = GetDlgItem(page, IDC_EQN_LIST);
     LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) {
-        ShowProgramMessage("Select the equation.\nfrom the list.", MB_ICONINFORMATION | MB_OK);
+        ShowProgramMessage(programMessages[MSG_SELECT_EQUATION], MB_ICONINFORMATION | MB_OK);
         return;
     }
     shellState.currentIndex = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, selected, 0));

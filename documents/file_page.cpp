@@ -11,6 +11,7 @@
 #include "documents/browse_path.h"
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
+#include "engine/messages.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/page_kit.h"
@@ -266,7 +267,7 @@ void Confirm(HWND page)
         DestroyWindow(page);
         return;
     }
-    if (ShowProgramMessage("File not found.  Do\nyou want to create it?", MB_ICONINFORMATION | MB_YESNO) !=
+    if (ShowProgramMessage(programMessages[MSG_CREATE_FILE], MB_ICONINFORMATION | MB_YESNO) !=
         IDYES)
         return;
     if (!CreateEquationFile(path))

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/messages.h"
 
 namespace {
 
@@ -360,18 +361,18 @@ enum GrammarFault {
     NAME_WITHOUT_LETTER,
 };
 
-// The message of each fault; %d is the position of the offending character.
-const char *const grammarMessages[] = {
-    "",
-    "Missing operator at position %d.\nPut * between two factors,\nas in 2*X or 2*(X+1).",
-    "Sign at position %d follows\nan operator. Put the sign in\na group, as in M*(-G).",
-    "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).",
-    "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.",
-    "Value missing at position %d.\nA name, a number or a group\nmust stand there.",
-    "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.",
-    "')' at position %d has no '('\nbefore it on the right side.",
-    "'(' at position %d has no ')'\nafter it.",
-    "'_' at position %d: a name\nstarts with a letter,\nas in X_1.",
+// The message of each fault; %d in it is the position of the offending character.
+const MessageId grammarMessages[] = {
+    MESSAGE_COUNT,  // none
+    MSG_MISSING_OPERATOR,
+    MSG_SIGN_AFTER_OPERATOR,
+    MSG_BAD_EXPONENT,
+    MSG_BAD_BASE,
+    MSG_VALUE_MISSING,
+    MSG_VALUE_MISSING_AT_END,
+    MSG_UNOPENED_GROUP,
+    MSG_UNCLOSED_GROUP,
+    MSG_NAME_WITHOUT_LETTER,
 };
 static_assert(sizeof grammarMessages / sizeof grammarMessages[0] == NAME_WITHOUT_LETTER + 1,
               "one message per fault");
@@ -603,20 +604,19 @@ int CheckEquationSyntax()
                        strchr("!\"#$%&',:;<>?@[\\]`", c) != nullptr;
         if (invalid) {
             char shown[2] = {static_cast<char>(c), '\0'};
-            snprintf(message, sizeof message, "Invalid character '%1.1s'\n(%d) at position %d.",
+            snprintf(message, sizeof message, programMessages[MSG_INVALID_CHARACTER],
                      shown, static_cast<int>(static_cast<signed char>(c)), i + 1);
             ShowCheckMessage(message);
             return 0;
         }
     }
     if (opening != closing) {
-        snprintf(message, sizeof message, "Unbalanced parenthesis.\n%d '(' and %d ')'", opening,
-                 closing);
+        snprintf(message, sizeof message, programMessages[MSG_UNBALANCED_PARENTHESES], opening, closing);
         ShowCheckMessage(message);
         return 0;
     }
     if (length > 0 && equals != 1) {
-        ShowCheckMessage("Only one equal sign can\nappear in an equation.");
+        ShowCheckMessage(programMessages[MSG_ONE_EQUAL_SIGN]);
         return 0;
     }
 
@@ -637,22 +637,18 @@ int CheckEquationSyntax()
     Tokenize(coded, tables, false);
     switch (tables.fault) {
     case NAME_TOO_LONG:
-        snprintf(message, sizeof message,
-                 "Name too long at position %d.\nNames have at most 15 characters.",
-                 tables.faultPosition);
+        snprintf(message, sizeof message, programMessages[MSG_NAME_TOO_LONG], tables.faultPosition);
         ShowCheckMessage(message);
         return 0;
     case NUMBER_TOO_LONG:
-        snprintf(message, sizeof message,
-                 "Number too long at position %d.\nNumbers have at most 15 characters.",
-                 tables.faultPosition);
+        snprintf(message, sizeof message, programMessages[MSG_NUMBER_TOO_LONG], tables.faultPosition);
         ShowCheckMessage(message);
         return 0;
     case TOO_MANY_VARIABLES:
-        ShowCheckMessage("Too many variables.\nAn equation can have\nat most 16 variables.");
+        ShowCheckMessage(programMessages[MSG_TOO_MANY_VARIABLES]);
         return 0;
     case TOO_MANY_NUMBERS:
-        ShowCheckMessage("Too many numbers.\nAn equation can have\nat most 32 numbers.");
+        ShowCheckMessage(programMessages[MSG_TOO_MANY_NUMBERS]);
         return 0;
     case NO_FAULT:
         break;
@@ -661,21 +657,17 @@ int CheckEquationSyntax()
         char name[8] = {};
         const char *keyword = keywords[coded.overusedKeyword].text;
         memcpy(name, keyword, strlen(keyword) - 1);
-        snprintf(message, sizeof message,
-                 "Too many uses of %s.\nA function can appear\nat most %d times.", name,
-                 MAX_KEYWORD_USES);
+        snprintf(message, sizeof message, programMessages[MSG_TOO_MANY_USES], name, MAX_KEYWORD_USES);
         ShowCheckMessage(message);
         return 0;
     }
     int groups = CountGroups(coded);
     if (groups > MAX_PROGRAMS - 1) {
-        ShowCheckMessage("Too many parentheses.\nAn equation can have\nat most 31 groups.");
+        ShowCheckMessage(programMessages[MSG_TOO_MANY_GROUPS]);
         return 0;
     }
     if (tables.slotCount + groups + 1 > MAX_SLOTS) {
-        snprintf(message, sizeof message,
-                 "Equation too long.\n%d variables, numbers and\ngroups; at most 63.",
-                 tables.slotCount + groups);
+        snprintf(message, sizeof message, programMessages[MSG_EQUATION_TOO_LONG], tables.slotCount + groups);
         ShowCheckMessage(message);
         return 0;
     }
@@ -688,7 +680,7 @@ int CheckEquationSyntax()
         return 1;  // the empty text
     GrammarReader reader(coded, equal + 1);
     if (!reader.RightSide()) {
-        snprintf(message, sizeof message, grammarMessages[reader.fault],
+        snprintf(message, sizeof message, programMessages[grammarMessages[reader.fault]],
                  coded.sourcePosition[reader.faultAt]);
         ShowCheckMessage(message);
         return 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/messages.h"
 
 const int BISECTION_PASSES = 99;
 
@@ -653,24 +654,22 @@ void ShowRange(const char *format, double low, double high)
 void ShowNoBracket(const SearchReport &report)
 {
     if (report.outcome == SEARCH_BEYOND)
-        engineHost->ShowMessage("No solution found: the search\nwent beyond the largest\nnumbers.");
+        engineHost->ShowMessage(programMessages[MSG_BEYOND_THE_NUMBERS]);
     else if (report.outcome == SEARCH_NOT_COMPUTED)
-        ShowRange("The equation could not be\ncomputed in the range\n%.0f to %.0f.", report.low, report.high);
+        ShowRange(programMessages[MSG_NOT_COMPUTED_IN_RANGE], report.low, report.high);
     else
-        ShowRange("No solution found in the range\n%.0f to %.0f.", report.low, report.high);
+        ShowRange(programMessages[MSG_NO_SOLUTION_IN_RANGE], report.low, report.high);
 }
 
 void WarnOfJump(SearchOutcome outcome, double difference)
 {
     if (outcome == SEARCH_UNDEFINED || !isfinite(difference)) {
-        engineHost->ShowMessage(
-            "The equation may jump at\nthis value: the right side\ncannot be computed near it.");
+        engineHost->ShowMessage(programMessages[MSG_JUMP_NOT_COMPUTED]);
         return;
     }
     char shown[FIELD_BYTES], message[120];
     FormatNumber(shown, difference);
-    snprintf(message, sizeof message,
-             "The equation may jump at\nthis value: the two sides\nstill differ by %s.", shown);
+    snprintf(message, sizeof message, programMessages[MSG_JUMP_SIDES_DIFFER], shown);
     engineHost->ShowMessage(message);
 }
 
@@ -704,7 +703,7 @@ void SolveEquation()
 
     if (e.errorCount != 0) {
         engineHost->SetValueField(selected, "");
-        engineHost->ShowMessage("Error - log of a negative number.");
+        engineHost->ShowMessage(programMessages[MSG_LOG_OF_NEGATIVE]);
         return;
     }
     char answer[FIELD_BYTES] = {};

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "engine/messages.h"
 #include "output/dc_canvas.h"
 #include "output/output.h"
 #include "shell/page_kit.h"
@@ -65,7 +66,7 @@ void RunPrintJob()
         printer = nullptr;
     surface.dc = printer != nullptr ? CreateDCA(nullptr, printerName, nullptr, settings) : nullptr;
     if (surface.dc == nullptr) {
-        ShowProgramMessage("Can not create printer\ndevice context.", MB_ICONINFORMATION | MB_OK);
+        ShowProgramMessage(programMessages[MSG_NO_PRINTER_CONTEXT], MB_ICONINFORMATION | MB_OK);
         if (printer != nullptr)
             ClosePrinter(printer);
         DeleteFonts(surface);
@@ -77,7 +78,7 @@ void RunPrintJob()
     document.lpszDocName = "VOK Data";
     document.lpszDatatype = "Text";
     if (StartDocA(surface.dc, &document) <= 0) {
-        ShowProgramMessage("Can not start document\non device queue.", MB_ICONINFORMATION | MB_OK);
+        ShowProgramMessage(programMessages[MSG_NO_PRINT_JOB], MB_ICONINFORMATION | MB_OK);
         ClosePrinter(printer);
         DeleteDC(surface.dc);
         DeleteFonts(surface);

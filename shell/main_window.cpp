@@ -8,6 +8,7 @@
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "output/output.h"
 #include "shell/drawing.h"
 #include "shell/pages.h"
@@ -132,7 +133,7 @@ bool StartUp(HWND window)
 
     workAreaBlock = VirtualAlloc(nullptr, WORK_AREA_BYTES, MEM_COMMIT, PAGE_READWRITE);
     if (workAreaBlock == nullptr) {
-        MessageBoxA(nullptr, "Insufficient memory.  Try\nclosing some windows.", "VOK",
+        MessageBoxA(nullptr, programMessages[MSG_NO_MEMORY], MESSAGE_CAPTION,
                     MB_ICONINFORMATION | MB_YESNO);
         return false;
     }
@@ -287,7 +288,7 @@ void ForwardToPage(int command, LPARAM button)
 void OnCommand(int command, LPARAM lParam)
 {
     if (!shellState.fileOpen && command >= CMD_EQUATION_MENU && command <= CMD_REFERENCES) {
-        ShowProgramMessage("First you must open an\nequations file.", MB_ICONINFORMATION | MB_OK);
+        ShowProgramMessage(programMessages[MSG_OPEN_FILE_FIRST], MB_ICONINFORMATION | MB_OK);
         return;
     }
     const PageCommand *shownBy = nullptr;

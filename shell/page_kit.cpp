@@ -3,6 +3,7 @@
 #include "shell/page_kit.h"
 
 #include "documents/equation_file.h"
+#include "engine/messages.h"
 #include "shell/drawing.h"
 #include "resources/resource.h"
 
@@ -134,7 +135,7 @@ void SendSelectCommand()
 
 int ShowProgramMessage(const char *text, UINT flags)
 {
-    return MessageBoxA(mainWindow, text, "VOK", flags);
+    return MessageBoxA(mainWindow, text, MESSAGE_CAPTION, flags);
 }
 
 void TellEquationsOutcome(int outcome)

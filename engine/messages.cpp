@@ -1,0 +1,49 @@
+// The system's messages, in the order of their ids.
+#include "engine/messages.h"
+
+const char MESSAGE_CAPTION[] = "VOK";
+
+const char *const programMessages[] = {
+    "Invalid character '%1.1s'\n(%d) at position %d.",
+    "Unbalanced parenthesis.\n%d '(' and %d ')'",
+    "Only one equal sign can\nappear in an equation.",
+    "Name too long at position %d.\nNames have at most 15 characters.",
+    "Number too long at position %d.\nNumbers have at most 15 characters.",
+    "Too many variables.\nAn equation can have\nat most 16 variables.",
+    "Too many numbers.\nAn equation can have\nat most 32 numbers.",
+    "Too many uses of %s.\nA function can appear\nat most %d times.",
+    "Too many parentheses.\nAn equation can have\nat most 31 groups.",
+    "Equation too long.\n%d variables, numbers and\ngroups; at most 63.",
+    "Missing operator at position %d.\nPut * between two factors,\nas in 2*X or 2*(X+1).",
+    "Sign at position %d follows\nan operator. Put the sign in\na group, as in M*(-G).",
+    "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).",
+    "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.",
+    "Value missing at position %d.\nA name, a number or a group\nmust stand there.",
+    "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.",
+    "')' at position %d has no '('\nbefore it on the right side.",
+    "'(' at position %d has no ')'\nafter it.",
+    "'_' at position %d: a name\nstarts with a letter,\nas in X_1.",
+
+    "No solution found: the search\nwent beyond the largest\nnumbers.",
+    "The equation could not be\ncomputed in the range\n%.0f to %.0f.",
+    "No solution found in the range\n%.0f to %.0f.",
+    "The equation may jump at\nthis value: the right side\ncannot be computed near it.",
+    "The equation may jump at\nthis value: the two sides\nstill differ by %s.",
+    "Error - log of a negative number.",
+
+    "The equations file could\nnot be written: it is left\nas it was.",
+    "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.",
+    "The reference values file\ncould not be written: it\nis left as it was.",
+    "The reference is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.",
+    "The reference values file\nis full.",
+    "File not found.  Do\nyou want to create it?",
+    "Do you want to delete the\nequation from the file?",
+    "Select the equation.\nfrom the list.",
+    "First you must open an\nequations file.",
+
+    "Insufficient memory.  Try\nclosing some windows.",
+    "Can not create printer\ndevice context.",
+    "Can not start document\non device queue.",
+};
+
+static_assert(sizeof programMessages / sizeof *programMessages == MESSAGE_COUNT, "a text for every message id");
