@@ -395,4 +395,13 @@ void Program::Type(HWND window, const std::string &text) const
         PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
+void Program::PressKey(UINT key, bool alt) const
+{
+    HWND target = Focus() != nullptr ? Focus() : main;
+    LPARAM down = 1 | static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC) << 16) | (alt ? 1 << 29 : 0);
+    LPARAM up = down | static_cast<LPARAM>(0xC0000000u);  // it was down, and is let go
+    PostMessageA(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, down);
+    PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, up);
+}
+
 }  // namespace driver

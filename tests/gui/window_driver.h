@@ -109,6 +109,11 @@ public:
     void Click(HWND window, int x, int y) const;
     void DoubleClick(HWND window, int x, int y) const;
     void Type(HWND window, const std::string &text) const;
+    // A key pressed and let go as the keyboard sends it: down and up (with Alt held, the
+    // system's key messages) to the window with the keyboard focus, else the main window. The
+    // program's own message loop makes the character, as for a real key: a character posted
+    // as well would come twice.
+    void PressKey(UINT key, bool alt = false) const;
 
 private:
     bool ChooseItem(int command) const;

@@ -742,27 +742,29 @@ TEST_F(ZelmoWindow, AMenuThatLosesTheMouseClosesAsAClickOutsideDoes)
     const COLORREF white = RGB(255, 255, 255);
     struct Case {
         const char *name;
-        void (*takeOver)(HWND main, DWORD processId);
+        void (*takeOver)(const Program &program);
     } cases[] = {
         {"Alt+Space, then Esc",
-         [](HWND main, DWORD processId) {
-             const LPARAM alt = 0x20390001;
-             PostMessageA(main, WM_SYSKEYDOWN, VK_SPACE, alt);
-             PostMessageA(main, WM_SYSCHAR, ' ', alt);
+         [](const Program &program) {
+             auto inMenuMode = [&] { return (program.ThreadState().flags & GUI_INMENUMODE) != 0; };
+             program.PressKey(VK_SPACE, true);
              HWND windowMenu = nullptr;
              EXPECT_TRUE(driver::WaitFor([&] {
-                 for (HWND w : driver::VisibleWindowsOf(processId))
+                 for (HWND w : driver::VisibleWindowsOf(program.processId))
                      if (driver::ClassName(w) == "#32768")
                          windowMenu = w;
                  return windowMenu != nullptr;
              })) << "the window menu did not open";
-             PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-             PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+             // Esc closes the window menu but leaves the system's keyboard menu mode on, as
+             // for any window: keys go to the window menu until a second Esc ends it.
+             program.PressKey(VK_ESCAPE);
              EXPECT_TRUE(driver::WaitFor([&] { return !IsWindowVisible(windowMenu); })) << "the window menu stayed";
+             program.PressKey(VK_ESCAPE);
+             EXPECT_TRUE(driver::WaitFor([&] { return !inMenuMode(); })) << "the keyboard stayed in menu mode";
          }},
-        {"modes cancelled", [](HWND main, DWORD) { SendMessageA(main, WM_CANCELMODE, 0, 0); }},
+        {"modes cancelled", [](const Program &program) { SendMessageA(program.main, WM_CANCELMODE, 0, 0); }},
         {"another window active",
-         [](HWND main, DWORD) { SendMessageA(main, WM_ACTIVATE, WA_INACTIVE, 0); }},
+         [](const Program &program) { SendMessageA(program.main, WM_ACTIVATE, WA_INACTIVE, 0); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -770,7 +772,7 @@ TEST_F(ZelmoWindow, AMenuThatLosesTheMouseClosesAsAClickOutsideDoes)
         HWND menu = nullptr;
         ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
         ASSERT_TRUE(driver::ShowsColour(button, 3, 12, white));
-        c.takeOver(program.main, program.processId);
+        c.takeOver(program);
         EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(menu); })) << "the menu stayed";
         EXPECT_TRUE(driver::WaitFor([&] { return driver::ClientPixel(button, 3, 12) != white; }))
             << "the button keeps the open look";
