@@ -235,6 +235,17 @@ double CosineSeries(double r, double low)
 
 const double QUARTER_PI = 0.7853981633974483;
 
+// sin(quadrant * pi/2 + r), r = high + low with |r| <= pi/4.
+double SineInQuadrant(int quadrant, double high, double low)
+{
+    switch (quadrant & 3) {
+    case 0: return SineSeries(high, low);
+    case 1: return CosineSeries(high, low);
+    case 2: return -SineSeries(high, low);
+    default: return -CosineSeries(high, low);
+    }
+}
+
 double ReducedSine(double x)
 {
     double a = fabs(x);
@@ -243,16 +254,11 @@ double ReducedSine(double x)
     if (a <= QUARTER_PI)
         return SineSeries(x, 0.0);
     Reduced r = Reduce(a);
-    double v;
-    switch (r.quadrant) {
-    case 0: v = SineSeries(r.high, r.low); break;
-    case 1: v = CosineSeries(r.high, r.low); break;
-    case 2: v = -SineSeries(r.high, r.low); break;
-    default: v = -CosineSeries(r.high, r.low); break;
-    }
+    double v = SineInQuadrant(r.quadrant, r.high, r.low);
     return x < 0.0 ? -v : v;
 }
 
+// cos(x) = sin(x + pi/2): one quadrant on.
 double ReducedCosine(double x)
 {
     double a = fabs(x);
@@ -261,12 +267,7 @@ double ReducedCosine(double x)
     if (a <= QUARTER_PI)
         return CosineSeries(a, 0.0);
     Reduced r = Reduce(a);
-    switch (r.quadrant) {
-    case 0: return CosineSeries(r.high, r.low);
-    case 1: return -SineSeries(r.high, r.low);
-    case 2: return -CosineSeries(r.high, r.low);
-    default: return SineSeries(r.high, r.low);
-    }
+    return SineInQuadrant(r.quadrant + 1, r.high, r.low);
 }
 
 }  // namespace

@@ -231,14 +231,15 @@ TEST_F(EvaluatorTest, SignedPowerNeverGivesNotANumberForANegativeBase)
     EXPECT_FALSE(isnan(SignedPower(-2, INFINITY)));
 }
 
-// A new equation's constants replace the old ones before the evaluation is prepared.
-// Distance in units of the last place.
+#ifndef _WIN32
+// Distance in units of the last place (against the C library, on the native build only).
 double UlpsBetween(double a, double b)
 {
     if (a == b)
         return 0;
     return fabs(a - b) / fabs(nextafter(b, a) - b);
 }
+#endif
 
 // SIN and COS reduce their argument by the exact multiple of pi/2: the true values at any
 // magnitude, alike on every build (an x87 reduction gets 0.77968 at 1E16).
@@ -291,6 +292,7 @@ TEST_F(EvaluatorTest, SineAndCosineAreRightAtEveryMagnitude)
     EXPECT_LE(worst, 1.0);
 }
 
+// A new equation's constants replace the old ones before the evaluation is prepared.
 TEST_F(EvaluatorTest, EachCompileEvaluatesWithItsOwnConstants)
 {
     const EvalCase cases[] = {

@@ -186,13 +186,8 @@ TEST_F(SolverTest, SmallAndLargeQuantitiesAreSolvedToTheShownDigits)
     }
     for (const RootCase &c : cases) {
         SCOPED_TRACE(c.text + " with " + c.fields[0] + ", " + c.fields[1]);
-        ASSERT_EQ(1, state.Load(c.text));
-        for (size_t i = 0; i < c.fields.size(); i++)
-            state.host.rows[i].field = c.fields[i];
-        e.selectedVariable = c.selected;
-        state.host.messages.clear();
         long before = evaluationCount;
-        SolveEquation();
+        Solve(c.text.c_str(), c.fields, c.selected);
         EXPECT_LE(evaluationCount - before, 158);
         EXPECT_TRUE(ShowsRoot(Field(c.selected), c.root));
         EXPECT_TRUE(state.host.messages.empty()) << state.host.messages[0];
@@ -314,13 +309,8 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
     };
     for (const IssueCase &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " from '" + c.fields[c.selected] + "'");
-        ASSERT_EQ(1, state.Load(c.text));
-        for (size_t i = 0; i < c.fields.size(); i++)
-            state.host.rows[i].field = c.fields[i];
-        e.selectedVariable = c.selected;
-        state.host.messages.clear();
         long before = evaluationCount;
-        SolveEquation();
+        Solve(c.text, c.fields, c.selected);
         EXPECT_LE(evaluationCount - before, SEARCH_EVALUATION_LIMIT);
         if (c.answer != nullptr) {
             EXPECT_EQ(c.answer, Field(c.selected));
@@ -346,12 +336,7 @@ TEST_F(SolverTest, AStepOrAPoleWithoutARootIsNeverShownAsAnAnswer)
     };
     for (const IssueCase &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " from '" + c.fields[c.selected] + "'");
-        ASSERT_EQ(1, state.Load(c.text));
-        for (size_t i = 0; i < c.fields.size(); i++)
-            state.host.rows[i].field = c.fields[i];
-        e.selectedVariable = c.selected;
-        state.host.messages.clear();
-        SolveEquation();
+        Solve(c.text, c.fields, c.selected);
         ASSERT_EQ(1u, state.host.messages.size()) << Field(c.selected);
         EXPECT_EQ(0u, state.host.messages[0].find("The equation may jump at\nthis value:"))
             << state.host.messages[0];
