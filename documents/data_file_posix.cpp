@@ -1,4 +1,5 @@
 // The file layer on POSIX, for the native build and its tests.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -104,8 +105,44 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
     return 0;
 }
 
+namespace {
+
+// Whether the folder holds any name TARGET.~...: one read of the folder, so that a listing
+// with nothing left beside its file does not try every name. When the folder cannot be read
+// the names are tried.
+bool AnyFileBeside(const char *target)
+{
+    char folder[4096];
+    const char *slash = strrchr(target, '/');
+    const char *base = target;
+    if (slash == nullptr) {
+        strcpy(folder, ".");
+    } else {
+        size_t length = slash == target ? 1 : static_cast<size_t>(slash - target);
+        if (length >= sizeof folder)
+            return true;
+        memcpy(folder, target, length);
+        folder[length] = '\0';
+        base = slash + 1;
+    }
+    DIR *dir = opendir(folder);
+    if (dir == nullptr)
+        return true;
+    size_t baseLength = strlen(base);
+    bool any = false;
+    for (dirent *entry; !any && (entry = readdir(dir)) != nullptr;)
+        any = strncmp(entry->d_name, base, baseLength) == 0 &&
+              strncmp(entry->d_name + baseLength, ".~", 2) == 0;
+    closedir(dir);
+    return any;
+}
+
+}  // namespace
+
 void RemoveFilesBeside(const char *target)
 {
+    if (!AnyFileBeside(target))
+        return;
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         char path[4096];
         if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
