@@ -250,7 +250,7 @@ TEST_F(CompilerTest, TheCheckRefusesRightSidesOutsideTheLanguage)
     }
 }
 
-// The Part's three checks and the limits come first; the grammar only speaks after them.
+// The three checks and the limits come first; the grammar only speaks after them.
 TEST_F(CompilerTest, TheGrammarSpeaksAfterTheOtherChecks)
 {
     const CheckCase cases[] = {
