@@ -1,6 +1,7 @@
 #include "tests/help/help_reader.h"
 
 #include <ctype.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace help_reader {
@@ -756,6 +757,20 @@ int TopicAt(const File &file, uint32_t offset)
         if (file.topics[t].offset <= offset)
             found = static_cast<int>(t);
     return found;
+}
+
+std::string ReadFileBytes(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
 }
 
 }  // namespace help_reader

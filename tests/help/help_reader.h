@@ -69,4 +69,7 @@ bool Read(const std::string &bytes, File *file, std::string *problem);
 bool LookUpContext(const std::string &bytes, const File &file, uint32_t hash, uint32_t *offset);
 int TopicAt(const File &file, uint32_t offset);
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string &path);
+
 }  // namespace help_reader

@@ -536,20 +536,6 @@ TEST(HelpSource, LimitsAreInclusive)
 }
 
 #ifndef _WIN32
-std::string ReadFile(const std::string &path)
-{
-    std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    fclose(f);
-    return bytes;
-}
-
 void WriteFile(const std::string &path, const std::string &text)
 {
     FILE *f = fopen(path.c_str(), "wb");
@@ -577,7 +563,7 @@ std::map<std::string, std::string> Listing(const std::string &dir)
         else if (S_ISFIFO(st.st_mode))
             listing[name] = "<fifo>";
         else
-            listing[name] = ReadFile(path);
+            listing[name] = help_reader::ReadFileBytes(path);
     }
     closedir(d);
     return listing;
@@ -649,7 +635,7 @@ TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
                           std::to_string(DATE) + " 2>../helpwriter-command.err";
         int status = system(run.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
-        std::string message = ReadFile(testing::TempDir() + "helpwriter-command.err");
+        std::string message = help_reader::ReadFileBytes(testing::TempDir() + "helpwriter-command.err");
         if (*c.message == '\0')
             EXPECT_EQ("", message);
         else

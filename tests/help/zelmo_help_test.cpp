@@ -15,25 +15,11 @@
 
 namespace {
 
-std::string ReadWhole(const char *path)
-{
-    std::string bytes;
-    FILE *f = fopen(path, "rb");
-    if (f == nullptr)
-        return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    fclose(f);
-    return bytes;
-}
-
 class ZelmoHelp : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bytes = ReadWhole(ZELMO_HLP);
+        bytes = help_reader::ReadFileBytes(ZELMO_HLP);
         ASSERT_FALSE(bytes.empty()) << ZELMO_HLP;
         std::string problem;
         ASSERT_TRUE(help_reader::Read(bytes, &file, &problem)) << problem;
@@ -292,7 +278,7 @@ TEST_F(ZelmoHelp, IsWrittenFromItsSource)
 {
     help::Book book;
     help::SourceError error;
-    ASSERT_TRUE(help::ReadHelpSource(ReadWhole(ZELMO_HELP_SOURCE), &book, &error))
+    ASSERT_TRUE(help::ReadHelpSource(help_reader::ReadFileBytes(ZELMO_HELP_SOURCE), &book, &error))
         << error.line << ": " << error.message;
     EXPECT_EQ(help::WriteHelpFile(book, file.date), bytes);
 }
