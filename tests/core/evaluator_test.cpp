@@ -268,26 +268,21 @@ TEST_F(EvaluatorTest, SineAndCosineAreRightAtEveryMagnitude)
     // Across every magnitude, within one unit of the last place of the C library's values
     // where those are right (this build's library reduces exactly).
     double worst = 0;
-    for (int i = 0; i < 20000; i++) {
-        double x = ldexp(1.0 + (i % 997) / 997.0, (i * 7919) % 2046 - 1022) * ((i & 1) ? -1 : 1);
+    auto check = [&](double x) {
         double sine = Evaluate({"Y = SIN(X)", {0, 0, 0, x}, 0, 0});
         double cosine = Evaluate({"Y = COS(X)", {0, 0, 0, x}, 0, 0});
 #ifndef _WIN32
         worst = fmax(worst, fmax(UlpsBetween(sine, sin(x)), UlpsBetween(cosine, cos(x))));
 #endif
         EXPECT_LE(fabs(sine * sine + cosine * cosine - 1), 4e-16) << x;
-    }
+    };
+    for (int i = 0; i < 20000; i++)
+        check(ldexp(1.0 + (i % 997) / 997.0, (i * 7919) % 2046 - 1022) * ((i & 1) ? -1 : 1));
     // Next to whole multiples of pi/2, where the reduced angle is far below the argument.
     for (int n = 1; n < 700000; n += 997) {
         double x = n * 1.5707963267948966;
-        for (double y : {x, nextafter(x, 0.0), nextafter(x, 1e300)}) {
-            double sine = Evaluate({"Y = SIN(X)", {0, 0, 0, y}, 0, 0});
-            double cosine = Evaluate({"Y = COS(X)", {0, 0, 0, y}, 0, 0});
-#ifndef _WIN32
-            worst = fmax(worst, fmax(UlpsBetween(sine, sin(y)), UlpsBetween(cosine, cos(y))));
-#endif
-            EXPECT_LE(fabs(sine * sine + cosine * cosine - 1), 4e-16) << y;
-        }
+        for (double y : {x, nextafter(x, 0.0), nextafter(x, 1e300)})
+            check(y);
     }
     EXPECT_LE(worst, 1.0);
 }

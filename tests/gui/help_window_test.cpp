@@ -80,22 +80,12 @@ HWND ChildOf(HWND parent, const char *className, const char *text)
 }
 
 // The viewer's Index dialog: a dialog of the viewer's process with the keyword list in it.
-struct DialogSearch {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindIndexDialog(HWND window, LPARAM parameter)
+HWND IndexDialogOf(DWORD process)
 {
-    DialogSearch *search = reinterpret_cast<DialogSearch *>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->process && IsWindowVisible(window) && driver::ClassName(window) == "#32770" &&
-        ChildOf(window, "ListBox", nullptr) != nullptr) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+    for (HWND window : driver::VisibleWindowsOf(process))
+        if (driver::ClassName(window) == "#32770" && ChildOf(window, "ListBox", nullptr) != nullptr)
+            return window;
+    return nullptr;
 }
 
 BOOL CALLBACK FindTopicView(HWND window, LPARAM parameter)
@@ -235,12 +225,9 @@ protected:
         if (index == nullptr)
             return nullptr;
         PostMessageA(index, BM_CLICK, 0, 0);
-        DialogSearch search = {viewer.processId, nullptr};
-        driver::WaitFor([&] {
-            EnumWindows(FindIndexDialog, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        }, 10000);
-        return search.found;
+        HWND dialog = nullptr;
+        driver::WaitFor([&] { return (dialog = IndexDialogOf(viewer.processId)) != nullptr; }, 10000);
+        return dialog;
     }
 
     int TopicNamed(const char *name) const
