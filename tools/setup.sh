@@ -11,6 +11,7 @@ packages=(
   wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool imagemagick fonts-liberation
   nsis
   cups printer-driver-cups-pdf poppler-utils libcups2:i386
+  python3-sympy
 )
 
 sudo_cmd=()
