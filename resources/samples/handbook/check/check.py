@@ -5,9 +5,9 @@ For each equation of each file given (all subject files of the handbook when non
 for each of its variables in turn, the equation is solved in closed form for that variable by
 a computer algebra system (sympy), with the other variables at their worked values. One of
 the real roots it finds must agree with the variable's worked value to 6 significant digits
-(1 part in 10^6). Where sympy finds no closed form within 5 seconds, a 30-digit secant search
-(mpmath) from 0.9 and 1.1 times the worked value computes the variable instead, and the file's
-report names it. This is a second computation of every worked value, independent of Zelmo's
+(1 part in 10^6). Where sympy finds no closed form within 5 seconds, or one whose roots leave out the worked
+value's branch, a 30-digit secant search (mpmath) from 0.9 and 1.1 times the worked value
+computes the variable instead, and the file's report names it. This is a second computation of every worked value, independent of Zelmo's
 evaluator and solver: it meets them only in the equation's text, read here by a parser of its
 own. The file's form is checked too: the handbook's equation IDs, titles of at most 31
 characters, names of at most 15, at most 16 variables, texts of at most 253 characters, value
@@ -188,19 +188,21 @@ def on_alarm(signum, frame):
     raise SlowSolve()
 
 
-def real_roots(expression, unknown):
-    """The real roots in closed form, or None when sympy finds none within SOLVE_SECONDS."""
+def real_roots(expression, unknown, others):
+    """The real roots in closed form, the other variables at their values in others; None
+    when sympy finds no closed form within SOLVE_SECONDS. The equation is solved with the
+    others as symbols, then they are put in: numbers from the start hide its structure."""
     signal.signal(signal.SIGALRM, on_alarm)
     signal.alarm(SOLVE_SECONDS)
     try:
-        solutions = sympy.solve(sympy.nsimplify(expression, rational=True), unknown)
+        solutions = sympy.solve(expression, unknown)
     except (SlowSolve, NotImplementedError):
         return None
     finally:
         signal.alarm(0)
     roots = []
     for s in solutions:
-        v = complex(sympy.N(s, 25))
+        v = complex(sympy.N(s.subs(others), 25))
         if abs(v.imag) <= 1e-12 * max(1.0, abs(v.real)):
             roots.append(v.real)
     return roots
@@ -258,12 +260,15 @@ def check_file(path, show_roots):
         worked = {sympy.Symbol(n, real=True): sympy.Float(v, 30) for n, v in zip(names, r["values"])}
         for unknown, want in worked.items():
             others = {s: v for s, v in worked.items() if s != unknown}
-            expression = (left - right).subs(others)
             w = float(want)
-            roots = real_roots(expression, unknown)
+            roots = real_roots(left - right, unknown, others)
             if roots is None:
                 searched.append("%s: %s" % (r["title"], unknown))
-                roots = searched_root(expression, unknown, w)
+                roots = searched_root((left - right).subs(others), unknown, w)
+            elif not any(agrees(x, w) for x in roots):
+                # A branch the closed form leaves out (LambertW's second real branch).
+                searched.append("%s: %s (the closed form gives %s)" % (r["title"], unknown, roots))
+                roots = searched_root((left - right).subs(others), unknown, w)
             if not any(agrees(x, w) for x in roots):
                 problems.append("%s: %s worked %s, roots %s" % (where, unknown, want, roots))
             if show_roots:
