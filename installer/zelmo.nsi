@@ -4,7 +4,8 @@
 ; with the installation folder. Runs silently with /S; /D=folder chooses the folder.
 ;
 ; The files packed are given as defines (paths on the building machine):
-;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) if shipped.
+;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) if shipped;
+;   HANDBOOK_DIR, the folder of the handbook's equations and reference values files, if shipped.
 
 !ifndef ZELMO_EXE
   !error "zelmo.nsi needs /DZELMO_EXE=path"
@@ -100,6 +101,32 @@ Function SpelledExactly
   Pop $2
   Pop $1
   Pop $0
+FunctionEnd
+
+; The handbook's files, each subject's equations and reference values files, between bars.
+!define HANDBOOK_FILES "|STATICS.eqn|STATICS.ref|MOTION.eqn|MOTION.ref|ROTATION.eqn|ROTATION.ref|GRAVITATION.eqn|GRAVITATION.ref|WAVES.eqn|WAVES.ref|FLUIDS.eqn|FLUIDS.ref|HEAT.eqn|HEAT.ref|GASES.eqn|GASES.ref|ELECTRICITY.eqn|ELECTRICITY.ref|MAGNETISM.eqn|MAGNETISM.ref|OPTICS.eqn|OPTICS.ref|MODERN.eqn|MODERN.ref|MATERIALS.eqn|MATERIALS.ref|CHEMISTRY.eqn|CHEMISTRY.ref|FINANCE.eqn|FINANCE.ref|"
+
+; In: $1, a name. Out: $2, "yes" when it is one of the handbook's files (without regard to
+; case, as StrCmp compares), else "".
+Function IsHandbookFile
+  Push $3
+  Push $4
+  Push $5
+  StrCpy $2 ""
+  StrLen $3 "|$1|"
+  StrCpy $4 0
+  next:
+    StrCpy $5 "${HANDBOOK_FILES}" $3 $4
+    StrCmp $5 "" done
+    StrCmp $5 "|$1|" found
+    IntOp $4 $4 + 1
+    Goto next
+  found:
+    StrCpy $2 "yes"
+  done:
+  Pop $5
+  Pop $4
+  Pop $3
 FunctionEnd
 
 ; In: $R0, a folder as given. Out: $R1, why it is refused ("" when it is not); $R2, the folder
@@ -247,7 +274,8 @@ Function CheckInstallFolder
   ownFolder:
 
   ; Setup's own: an existing folder is empty or holds an earlier installation and nothing else:
-  ; Zelmo's own files and its "VOK" folder, each the folder's own entry, not a link.
+  ; Zelmo's own files (the handbook's among them) and its "VOK" folder, each the folder's own
+  ; entry, not a link.
   ClearErrors
   FindFirst $0 $1 "$R2\*.*"
   IfErrors done
@@ -260,6 +288,8 @@ Function CheckInstallFolder
     StrCmp $1 "Unvok.exe" file
     StrCmp $1 "VOK.eqn" file
     StrCmp $1 "VOK.ref" file
+    Call IsHandbookFile
+    StrCmp $2 "yes" file
     StrCmp $1 "VOK" folder other
   file:
     StrCpy $2 0
@@ -455,6 +485,11 @@ Section "Zelmo"
   File "/oname=VOK.eqn" "${SAMPLE_EQN}"
   File "/oname=VOK.ref" "${SAMPLE_REF}"
   SetOverwrite on
+!ifdef HANDBOOK_DIR
+  ; The handbook is Setup's own: written anew by every installation, removed by Unvok.
+  File "${HANDBOOK_DIR}/*.eqn"
+  File "${HANDBOOK_DIR}/*.ref"
+!endif
   CreateDirectory "$INSTDIR\VOK"
 
   SetOutPath "$WINDIR"

@@ -1604,4 +1604,47 @@ TEST_F(UnvokInstaller, ReinstallKeepsTheSampleLibrary)
     EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
 }
 
+// The handbook's files as the build made them, by name (STATICS.eqn, STATICS.ref, ...).
+std::vector<std::string> HandbookFiles()
+{
+    std::vector<std::string> files;
+    std::string names = ZELMO_HANDBOOK_NAMES;
+    for (size_t at = 0; at < names.size();) {
+        size_t comma = names.find(',', at);
+        if (comma == std::string::npos)
+            comma = names.size();
+        for (const char *extension : {".eqn", ".ref"})
+            files.push_back(names.substr(at, comma - at) + extension);
+        at = comma + 1;
+    }
+    return files;
+}
+
+// The handbook is Setup's own: installed beside the program, written anew by an installation
+// over an earlier one (whose folder holds nothing but Zelmo's own files), and removed by
+// Unvok with everything else.
+TEST_F(UnvokInstaller, InstallsTheHandbookThatUnvokRemoves)
+{
+    const std::string built = driver::FromUnixPath(ZELMO_HANDBOOK_DIR);
+    std::vector<std::string> files = HandbookFiles();
+    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    for (const std::string &file : files) {
+        EXPECT_FALSE(ReadFileBytes(built + "\\" + file).empty()) << file;
+        EXPECT_EQ(ReadFileBytes(installFolder + "\\" + file), ReadFileBytes(built + "\\" + file)) << file;
+    }
+    WriteFileBytes(installFolder + "\\" + files[0], "an older handbook");
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\" + files[0]), ReadFileBytes(built + "\\" + files[0]));
+
+    Process unvok;
+    ASSERT_TRUE(unvok.Start("", StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString")));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    for (const std::string &file : files)
+        EXPECT_FALSE(FileExists(installFolder + "\\" + file)) << file;
+    EXPECT_FALSE(FileExists(installFolder));
+}
+
 }  // namespace
