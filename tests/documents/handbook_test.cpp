@@ -2,10 +2,10 @@
 // variable from the starts a field holds in use (the worked value, 0, ten times and a tenth
 // of it, its negative), as the variables page solves, expecting the worked value to the
 // shown digits or another root that lies nearer the start (the root a user who typed that
-// start means); and, where no root exists, a message. Each subject's figures (solves per
-// start kind, the solves that needed the wider search, the slowest solve) go to the test's
-// output and to handbook-figures/SUBJECT.txt in the working folder. The Windows build runs
-// the same under Wine.
+// start means); where no root exists, a message; and the files export as their source. Each
+// subject's figures (solves per start kind, the solves that needed the wider search, the
+// slowest solve) go to the test's output and to handbook-figures/SUBJECT.txt in the working
+// folder. The Windows build runs the same under Wine.
 #include <math.h>
 
 #include <chrono>
@@ -74,6 +74,8 @@ protected:
     bool IsRootToShownDigits(int j, double v);
     void SolveBack(const std::string &title, int j, StartKind kind, const std::string &start);
     void WriteFigures(const std::string &name);
+    void ExpectNoRootSaidSo();
+    void ExpectExportGivesBackTheSource();
 };
 
 bool HandbookTest::LoadSubject()
@@ -198,7 +200,82 @@ void HandbookTest::WriteFigures(const std::string &name)
     }
 }
 
-TEST_P(HandbookTest, EveryVariableSolvesBackFromEveryStart)
+// Where no root exists the solver says so and leaves the start in the field, never a number
+// that only looks like an answer.
+struct NoRootCase {
+    const char *subject;
+    const char *title;
+    const char *variable;   // solved for
+    const char *changed;    // another variable, made impossible
+    const char *value;
+};
+
+const NoRootCase noRootCases[] = {
+    {"STATICS", "Angle of repose (deg)", "MU", "TH", "95"},
+    {"MOTION", "Projectile: range (deg)", "TH", "R", "100"},
+    {"WAVES", "Beat frequency", "F2", "FB", "-2"},
+    {"FLUIDS", "Torricelli's law", "H", "V", "-3"},
+    {"GASES", "Root mean square speed", "T", "V", "-500"},
+};
+
+void HandbookTest::ExpectNoRootSaidSo()
+{
+    for (const NoRootCase &c : noRootCases) {
+        if (GetParam() != c.subject)
+            continue;
+        SCOPED_TRACE(c.title);
+        int index = -1;
+        for (const TestHost::Entry &entry : host.equationEntries)
+            if (entry.text.find(c.title) != std::string::npos)
+                index = entry.data;
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(SelectRecord(index));
+        CompiledEquation &e = compiledEquation;
+        int solved = -1;
+        for (int i = 0; i < e.variableCount; i++) {
+            host.fields[i] = e.valueTexts[i];
+            if (strcmp(e.variableNames[i], c.variable) == 0)
+                solved = i;
+            if (strcmp(e.variableNames[i], c.changed) == 0)
+                host.fields[i] = c.value;
+        }
+        ASSERT_GE(solved, 0);
+        for (const char *start : {"0", "1", "-1", "1000"}) {
+            host.fields[solved] = start;
+            e.selectedVariable = solved;
+            host.messages.clear();
+            SolveEquation();
+            EXPECT_EQ(host.messages.size(), 1u) << "from " << start << " gave " << host.fields[solved];
+            EXPECT_EQ(host.fields[solved], start);
+        }
+    }
+}
+
+// The files hold what the source says: exported again, they give back the source without
+// its comments (and without the closing line, which this tree's importer does not take).
+void HandbookTest::ExpectExportGivesBackTheSource()
+{
+    Bytes source = ReadFile(std::string(ZELMO_HANDBOOK_SOURCES) + "/" + LowerCase(GetParam()) + ".txt");
+    ASSERT_FALSE(source.empty());
+    std::string expected, line;
+    for (unsigned char c : source) {
+        line += static_cast<char>(c);
+        if (c == '\n') {
+            if (line[0] != '#' && line.compare(0, 4, "end ") != 0)
+                expected += line;
+            line.clear();
+        }
+    }
+    Library library;
+    std::string problem, text;
+    ASSERT_EQ(ReadLibraryFiles(HandbookFile(GetParam(), ".eqn").c_str(), &library, &problem), 1) << problem;
+    FormatLibraryText(library, &text);
+    EXPECT_EQ(text, expected);
+}
+
+// One test a subject: the files open without sharing under Windows, so two test processes
+// reading one subject at once would shut each other out.
+TEST_P(HandbookTest, SolvesBackEveryVariableAndExportsAsItsSource)
 {
     ASSERT_TRUE(LoadSubject());
     ASSERT_GE(host.equationEntries.size(), 18u);
@@ -232,86 +309,11 @@ TEST_P(HandbookTest, EveryVariableSolvesBackFromEveryStart)
     WriteFigures(GetParam());
     EXPECT_TRUE(figures.failures.empty()) << figures.failures.size() << " solves failed, the first "
                                           << figures.failures[0];
-}
-
-// The files hold what the source says: exported again, they give back the source without
-// its comments (and without the closing line, which this tree's importer does not take).
-TEST_P(HandbookTest, ExportGivesBackTheSource)
-{
-    Bytes source = ReadFile(std::string(ZELMO_HANDBOOK_SOURCES) + "/" + LowerCase(GetParam()) + ".txt");
-    ASSERT_FALSE(source.empty());
-    std::string expected, line;
-    for (unsigned char c : source) {
-        line += static_cast<char>(c);
-        if (c == '\n') {
-            if (line[0] != '#' && line.compare(0, 4, "end ") != 0)
-                expected += line;
-            line.clear();
-        }
-    }
-    Library library;
-    std::string problem, text;
-    ASSERT_EQ(ReadLibraryFiles(HandbookFile(GetParam(), ".eqn").c_str(), &library, &problem), 1) << problem;
-    FormatLibraryText(library, &text);
-    EXPECT_EQ(text, expected);
+    ExpectNoRootSaidSo();
+    ExpectExportGivesBackTheSource();
 }
 
 INSTANTIATE_TEST_SUITE_P(Subject, HandbookTest, ::testing::ValuesIn(HandbookNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
-
-// Where no root exists the solver says so and leaves the start in the field, never a number
-// that only looks like an answer.
-struct NoRootCase {
-    const char *subject;
-    const char *title;
-    const char *variable;   // solved for
-    const char *changed;    // another variable, made impossible
-    const char *value;
-};
-
-const NoRootCase noRootCases[] = {
-    {"STATICS", "Angle of repose (deg)", "MU", "TH", "95"},
-    {"MOTION", "Projectile: range (deg)", "TH", "R", "100"},
-    {"WAVES", "Beat frequency", "F2", "FB", "-2"},
-    {"FLUIDS", "Torricelli's law", "H", "V", "-3"},
-    {"GASES", "Root mean square speed", "T", "V", "-500"},
-};
-
-class HandbookNoRootTest : public DocumentTest {};
-
-TEST_F(HandbookNoRootTest, SaysSoAndLeavesTheStart)
-{
-    for (const NoRootCase &c : noRootCases) {
-        SCOPED_TRACE(std::string(c.subject) + " " + c.title);
-        if (!Exists(HandbookFile(c.subject, ".eqn")))
-            continue;
-        strcpy(shellState.filePath, HandbookFile(c.subject, ".eqn").c_str());
-        LoadEquationFile();
-        int index = -1;
-        for (const TestHost::Entry &entry : host.equationEntries)
-            if (entry.text.find(c.title) != std::string::npos)
-                index = entry.data;
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(SelectRecord(index));
-        CompiledEquation &e = compiledEquation;
-        int solved = -1;
-        for (int i = 0; i < e.variableCount; i++) {
-            host.fields[i] = e.valueTexts[i];
-            if (strcmp(e.variableNames[i], c.variable) == 0)
-                solved = i;
-            if (strcmp(e.variableNames[i], c.changed) == 0)
-                host.fields[i] = c.value;
-        }
-        ASSERT_GE(solved, 0);
-        for (const char *start : {"0", "1", "-1", "1000"}) {
-            host.fields[solved] = start;
-            e.selectedVariable = solved;
-            host.messages.clear();
-            SolveEquation();
-            EXPECT_EQ(host.messages.size(), 1u) << "from " << start << " gave " << host.fields[solved];
-            EXPECT_EQ(host.fields[solved], start);
-        }
-    }
-}
 
 }  // namespace
