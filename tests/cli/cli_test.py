@@ -160,6 +160,8 @@ LIBRARY = (
     "reference 8157660 TA room = 20\n"
     "reference 8157600 R = 100\n"
     "reference 8157600 a\\=b = \n"
+    "\n"
+    "end 2 equations 4 references\n"
 )
 
 TOO_LONG = "zelmo library 1\nequation\nid 1\ntitle " + "t" * 60 + "\n"
@@ -199,9 +201,11 @@ LIBRARY_CASES = [
 # A library whose equations file is 24 + 20 * 576 bytes, and one whose reference values file
 # is 257 * 64 bytes: both more than the file size limit of the cases below.
 MANY_EQUATIONS = "zelmo library 1\n" + "".join(
-    "equation\ntitle E%d\nid %d\ntext Y = %d * X\n" % (i, i, i) for i in range(20))
+    "equation\ntitle E%d\nid %d\ntext Y = %d * X\n" % (i, i, i) for i in range(20)) + (
+    "end 20 equations 0 references\n")
 MANY_REFERENCES = ("zelmo library 1\ncurrent 0\n\nequation\ntitle\nid 7\ntext Y = X\n\n" +
-                   "".join("reference 7 r%d = %d\n" % (i, i) for i in range(256)))
+                   "".join("reference 7 r%d = %d\n" % (i, i) for i in range(256)) +
+                   "\nend 1 equations 256 references\n")
 FILE_SIZE_LIMIT = 4096
 NOT_A_FILE = "zelmo: '%s' is a device or a pipe, not a file\n"
 A_FOLDER = "zelmo: '%s' is a folder, not a file\n"
@@ -252,7 +256,8 @@ FILE_CASES = [
 BIG_LIBRARY = ("zelmo library 1\ncurrent 3\n" + "".join(
     "\nequation\ntitle Big %d\nid %d\ntext Y = %d * X\nvalue %d\n" % (i, 100 + i, i, i)
     for i in range(4000)) + "\n" + "".join("reference %d r%d = %d\n" % (100 + i, i, i)
-                                          for i in range(256)))
+                                          for i in range(256)) +
+               "\nend 4000 equations 256 references\n")
 
 
 def run_in(program, folder, arguments):
