@@ -21,6 +21,10 @@ BASE = "Power at position %d.\nA base is a name, a number\nor a group, as in (SQ
 MISSING = "Value missing at position %d.\nA name, a number or a group\nmust stand there.\n"
 AT_END = "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.\n"
 
+SOLVE_USAGE = ("usage: zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
+               "       zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]\n"
+               "         without --for it solves for the one variable that has no value\n")
+
 # (arguments, exit status, standard output, standard error; None: not compared,
 #  a text ending in "..." compares the beginning only)
 CASES = [
@@ -134,6 +138,43 @@ CASES = [
     (["format", "1,5"], 2, "", None),
     (["format"], 2, "", None),
     (["frobnicate"], 2, "", None),
+
+    # Without --for the one variable without a value is solved for; a value given is never
+    # written over.
+    (["solve", "V = SQR(2 * G * H)", "G=9.81", "V=14"], 0, "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "G=9.81", "H=", "V=14"], 0,
+     "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "G=9.81"], 2, "",
+     "zelmo: 2 variables have no value (V, H): give all but one a value, or name the one to "
+     "solve for with --for NAME\n" + SOLVE_USAGE),
+    (["solve", "Y = 2 * A + 1", "Y=7", "A=3"], 2, "",
+     "zelmo: every variable has a value: name the one to solve for with --for NAME\n" +
+     SOLVE_USAGE),
+    (["solve", "Y = 2 * A"], 2, "", "zelmo: 2 variables have no value (Y, A)..."),
+    # Options anywhere, as --for NAME or --for=NAME; --help of each command; --version.
+    (["solve", "--for=H", "V = SQR(2 * G * H)", "G=9.81", "V=14"], 0,
+     "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "--for", "h", "G=9.81", "V=14"], 0,
+     "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "--for=", "G=9.81", "V=14"], 2, "",
+     "zelmo: '' is not a variable of the equation\n"),
+    (["solve", "--help"], 0, SOLVE_USAGE, ""),
+    (["solve", "Y = A", "-h"], 0, SOLVE_USAGE, ""),
+    (["import", "--help"], 0, "usage: zelmo import TEXTFILE FILE.eqn\n"
+     "         TEXTFILE - reads the text from standard input\n", ""),
+    (["check", "--help"], 0, "usage: zelmo check TEXT\n", ""),
+    (["format", "--help"], 0, "usage: zelmo format NUMBER...\n", ""),
+    (["--help"], 0, "usage: zelmo check TEXT\n       zelmo eval TEXT [NAME=VALUE]...\n...", ""),
+    (["--version"], 0, "zelmo 1...", ""),
+    ([], 2, "", "usage: zelmo check TEXT\n..."),
+    (["check", "--", "--help"], 1, "", "Only one equal sign can\nappear in an equation.\n"),
+    (["format", "-1e15", "--", "-0.5"], 0, "-1.0000e+15\n-0.5\n", ""),
+    (["format", "-x"], 2, "", "zelmo: unknown option '-x'\nusage: zelmo format NUMBER...\n"),
+    (["solve", "Y = A", "--frob"], 2, "", "zelmo: unknown option '--frob'\n" + SOLVE_USAGE),
+    (["solve", "Y = A", "--for"], 2, "", "zelmo: --for needs a value\n" + SOLVE_USAGE),
+    (["eval", "Y = A", "--for", "A"], 2, "",
+     "zelmo: eval takes no option '--for'\nusage: zelmo eval TEXT [NAME=VALUE]...\n"),
+    (["solve", "--index", "0", "Y=1"], 2, "", "zelmo: solve --file takes FILE.eqn --index N\n..."),
 ]
 
 LIBRARY = (
@@ -180,7 +221,9 @@ LIBRARY_CASES = [
     (["refs", "lib.eqn", "1"], 0, "TA room = 20\n", ""),
     (["solve", "--file", "lib.eqn", "--index", "0", "U=30", "--for", "I"], 0,
      "U\t30\nR\t4\nI\t7.5\n", ""),
-    (["solve", "--file", "lib.eqn", "--index", "0"], 0, "U\t12\nR\t4\nI\t3\n", ""),
+    (["solve", "--file", "lib.eqn", "--index", "0"], 2, "",
+     "zelmo: every variable has a value: name the one to solve for with --for NAME\n..."),
+    (["solve", "--index", "0", "U=", "--file=lib.eqn"], 0, "U\t12\nR\t4\nI\t3\n", ""),
     (["solve", "--file", "lib.eqn", "--index", "1", "T0=90", "K=0.05", "S=10"], 0,
      "T\t62.4571\nTA\t20\nT0\t90\nK\t0.05\nS\t10\n", ""),
     (["export", "lib.eqn"], 0, LIBRARY, ""),
