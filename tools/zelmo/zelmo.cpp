@@ -143,6 +143,7 @@ ConsoleHost host;
 unsigned char workBlock[WORK_AREA_BYTES];
 
 const Command *command;         // the one being run; null before it is known
+int outputError;                // why a write to standard output failed, when known
 
 // The usage of one command, or of all (after the table of commands).
 void PrintUsage(FILE *out, const Command *which);
@@ -602,7 +603,8 @@ int Export(const Arguments &arguments)
     fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    fwrite(text.data(), 1, text.size(), stdout);
+    if (fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        outputError = errno;
     return 0;
 }
 
@@ -740,9 +742,11 @@ void PrintUsage(FILE *out, const Command *which)
 // write to it or to standard error that failed makes the command fail.
 int FinishOutput(int status)
 {
-    errno = 0;
-    bool lost = fflush(stdout) != 0 || ferror(stdout);
-    int cause = errno;
+    int cause = outputError;
+    bool lost = fflush(stdout) != 0;
+    if (lost)
+        cause = errno;
+    lost = lost || ferror(stdout);
     if (fclose(stdout) != 0 && !lost) {
         lost = true;
         cause = errno;
