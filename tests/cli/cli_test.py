@@ -337,7 +337,9 @@ BIG_LIBRARY = ("zelmo library 1\ncurrent 3\n" + "".join(
 # not fit (a tmpfs mounted for the run; a file size limit stands in where none can be
 # mounted); "closed" no standard output at all; "full errors" standard error is /dev/full,
 # whose status alone is compared. Each runs in a folder holding lib.eqn and big.eqn.
-LOST = "zelmo: the output could not all be written: ..."
+# Why, when the C library still knows it: that of Windows forgets it once a buffered write
+# has failed.
+LOST = "zelmo: the output could not all be written..."
 NO_SPACE = "zelmo: the output could not all be written: No space left on device\n"
 OUTPUT_CASES = [
     (["export", "lib.eqn"], "full", 1, NO_SPACE),
@@ -422,6 +424,8 @@ def run_output_cases(program, windows):
                         stdout=out, stderr=full if err_path else subprocess.PIPE,
                         preexec_fn=prepare)
                 what = "zelmo %s (%s)" % (" ".join(arguments), where)
+                if windows and err == NO_SPACE:
+                    err = LOST
                 if done.returncode != status:
                     problems.append("%s: exit status %d, expected %d" % (what, done.returncode, status))
                 if err is not None and not matches(

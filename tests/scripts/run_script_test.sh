@@ -38,10 +38,12 @@ packages() {
 # A value of the prefix's user registry, as Wine writes it to user.reg.
 registry_value() {
   local prefix=$1 key=$2 name=$3
-  awk -v key="[$key]" -v name="\"$name\"=" '
-    index($0, key) == 1 { inside = 1; next }
+  # Through the environment: awk would read the backslashes of -v values as escapes.
+  KEY="[$key]" NAME="\"$name\"=" awk '
+    index($0, ENVIRON["KEY"]) == 1 { inside = 1; next }
     /^\[/ { inside = 0 }
-    inside && index($0, name) == 1 { print substr($0, length(name) + 1) }' "$prefix/user.reg"
+    inside && index($0, ENVIRON["NAME"]) == 1 {
+      print substr($0, length(ENVIRON["NAME"]) + 1) }' "$prefix/user.reg"
 }
 
 run() {
