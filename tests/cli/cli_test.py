@@ -151,6 +151,7 @@ CASES = [
      "zelmo: every variable has a value: name the one to solve for with --for NAME\n" +
      SOLVE_USAGE),
     (["solve", "Y = 2 * A"], 2, "", "zelmo: 2 variables have no value (Y, A)..."),
+    (["solve", ""], 2, "", "zelmo: the equation has no variable to solve for\n" + SOLVE_USAGE),
     # Options anywhere, as --for NAME or --for=NAME; --help of each command; --version.
     (["solve", "--for=H", "V = SQR(2 * G * H)", "G=9.81", "V=14"], 0,
      "V\t14\nG\t9.81\nH\t9.98981\n", ""),

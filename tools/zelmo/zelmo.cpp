@@ -50,8 +50,8 @@ namespace {
 
 enum { EXIT_FAILED = 1, EXIT_USAGE = 2 };
 
-// The options. --help and --version are every command's; the others say which commands
-// take them (Command::options).
+// The options. --help is every command's and --version the tool's own (zelmo --version);
+// Command::options says which command takes the others.
 enum {
     OPTION_HELP = 'h',
     OPTION_VERSION = 0x100,
@@ -314,7 +314,9 @@ int SelectVariable(const char *forName)
         compiledEquation.selectedVariable = row;
         return 0;
     }
-    if (empty == 0)
+    if (compiledEquation.variableCount == 0)
+        snprintf(problem, sizeof problem, "the equation has no variable to solve for");
+    else if (empty == 0)
         snprintf(problem, sizeof problem,
                  "every variable has a value: name the one to solve for with --for NAME");
     else
