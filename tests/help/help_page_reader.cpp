@@ -120,7 +120,7 @@ bool Parser::Element(Node *parent)
     std::string tag = bytes_.substr(at_ + 1, close - at_ - 1);
     Node element;
     size_t i = 0;
-    while (i < tag.size() && tag[i] >= 'a' && tag[i] <= 'z')
+    while (i < tag.size() && ((tag[i] >= 'a' && tag[i] <= 'z') || (i > 0 && tag[i] >= '1' && tag[i] <= '6')))
         i++;
     element.name = tag.substr(0, i);
     const Rule *rule = RuleOf(element.name);
