@@ -116,7 +116,8 @@ TEST_F(ZelmoHelp, IndexBrowseSequenceAndCopyright)
 }
 
 // The topic on several roots is reached from the topic on solving, and says where the solver
-// starts and what it does when its first search finds nothing.
+// starts, what a user can rely on when typing a start (an exact root stays, a near one usually
+// leads to it) and what it does when its first search finds nothing.
 TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
 {
     int solving = TopicNamed("solving"), roots = TopicNamed("roots");
@@ -130,8 +131,9 @@ TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
     for (const std::string &paragraph : file.topics[roots].paragraphs)
         topic += paragraph + "\n";
     for (const char *words : {"starts from the value in the unknown's field", "another start can give another root",
-                              "holds exactly at the value in the unknown's field", "a root you know, typed in, stays",
-                              "can carry it on to another one", "over every magnitude on both sides",
+                              "holds exactly at the value in the unknown's field, other than 0",
+                              "a root you know, typed in, stays", "can carry it on to another one",
+                              "over every magnitude on both sides",
                               "sign change nearest to the start"})
         EXPECT_NE(std::string::npos, topic.find(words)) << words;
 }
