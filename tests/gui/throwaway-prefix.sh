@@ -12,7 +12,8 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
   exit 1
 fi
 session=$WINEPREFIX
-base=$(mktemp -d "${TMPDIR:-/tmp}/zelmo-throwaway.XXXXXX")
+# Beside the session's prefix, on its file system, where hard links can be made.
+base=$(mktemp -d "$(dirname "$session")/throwaway.XXXXXX")
 copy=$base/prefix
 finish() {
   WINEPREFIX=$copy wineserver -k 2>/dev/null || true
@@ -22,7 +23,10 @@ trap finish EXIT
 
 mkdir -p "$copy/drive_c"
 cp -a "$session/dosdevices" "$session"/*.reg "$session/.update-timestamp" "$copy/"
-cp -al "$session/drive_c/windows" "$copy/drive_c/windows"
+cp -al "$session/drive_c/windows" "$copy/drive_c/windows" 2>/dev/null || {
+  rm -rf "$copy/drive_c/windows"
+  cp -a "$session/drive_c/windows" "$copy/drive_c/windows"
+}
 for ini in "$copy"/drive_c/windows/*.ini; do
   if [ -f "$ini" ]; then cp --remove-destination "$session/drive_c/windows/$(basename "$ini")" "$ini"; fi
 done
