@@ -802,7 +802,7 @@ TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/notes.txt", "my notes\n"));
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/notes.ann", AnnotationFile()));
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/cut.hlp", earlier.substr(0, earlier.size() - 1)));
-        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/sign.hlp", "\x3F\x5F\x03\x00 and then my own words"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/sign.hlp", std::string("\x3F\x5F\x03\x00", 4) + " and then my own words"));
         make = "cd '" + dir + "' && true " + (*c.prepare ? std::string("&& ") + c.prepare : "");
         ASSERT_EQ(0, system(make.c_str()));
         std::map<std::string, std::string> expected = Listing(dir);
