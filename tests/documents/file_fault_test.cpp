@@ -177,7 +177,7 @@ protected:
                  Library library;
                  std::string problem;
                  const char text[] = "zelmo library 1\nequation\ntitle New\nid 7\ntext Y = X\n"
-                                     "reference 7 k = 1\n";
+                                     "reference 7 k = 1\nend 1 equations 1 references\n";
                  EXPECT_TRUE(ParseLibraryText(text, sizeof text - 1, &library, &problem));
                  return WriteLibraryFiles(eqnPath.c_str(), library, &problem);
              },

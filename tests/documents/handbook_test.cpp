@@ -252,7 +252,7 @@ void HandbookTest::ExpectNoRootSaidSo()
 }
 
 // The files hold what the source says: exported again, they give back the source without
-// its comments (and without the closing line, which this tree's importer does not take).
+// its comments.
 void HandbookTest::ExpectExportGivesBackTheSource()
 {
     Bytes source = ReadFile(std::string(ZELMO_HANDBOOK_SOURCES) + "/" + LowerCase(GetParam()) + ".txt");
@@ -261,7 +261,7 @@ void HandbookTest::ExpectExportGivesBackTheSource()
     for (unsigned char c : source) {
         line += static_cast<char>(c);
         if (c == '\n') {
-            if (line[0] != '#' && line.compare(0, 4, "end ") != 0)
+            if (line[0] != '#')
                 expected += line;
             line.clear();
         }
