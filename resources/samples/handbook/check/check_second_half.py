@@ -13,6 +13,11 @@ the two agree to 8 significant digits (an absolute 1e-12 for a worked value of 0
 The two interest rates of the annuity equations have no closed form; they are found by
 bisection on the equation itself, which is noted beside them.
 
+It also checks each file against the handbook's rules: titles of at most 31 characters, the
+equation's limits (16 variables, 15-character names and values, 253 characters of text), the
+subject's equation IDs in order, references that belong to an equation of the file and start
+with the name of one of its variables, and the closing line's counts.
+
 Run by hand:  python3 resources/samples/handbook/check/check_second_half.py [-v]
 Exit status 0 when every variable of every equation agrees, 1 otherwise.
 """
@@ -27,6 +32,9 @@ HANDBOOK = os.path.dirname(HERE)
 
 SUBJECTS = ["electricity.txt", "magnetism.txt", "optics.txt", "modern.txt",
             "materials.txt", "chemistry.txt", "finance.txt"]
+
+# The subjects' numbers in the handbook (equation IDs 9000000 + subject * 10000 + 60 * i).
+FIRST_SUBJECT = 9
 
 TOLERANCE = 1e-8
 
@@ -536,8 +544,11 @@ def variables_of(text):
 
 
 def read_library(path):
-    """The records of a library text: (line, title, id, text, values)."""
+    """The records of a library text: (line, title, id, text, values), its references
+    (line, id, name, value) and the numbers of its closing line (None when it has none)."""
     records = []
+    references = []
+    closing = None
     record = None
     with open(path, encoding="ascii") as f:
         for number, line in enumerate(f, 1):
@@ -558,7 +569,48 @@ def read_library(path):
                 record["values"].append(rest)
             elif key == "reference":
                 record = None
-    return records
+                ident, _, pair = rest.partition(" ")
+                name, _, value = pair.partition(" = ")
+                references.append((number, int(ident), name, value))
+            elif key == "end":
+                m = re.fullmatch(r"(\d+) equations (\d+) references", rest)
+                closing = (int(m.group(1)), int(m.group(2))) if m else (-1, -1)
+    return records, references, closing
+
+
+def form_faults(path, subject, records, references, closing):
+    """What breaks the handbook's rules for a subject file: the fields' limits, the
+    equation IDs of its subject, references that name a variable of their equation, and
+    the closing line's counts."""
+    faults = []
+    base = os.path.basename(path)
+    ids = [9000000 + subject * 10000 + 60 * i for i in range(len(records))]
+    variables = {}
+    for rec, want in zip(records, ids):
+        where = "%s:%d" % (base, rec["line"])
+        text = "\r\n".join(rec["text"])
+        names = variables_of(text)
+        variables[rec["id"]] = {n.upper() for n in names}
+        if rec["id"] != want:
+            faults.append("%s: id %s, the subject's next is %d" % (where, rec["id"], want))
+        if not 0 < len(rec["title"]) <= 31:
+            faults.append("%s: title of %d characters" % (where, len(rec["title"])))
+        if len(text) > 253 or len(names) > 16 or any(len(n) > 15 for n in names):
+            faults.append("%s: text beyond the equation's limits" % where)
+        if any(len(v) > 15 for v in rec["values"]):
+            faults.append("%s: a value of more than 15 characters" % where)
+    for number, ident, name, value in references:
+        where = "%s:%d" % (base, number)
+        if ident not in variables:
+            faults.append("%s: reference for no equation of the file" % where)
+        elif name.split()[0].upper() not in variables[ident]:
+            faults.append("%s: reference %r names no variable of its equation" % (where, name))
+        if not 0 < len(name) <= 41 or len(value) > 13:
+            faults.append("%s: reference beyond its fields" % where)
+    if closing != (len(records), len(references)):
+        faults.append("%s: closing line %s for %d equations %d references"
+                      % (base, closing, len(records), len(references)))
+    return faults
 
 
 def agrees(computed, worked):
@@ -567,11 +619,15 @@ def agrees(computed, worked):
     return abs(computed - worked) <= TOLERANCE * abs(worked)
 
 
-def check_file(path, verbose):
-    faults = 0
+def check_file(path, subject, verbose):
+    records, references, closing = read_library(path)
+    problems = form_faults(path, subject, records, references, closing)
+    for problem in problems:
+        print(problem)
+    faults = len(problems)
     count = 0
     variables = 0
-    for rec in read_library(path):
+    for rec in records:
         text = " ".join(rec["text"])
         names = variables_of(text)
         forms = CLOSED_FORMS.get(rec["id"])
@@ -613,13 +669,13 @@ def check_file(path, verbose):
 def main():
     verbose = "-v" in sys.argv[1:]
     total_faults = 0
-    for name in SUBJECTS:
+    for subject, name in enumerate(SUBJECTS, FIRST_SUBJECT):
         path = os.path.join(HANDBOOK, name)
         if not os.path.exists(path):
             print("%s: missing" % name)
             total_faults += 1
             continue
-        count, variables, faults = check_file(path, verbose)
+        count, variables, faults = check_file(path, subject, verbose)
         print("%-16s %3d equations %3d variables %s"
               % (name, count, variables, "ok" if faults == 0 else "%d faults" % faults))
         total_faults += faults
