@@ -87,22 +87,25 @@ def acosd(x):
     return math.degrees(math.acos(x))
 
 
+def tand(x):
+    return math.tan(math.radians(x))
+
+
 def atand(x):
     return math.degrees(math.atan(x))
 
 
 NAMESPACE = {
     "sqrt": math.sqrt, "log": math.log, "log10": math.log10, "exp": math.exp,
-    "sind": sind, "cosd": cosd, "asind": asind, "acosd": acosd, "atand": atand,
-    "sin": math.sin, "cos": math.cos, "tan": math.tan, "atan": math.atan,
-    "PI": PI, "CLIGHT": CLIGHT, "HPLANCK": HPLANCK, "QE": QE, "KBOLTZ": KBOLTZ, "NA": NA, "RGAS": RGAS,
-    "FARADAY": FARADAY, "EPS0": EPS0, "MU0": MU0, "ME": ME, "MP": MP, "RINF": RINF,
-    "EH_RY": EH_RY, "A0": A0, "WIEN": WIEN, "MEV_PER_U": MEV_PER_U, "bisect": bisect,
-    "LN2": math.log(2.0),
+    "sind": sind, "cosd": cosd, "tand": tand, "asind": asind, "acosd": acosd, "atand": atand,
+    "bisect": bisect, "LN2": math.log(2.0), "PI": PI, "CLIGHT": CLIGHT, "HPLANCK": HPLANCK,
+    "QE": QE, "KBOLTZ": KBOLTZ, "NA": NA, "RGAS": RGAS, "FARADAY": FARADAY, "EPS0": EPS0,
+    "MU0": MU0, "ME": ME, "MP": MP, "RINF": RINF, "EH_RY": EH_RY, "A0": A0, "WIEN": WIEN,
+    "MEV_PER_U": MEV_PER_U,
 }
 
 # By equation ID: each variable's closed form in the worked values of the others. Names are
-# the equation's own; Python's ** is Zelmo's ^. No equation names a variable as a constant above.
+# the equation's own; Python's ** is Zelmo's ^. No variable may take a name of NAMESPACE.
 CLOSED_FORMS = {
     # ---------------------------------------------------------------- electricity
     9090000: {  # Ohm's law
@@ -259,8 +262,7 @@ CLOSED_FORMS = {
     9110540: {  # Rayleigh criterion
         "TH": "1.22 * LAM / D", "LAM": "TH * D / 1.22", "D": "1.22 * LAM / TH"},
     9110600: {  # Brewster's angle
-        "TB": "atand(N2 / N1)", "N2": "N1 * math.tan(math.radians(TB))",
-        "N1": "N2 / math.tan(math.radians(TB))"},
+        "TB": "atand(N2 / N1)", "N2": "N1 * tand(TB)", "N1": "N2 / tand(TB)"},
     9110660: {  # Malus's law
         "I": "I0 * cosd(T)**2", "I0": "I / cosd(T)**2", "T": "acosd(sqrt(I / I0))"},
     9110720: {  # Thin film in air, bright reflection
@@ -325,7 +327,8 @@ CLOSED_FORMS = {
         "N1": "1 / sqrt(1 / (LAM * RINF) + 1 / N2**2)",
         "N2": "1 / sqrt(1 / N1**2 - 1 / (LAM * RINF))"},
     9120960: {  # Compton scattering
-        "DLAM": "HPLANCK / (ME * CLIGHT) * (1 - cosd(TH))", "TH": "acosd(1 - DLAM * ME * CLIGHT / HPLANCK)"},
+        "DLAM": "HPLANCK / (ME * CLIGHT) * (1 - cosd(TH))",
+        "TH": "acosd(1 - DLAM * ME * CLIGHT / HPLANCK)"},
     9121020: {  # Uncertainty principle
         "DP": "HPLANCK / (4 * PI * DX)", "DX": "HPLANCK / (4 * PI * DP)"},
     9121080: {  # Mass defect and binding energy
@@ -333,7 +336,8 @@ CLOSED_FORMS = {
     9121140: {  # Electron wavelength after an accelerating voltage
         "LAM": "HPLANCK / sqrt(2 * ME * QE * V)", "V": "HPLANCK**2 / (2 * ME * QE * LAM**2)"},
     9121200: {  # Relativistic Doppler effect, receding source
-        "F": "F0 * sqrt((CLIGHT - V) / (CLIGHT + V))", "F0": "F / sqrt((CLIGHT - V) / (CLIGHT + V))",
+        "F": "F0 * sqrt((CLIGHT - V) / (CLIGHT + V))",
+        "F0": "F / sqrt((CLIGHT - V) / (CLIGHT + V))",
         "V": "CLIGHT * (1 - (F / F0)**2) / (1 + (F / F0)**2)"},
     # ---------------------------------------------------------------- materials and beams
     9130000: {  # Hooke's law
@@ -382,7 +386,8 @@ CLOSED_FORMS = {
         "I": "P * (K * L)**2 / (PI**2 * E)", "K": "PI * sqrt(E * I / P) / L",
         "L": "PI * sqrt(E * I / P) / K"},
     9130960: {  # Hoop stress in a thin cylinder
-        "S": "P * D / (2 * T)", "P": "2 * T * S / D", "D": "2 * T * S / P", "T": "P * D / (2 * S)"},
+        "S": "P * D / (2 * T)", "P": "2 * T * S / D", "D": "2 * T * S / P",
+        "T": "P * D / (2 * S)"},
     9131020: {  # Lateral strain
         "EL": "-NU * EA", "NU": "-EL / EA", "EA": "-EL / NU"},
     9131080: {  # Factor of safety
@@ -524,8 +529,6 @@ CLOSED_FORMS = {
         "Y2": "(Y - Y1 * (1 - (X - X1) / (X2 - X1))) / ((X - X1) / (X2 - X1))"},
 }
 
-NAMESPACE["math"] = math
-
 FUNCTION_WORDS = {"SQR", "LN", "LOG", "EXP", "ABS", "ACOS", "COSH", "COS", "ASIN", "SINH",
                   "SIN", "ATAN", "TANH", "TAN", "DEG", "RAD"}
 TOKEN = re.compile(r"(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|[A-Za-z][A-Za-z0-9_]*")
@@ -638,6 +641,10 @@ def check_file(path, subject, verbose):
             continue
         if len(rec["values"]) != len(names):
             print("%s: %d values for %d variables" % (where, len(rec["values"]), len(names)))
+            faults += 1
+            continue
+        if any(n in NAMESPACE for n in names):
+            print("%s: a variable named as a constant of the check" % where)
             faults += 1
             continue
         if {n.upper() for n in names} != {n.upper() for n in forms}:
