@@ -213,7 +213,7 @@ CLOSED_FORMS = {
         "W": "L * I**2 / 2", "L": "2 * W / I**2", "I": "sqrt(2 * W / L)"},
     9100720: {  # Energy density of a magnetic field
         "U": "B**2 / (2 * MU0)", "B": "sqrt(2 * MU0 * U)"},
-    9100780: {  # Radius of a charge's circle
+    9100780: {  # Cyclotron radius
         "R": "M * V / (Q * B)", "M": "R * Q * B / V", "V": "R * Q * B / M",
         "Q": "M * V / (R * B)", "B": "M * V / (Q * R)"},
     9100840: {  # Cyclotron frequency
@@ -320,7 +320,7 @@ CLOSED_FORMS = {
         "LAM": "WIEN / T", "T": "WIEN / LAM"},
     9120780: {  # Bohr orbit radius
         "R": "A0 * N**2 / Z", "N": "sqrt(R * Z / A0)", "Z": "A0 * N**2 / R"},
-    9120840: {  # Energy levels of a one-electron atom
+    9120840: {  # Bohr energy levels
         "E": "-EH_RY * Z**2 / N**2", "Z": "N * sqrt(-E / EH_RY)", "N": "Z * sqrt(-EH_RY / E)"},
     9120900: {  # Rydberg formula
         "LAM": "1 / (RINF * (1 / N1**2 - 1 / N2**2))",
@@ -329,13 +329,13 @@ CLOSED_FORMS = {
     9120960: {  # Compton scattering
         "DLAM": "HPLANCK / (ME * CLIGHT) * (1 - cosd(TH))",
         "TH": "acosd(1 - DLAM * ME * CLIGHT / HPLANCK)"},
-    9121020: {  # Uncertainty principle
+    9121020: {  # Heisenberg uncertainty minimum
         "DP": "HPLANCK / (4 * PI * DX)", "DX": "HPLANCK / (4 * PI * DP)"},
     9121080: {  # Mass defect and binding energy
         "E": "DM * MEV_PER_U", "DM": "E / MEV_PER_U"},
-    9121140: {  # Electron wavelength after an accelerating voltage
+    9121140: {  # Electron wavelength from the accelerating voltage
         "LAM": "HPLANCK / sqrt(2 * ME * QE * V)", "V": "HPLANCK**2 / (2 * ME * QE * LAM**2)"},
-    9121200: {  # Relativistic Doppler effect, receding source
+    9121200: {  # Doppler shift of light from a receding source
         "F": "F0 * sqrt((CLIGHT - V) / (CLIGHT + V))",
         "F0": "F / sqrt((CLIGHT - V) / (CLIGHT + V))",
         "V": "CLIGHT * (1 - (F / F0)**2) / (1 + (F / F0)**2)"},
@@ -514,7 +514,7 @@ CLOSED_FORMS = {
     9151020: {  # Weibull reliability
         "R": "exp(-(T / ETA)**BETA)", "T": "ETA * (-log(R))**(1 / BETA)",
         "ETA": "T / (-log(R))**(1 / BETA)", "BETA": "log(-log(R)) / log(T / ETA)"},
-    9151080: {  # Two units in parallel
+    9151080: {  # Reliability of two units in parallel
         "R": "1 - (1 - R1) * (1 - R2)", "R1": "1 - (1 - R) / (1 - R2)",
         "R2": "1 - (1 - R) / (1 - R1)"},
     9151140: {  # Binomial standard deviation (worked set: P below one half)
