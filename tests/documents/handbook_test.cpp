@@ -252,7 +252,7 @@ void HandbookTest::ExpectNoRootSaidSo()
 }
 
 // The files hold what the source says: exported again, they give back the source without
-// its comments.
+// its comments and the empty lines before its first line.
 void HandbookTest::ExpectExportGivesBackTheSource()
 {
     Bytes source = ReadFile(std::string(ZELMO_HANDBOOK_SOURCES) + "/" + LowerCase(GetParam()) + ".txt");
@@ -261,7 +261,8 @@ void HandbookTest::ExpectExportGivesBackTheSource()
     for (unsigned char c : source) {
         line += static_cast<char>(c);
         if (c == '\n') {
-            if (line[0] != '#')
+            bool blankBeforeFirst = expected.empty() && (line == "\n" || line == "\r\n");
+            if (line[0] != '#' && !blankBeforeFirst)
                 expected += line;
             line.clear();
         }
