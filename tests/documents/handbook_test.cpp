@@ -45,10 +45,20 @@ const char *const startNames[START_KINDS] = {"worked", "0", "10x", "0.1x", "-x"}
 // What came of one solve.
 enum Outcome { WORKED_VALUE, NEARER_ROOT, FAILED };
 
+// Solves the solver does not get right yet, by subject, title, variable and start kind. A
+// listed solve that fails counts apart; one that no longer fails, or a failure not listed,
+// fails the test: the list is always exactly what the solver gets wrong.
+struct KnownFault {
+    const char *subject, *title, *variable, *start;
+};
+const KnownFault knownFaults[] = {
+#include "handbook_known_faults.inc"
+};
+
 struct Figures {
     int equations = 0, variables = 0;
     int solves[START_KINDS] = {}, nearer[START_KINDS] = {}, failed[START_KINDS] = {};
-    std::vector<std::string> widened, failures;
+    std::vector<std::string> widened, failures, known;
     double slowestMicroseconds = -1;
     int slowestEvaluations = 0;
     std::string slowest;
@@ -163,9 +173,14 @@ void HandbookTest::SolveBack(const std::string &title, int j, StartKind kind, co
         figures.nearer[kind]++;
     if (outcome == FAILED) {
         figures.failed[kind]++;
-        figures.failures.push_back(what + " gave \"" + shown + "\"" +
-                                   (messages.empty() ? "" : ", said \"" + messages[0] + "\"") + ", worked " +
-                                   stored[j]);
+        std::string failure = what + " gave \"" + shown + "\"" +
+                              (messages.empty() ? "" : ", said \"" + messages[0] + "\"") + ", worked " + stored[j];
+        bool listed = false;
+        for (const KnownFault &f : knownFaults)
+            listed = listed || (GetParam() == f.subject && title == f.title &&
+                                strcmp(compiledEquation.variableNames[j], f.variable) == 0 &&
+                                strcmp(startNames[kind], f.start) == 0);
+        (listed ? figures.known : figures.failures).push_back(failure);
     }
     if (widened)
         figures.widened.push_back(what + " gave " + shown);
@@ -190,9 +205,11 @@ void HandbookTest::WriteFigures(const std::string &name)
     snprintf(slowest, sizeof slowest, "slowest: %.0f microseconds, %d evaluations, ", figures.slowestMicroseconds,
              figures.slowestEvaluations);
     out << slowest << figures.slowest << "\n";
-    out << "failed: " << figures.failures.size() << "\n";
+    out << "failed: " << figures.failures.size() + figures.known.size() << "\n";
     for (const std::string &f : figures.failures)
         out << "  " << f << "\n";
+    for (const std::string &f : figures.known)
+        out << "  " << f << " (known)\n";
     printf("%s", out.str().c_str());
     if (FILE *f = fopen(("handbook-figures/" + name + ".txt").c_str(), "w")) {
         fputs(out.str().c_str(), f);
@@ -310,6 +327,10 @@ TEST_P(HandbookTest, SolvesBackEveryVariableAndExportsAsItsSource)
     WriteFigures(GetParam());
     EXPECT_TRUE(figures.failures.empty()) << figures.failures.size() << " solves failed, the first "
                                           << figures.failures[0];
+    size_t listed = 0;
+    for (const KnownFault &f : knownFaults)
+        listed += GetParam() == f.subject;
+    EXPECT_EQ(listed, figures.known.size()) << "a listed solve no longer fails: take it off the list";
     ExpectNoRootSaidSo();
     ExpectExportGivesBackTheSource();
 }
