@@ -40,7 +40,7 @@ Page instfiles
 ; Unvok deletes every file directly in the installation folder, so it removes only a folder
 ; that passes its checks (uninstaller/unvok.cpp, TakeTargetFolder). Setup installs only where
 ; Unvok will remove it again: the same rules, and more of Setup's own (marked below).
-!define MAX_FOLDER 245  ; Setup's own: "\Zelmo.exe" appended still fits Unvok's 256-character paths
+!define MAX_FOLDER 239  ; Setup's own: "\GRAVITATION.eqn", its longest file name, appended still fits Unvok's 256-character paths
 !define FILE_ATTRIBUTE_DIRECTORY 0x10
 !define FILE_ATTRIBUTE_REPARSE_POINT 0x400
 !define CP_ACP 0

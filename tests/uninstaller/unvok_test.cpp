@@ -1369,8 +1369,9 @@ TEST_F(UnvokInstaller, RefusesFoldersUnvokMustNotEmpty)
 
 // Setup and Unvok judge a folder by the same rules: what Setup installs into, Unvok removes
 // again, whole; what Unvok refuses, a silent Setup refuses with exit code 2 and installs
-// nothing. (Setup refuses a little more: folders holding other files, and the two longest
-// folders Unvok would take but could not empty, since "\Zelmo.exe" would not fit its paths.)
+// nothing. (Setup refuses a little more: folders holding other files, and the longest
+// folders Unvok would take but could not empty, since "\GRAVITATION.eqn", the longest name of
+// Setup's files, would not fit its paths.)
 TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
 {
     MakeInstallation(targetFolder);  // what the relative forms name from the test root
@@ -1379,8 +1380,10 @@ TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
     WriteFileBytes(used + "\\letter.txt", "the user's own file");
     driver::MakeUnixLink(testRoot + "\\Link", targetFolder);
     MakeFolder(testRoot + "\\Inst ");
-    // 245 characters: with "\Zelmo.exe" and its NUL it fills Unvok's 256-byte buffer.
-    const std::string longest = testRoot + "\\" + std::string(245 - testRoot.size() - 1, 'L');
+    // 239 characters: with "\GRAVITATION.eqn" and its NUL it fills Unvok's 256-byte buffer;
+    // Unvok itself takes folders of up to 247.
+    const std::string longest = testRoot + "\\" + std::string(239 - testRoot.size() - 1, 'L');
+    const std::string beyondUnvok = testRoot + "\\" + std::string(248 - testRoot.size() - 1, 'L');
     const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
     char shortName[MAX_PATH] = "";
     GetShortPathNameA(programFiles.c_str(), shortName, MAX_PATH);
@@ -1402,7 +1405,7 @@ TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
         {"dot components", dotted, 0, REMOVES, "", testRoot + "\\Zelmo dotted"},
         {"the longest folder", longest, 0, REMOVES, "", longest},
         {"one character longer", longest + "L", 2, NOT_ASKED, "", ""},
-        {"too long for Unvok", longest + "LLL", 2, REFUSES, longest + "LLL", ""},
+        {"too long for Unvok", beyondUnvok, 2, REFUSES, beyondUnvok, ""},
         {"a drive's root", "C:\\", 2, REFUSES, "C:", ""},
         {"drive-relative", "C:Zelmo", 2, REFUSES, "", ""},
         {"relative", "Zelmo", 2, REFUSES, "", ""},
