@@ -1,5 +1,6 @@
-// The file layer on Windows: CreateFileA with no sharing, so that while another program
-// holds the file every operation on it does nothing. CreateFileA also opens devices by
+// The file layer on Windows: CreateFileA sharing nothing but deletion, so that while
+// another program holds the file every operation on it is refused, and a holder can still
+// move the file it holds aside to put a new one in its place. CreateFileA also opens devices by
 // their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and pipes: only a
 // handle of the disk file type is kept.
 #include <stdio.h>
@@ -49,7 +50,8 @@ HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE h = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, access, FILE_SHARE_DELETE, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         SetLastError(ERROR_INVALID_NAME);
@@ -93,6 +95,11 @@ int KindOfPath(const char *path)
     return kind;
 }
 
+int FinalPathOf(const char *path, char *final, int finalBytes)
+{
+    return snprintf(final, finalBytes, "%s", path) < finalBytes;
+}
+
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
 {
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
@@ -110,6 +117,16 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
     return 0;
 }
 
+namespace {
+
+// The name an old file has while its replacement moves in.
+int AsidePath(char *aside, int bytes, const char *target)
+{
+    return snprintf(aside, bytes, "%s.~was", target) < bytes;
+}
+
+}  // namespace
+
 void RemoveFilesBeside(const char *target)
 {
     // One look for any of them first: the names are tried one by one only when there is one.
@@ -121,6 +138,20 @@ void RemoveFilesBeside(const char *target)
     if (search == INVALID_HANDLE_VALUE)
         return;
     FindClose(search);
+    // An old file set aside by a run that ended before its replacement moved in goes back;
+    // one whose replacement is in place is a leftover.
+    // (A writer that is still at it holds its old file, which then does not open here.)
+    char aside[MAX_PATH + 16];
+    HANDLE left = INVALID_HANDLE_VALUE;
+    if (AsidePath(aside, sizeof aside, target))
+        left = CreateFileA(aside, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (left != INVALID_HANDLE_VALUE) {
+        CloseHandle(left);
+        if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES)
+            MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
+        else if (Allowed(CALL_REMOVE))
+            DeleteFileA(aside);
+    }
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         char path[MAX_PATH + 16];
         if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
@@ -146,6 +177,58 @@ int ReplaceDataFile(const char *from, const char *to)
 {
     return Allowed(CALL_REPLACE) &&
            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+namespace {
+
+// Copies the whole of from over to, which then ends where from does, and flushes it.
+int CopyInto(DataFile *from, DataFile *to)
+{
+    long long length = DataFileLength(from);
+    unsigned char buffer[16384];
+    for (long long at = 0; length >= 0 && at < length;) {
+        int piece = length - at < static_cast<long long>(sizeof buffer) ? static_cast<int>(length - at)
+                                                                        : static_cast<int>(sizeof buffer);
+        if (ReadDataFile(from, at, buffer, piece) != piece || WriteDataFile(to, at, buffer, piece) != piece)
+            return 0;
+        at += piece;
+    }
+    return length >= 0 && CutDataFile(to, length) && FlushDataFile(to);
+}
+
+}  // namespace
+
+int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(HandleOf(held), &info))
+        return 0;
+    if (info.nNumberOfLinks > 1) {
+        // A rename would part the names: the contents go into the file they all name.
+        if (!CopyInto(file, held))
+            return 0;
+        RemoveDataFile(path);
+        return 1;
+    }
+    // A file that is open cannot be renamed over: the held old file moves aside (its
+    // handle shares deletion), the new one takes its name, and the old one goes once it is
+    // closed. Meanwhile the old file is held and the new one too, so no other program gets
+    // at either; a run that ends in between leaves the old one aside, which the next
+    // listing puts back (RemoveFilesBeside).
+    char aside[MAX_PATH + 16];
+    if (!AsidePath(aside, sizeof aside, target) || !Allowed(CALL_REPLACE) ||
+        !MoveFileExA(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    if (!Allowed(CALL_REPLACE) || !MoveFileExA(path, target, MOVEFILE_WRITE_THROUGH)) {
+        MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
+        return 0;
+    }
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    SetFileAttributesA(target, info.dwFileAttributes & kept ? info.dwFileAttributes & kept
+                                                            : FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(aside);
+    return 1;
 }
 
 void RemoveDataFile(const char *path)
