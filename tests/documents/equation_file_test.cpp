@@ -300,7 +300,8 @@ TEST_F(EquationFileTest, AMissingFileLeavesTheFileClosed)
     EXPECT_EQ(host.shownPath, eqnPath);
     EXPECT_TRUE(host.equationEntries.empty());
     SetTitleAndText("X", "Y = X");
-    EXPECT_EQ(AddEquationRecord(), 0);
+    // A change the user asked for is refused with its message; the current index stays.
+    EXPECT_EQ(AddEquationRecord(), FILE_UNAVAILABLE);
     EXPECT_EQ(StoreCurrentIndex(0), 0);
     EXPECT_FALSE(Exists(eqnPath));
 }
