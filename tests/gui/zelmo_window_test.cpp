@@ -587,6 +587,79 @@ TEST_F(ZelmoWindow, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+const char NOT_OPENED[] =
+    "The equations file could\nnot be opened: another\nprogram may be using it.\nNothing was changed.";
+
+// While another program holds the equations file, every change the user asks for is refused
+// with a message: Save, Delete (before its question), New (the editor stays, with what was
+// typed) and Edit. Once the file is free, the same New goes through.
+TEST_F(ZelmoWindow, AFileAnotherProgramHoldsRefusesEveryChangeWithAMessage)
+{
+    WriteLibrary({beta, alpha}, 0);
+    const std::string before = driver::ReadFileBytes(EquationsPath());
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HANDLE held = CreateFileA(EquationsPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    SetWindowTextA(Variables(VAR_FIELD + 1), "5");
+    program.Post(SAVE);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
+
+    program.Send(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+    EXPECT_TRUE(ShowsPage("EqnDlg"));
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Zeta");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "Y = X^2");
+    program.Post(OK);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+    EXPECT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("Zeta", driver::WindowText(program.Control("NewDlg", EDITOR_TITLE)));
+    EXPECT_EQ("Y = X^2", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+
+    CloseHandle(held);
+    EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta", " Zeta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ("Zeta", std::string(driver::ReadFileBytes(EquationsPath()).c_str() + 24 + 2 * 576));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Every path the program stores comes back at the next start: the longest the file page
+// makes (255 characters) and the one short of it.
+TEST_F(ZelmoWindow, TheLongestPathsAreReopenedAtStartUp)
+{
+    for (size_t length : {254u, 255u}) {
+        SCOPED_TRACE(length);
+        std::string path = program.folder + "\\";
+        path += std::string(length - path.size() - 4, 'p') + ".eqn";
+        ASSERT_EQ(length, path.size());
+        driver::WriteFileBytes(path, driver::EquationsFile({gamma_}, 0));
+        driver::WriteSettings(path, 1);
+        Launch();
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+        EXPECT_EQ("Z", driver::WindowText(Variables(VAR_LABEL)));
+        ASSERT_TRUE(program.CloseNormally());
+        std::string file;
+        ASSERT_TRUE(driver::ReadSettingFile(&file));
+        EXPECT_EQ(path, file);
+    }
+}
+
 // The program killed while it deletes from a large file: at the next start the file is the
 // one before the deletion or the one after it, whole, and nothing is left beside it.
 TEST_F(ZelmoWindow, AKillDuringADeletionLeavesTheFileBeforeOrAfter)
