@@ -163,9 +163,10 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
         int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL, keepMode ? 0600 : 0644);
         if (fd >= 0) {
             if (keepMode) {
-                // The owner only where the process may give it; the mode always.
-                if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-                }
+                // The owner only where the process may give it (else it stays the
+                // process's own); the mode always.
+                int owned = fchown(fd, old.st_uid, old.st_gid);
+                (void)owned;
                 if (fchmod(fd, old.st_mode & 07777) != 0) {
                     close(fd);
                     unlink(path);

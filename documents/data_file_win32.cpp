@@ -62,6 +62,16 @@ HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
 
 }  // namespace
 
+namespace {
+
+// The name an old file has while its replacement moves in.
+int AsidePath(char *aside, int bytes, const char *target)
+{
+    return snprintf(aside, bytes, "%s.~was", target) < bytes;
+}
+
+}  // namespace
+
 int OpenDataFile(DataFile *file, const char *path, int mode)
 {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
@@ -72,7 +82,14 @@ int OpenDataFile(DataFile *file, const char *path, int mode)
         disposition = OPEN_ALWAYS;
     else if (mode == CREATE_EMPTY)
         disposition = CREATE_ALWAYS;
-    HANDLE h = OpenDiskFile(path, access, disposition);
+    HANDLE h = OpenDiskFile(path, access, disposition == OPEN_ALWAYS ? OPEN_EXISTING : disposition);
+    if (h == INVALID_HANDLE_VALUE && disposition == OPEN_ALWAYS && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        // Missing for the moment another program moves its replacement in (PutInPlace): a
+        // file made now would take the place meant for the replacement.
+        char aside[MAX_PATH + 16];
+        if (AsidePath(aside, sizeof aside, path) && GetFileAttributesA(aside) == INVALID_FILE_ATTRIBUTES)
+            h = OpenDiskFile(path, access, OPEN_ALWAYS);
+    }
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     dataFileCounters.opens++;
@@ -116,16 +133,6 @@ int CreateFileBeside(DataFile *file, const char *target, char *path, int pathByt
     }
     return 0;
 }
-
-namespace {
-
-// The name an old file has while its replacement moves in.
-int AsidePath(char *aside, int bytes, const char *target)
-{
-    return snprintf(aside, bytes, "%s.~was", target) < bytes;
-}
-
-}  // namespace
 
 void RemoveFilesBeside(const char *target)
 {

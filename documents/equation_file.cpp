@@ -259,8 +259,7 @@ int FindListedRecord(int index, const char *entryText, unsigned *id)
 {
     DataFile file;
     EquationHeader header;
-    // Opened as a change would open it: a file another program holds is told of before
-    // any question is asked.
+    // A file another program holds is told of here, before Delete asks its question.
     int outcome = OpenWithHeader(&file, OPEN_FOR_READING, &header);
     if (outcome != FILE_DONE)
         return outcome;
