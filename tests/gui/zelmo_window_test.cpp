@@ -639,6 +639,60 @@ TEST_F(ZelmoWindow, AFileAnotherProgramHoldsRefusesEveryChangeWithAMessage)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// Another program adds an equation (as Zelmo adds one: the record, then the count, in the
+// file opened unshared) while the window deletes from a large file. It tries from the
+// moment the window's new file appears beside the old one until its open succeeds: the
+// window holds the old file until the new one has its place, so the addition goes into the
+// file that stays, and the window's deletion stays too.
+TEST_F(ZelmoWindow, AnEquationAnotherProgramAddsDuringADeletionIsKept)
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 10000; i++)
+        records.push_back({"E" + std::to_string(100000 + i), 5000u + i, "Y = X", {"1", "2"}});
+    WriteLibrary(records, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" E100000");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    PostMessageA(GetDlgItem(seen.box, IDYES), BM_CLICK, 0, 0);
+
+    // The other program: from the first sight of the file beside, it tries without pause.
+    // (Should the deletion be over before the file beside is seen, the addition comes after
+    // it, and must be kept all the same.)
+    const std::string path = EquationsPath();
+    driver::WaitFor([&] { return driver::FileExists(path + ".~0"); }, 20000);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(driver::WaitFor([&] {
+        file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    }, 20000));
+    unsigned char header[24];
+    DWORD done = 0;
+    ASSERT_TRUE(ReadFile(file, header, sizeof header, &done, nullptr) && done == sizeof header);
+    unsigned count = header[16] | header[17] << 8 | header[18] << 16 | header[19] << 24;
+    std::string record = driver::EquationsFile({{"Other program", 77, "Q = P", {}}}, 0).substr(24, 320);
+    SetFilePointer(file, static_cast<LONG>(24 + 576 * count), nullptr, FILE_BEGIN);
+    ASSERT_TRUE(WriteFile(file, record.data(), 320, &done, nullptr) && done == 320);
+    count++;
+    SetFilePointer(file, 16, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(WriteFile(file, &count, 4, &done, nullptr) && done == 4);
+    CloseHandle(file);
+
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 9999; }, 20000));
+    ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(path + ".~0"); }));
+    std::string bytes = driver::ReadFileBytes(path);
+    unsigned stored = static_cast<unsigned char>(bytes[16]) | static_cast<unsigned char>(bytes[17]) << 8 |
+                      static_cast<unsigned char>(bytes[18]) << 16;
+    ASSERT_EQ(10000u, stored) << "a change is lost";
+    EXPECT_EQ("E100001", std::string(bytes.c_str() + 24));
+    EXPECT_EQ("Other program", std::string(bytes.c_str() + 24 + 576 * 9999));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // Every path the program stores comes back at the next start: the longest the file page
 // makes (255 characters) and the one short of it.
 TEST_F(ZelmoWindow, TheLongestPathsAreReopenedAtStartUp)
