@@ -227,7 +227,10 @@ int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *tar
         !MoveFileExA(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     if (!Allowed(CALL_REPLACE) || !MoveFileExA(path, target, MOVEFILE_WRITE_THROUGH)) {
-        MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
+        // Put back, unless the process is gone (as a test's kill has it): then the next
+        // listing does it.
+        if (GateAnswer(CALL_REPLACE) >= 0)
+            MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
         return 0;
     }
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
