@@ -331,12 +331,15 @@ int RewriteEquationRecord(int index)
     if (!HoldsId(&file, header, index, &documentState.currentId, &outcome))
         return ClosedWith(&file, outcome);
     // Another program's change to the equation since the editor read it is not written
-    // over: the record must still hold the title and the text the editor was given.
+    // over without a word: the record must still hold the title and the text the editor
+    // was given. Once told, the user may write over the change they now know of.
     unsigned char stored[RECORD_BYTES];
     if (!ReadRecordBytes(&file, header, index, stored))
         return ClosedWith(&file, FILE_FAILED);
-    if (memcmp(stored, documentState.readRecord, sizeof documentState.readRecord) != 0)
-        return ClosedWith(&file, FILE_RECORD_MOVED);
+    if (memcmp(stored, documentState.readRecord, sizeof documentState.readRecord) != 0) {
+        memcpy(documentState.readRecord, stored, sizeof documentState.readRecord);
+        return ClosedWith(&file, FILE_RECORD_CHANGED);
+    }
     unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
     PackTitleAndText(block, documentState.currentId);
     outcome = ReplaceRecordPart(&file, header, index, 0, block, sizeof block);
@@ -452,6 +455,8 @@ const char *EquationsFileMessage(int outcome)
         return programMessages[MSG_EQUATION_MOVED];
     if (outcome == FILE_UNAVAILABLE)
         return programMessages[MSG_EQUATIONS_NOT_OPENED];
+    if (outcome == FILE_RECORD_CHANGED)
+        return programMessages[MSG_EQUATION_CHANGED];
     return nullptr;
 }
 

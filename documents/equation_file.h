@@ -48,8 +48,9 @@ int FindListedRecord(int index, const char *entryText, unsigned *id);
 // Appends titleBlock and the equation text with a new ID as the current record.
 int AddEquationRecord();
 // Writes titleBlock (stamped with currentId) and the equation text over record index, which
-// must still carry currentId and the title and the text it had when it was read (else
-// FILE_RECORD_MOVED: another program changed it meanwhile, and its change stays).
+// must still carry currentId (else FILE_RECORD_MOVED) and the title and the text it had
+// when it was read: else another program changed it meanwhile, and FILE_RECORD_CHANGED
+// leaves its change and takes it as read, so that the next rewrite writes over it.
 int RewriteEquationRecord(int index);
 // Writes the value texts into the value block of record index.
 int StoreValueTexts(int index);

@@ -68,6 +68,8 @@ enum FileOutcome {
     FILE_RECORD_MOVED = -2,     // the record at the index is no longer the one asked for
     FILE_UNAVAILABLE = -4,      // could not be opened (held by another program, or gone):
                                 // nothing done
+    FILE_RECORD_CHANGED = -5,   // the record was changed by another program since it was
+                                // read: nothing done
 };
 
 // Closes file and gives outcome: the last step of an operation.

@@ -38,6 +38,7 @@ const char *const programMessages[] = {
     "The reference values file\nis full.",
     "The equations file could\nnot be opened: another\nprogram may be using it.\nNothing was changed.",
     "The reference values file\ncould not be opened:\nanother program may be\nusing it. Nothing was\nchanged.",
+    "Another program changed\nthe equation while it was\nedited: it is left as it\nis. Press OK again to\nwrite yours over it.",
     "File not found.  Do\nyou want to create it?",
     "Do you want to delete the\nequation from the file?",
     "Select the equation.\nfrom the list.",

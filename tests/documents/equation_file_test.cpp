@@ -572,7 +572,8 @@ TEST_F(EquationFileTest, ValuesGoOnlyToTheEquationOnScreenWhenIdsAreShared)
 }
 
 // Edit writes over the record only while it holds what the editor was given: another
-// program's change to the same equation in between stays, and this Edit is refused.
+// program's change to the same equation in between stays, and this Edit is refused with
+// its word; pressed again, it writes over the change it has told of.
 TEST_F(EquationFileTest, EditDoesNotWriteOverAnotherProgramsChangeOfTheEquation)
 {
     const TestRecord ohm = {"Ohm", 10, "U = R * I", {"6"}};
@@ -583,8 +584,8 @@ TEST_F(EquationFileTest, EditDoesNotWriteOverAnotherProgramsChangeOfTheEquation)
     } cases[] = {
         {"unchanged", ohm, FILE_DONE},
         {"the values saved meanwhile", {"Ohm", 10, "U = R * I", {"7"}}, FILE_DONE},
-        {"the text edited meanwhile", {"Ohm", 10, "U = R * I * 2", {"6"}}, FILE_RECORD_MOVED},
-        {"the title edited meanwhile", {"Ohm's law", 10, "U = R * I", {"6"}}, FILE_RECORD_MOVED},
+        {"the text edited meanwhile", {"Ohm", 10, "U = R * I * 2", {"6"}}, FILE_RECORD_CHANGED},
+        {"the title edited meanwhile", {"Ohm's law", 10, "U = R * I", {"6"}}, FILE_RECORD_CHANGED},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -595,12 +596,15 @@ TEST_F(EquationFileTest, EditDoesNotWriteOverAnotherProgramsChangeOfTheEquation)
         SetTitleAndText("Ohm", "I = U / R");
         EXPECT_EQ(RewriteEquationRecord(0), c.outcome);
         Bytes b = ReadFile(eqnPath);
-        if (c.outcome == FILE_DONE) {
-            EXPECT_EQ(TextAt(b, 24 + 64, 256), "I = U / R");
-            EXPECT_EQ(TextAt(b, 24 + 320, 16), TextAt(changed, 24 + 320, 16));
-        } else {
+        if (c.outcome != FILE_DONE) {
+            EXPECT_NE(EquationsFileMessage(c.outcome), nullptr);
             EXPECT_EQ(b, changed);
+            EXPECT_EQ(RewriteEquationRecord(0), FILE_DONE);
+            b = ReadFile(eqnPath);
         }
+        EXPECT_EQ(TextAt(b, 24, 60), "Ohm");
+        EXPECT_EQ(TextAt(b, 24 + 64, 256), "I = U / R");
+        EXPECT_EQ(TextAt(b, 24 + 320, 16), TextAt(changed, 24 + 320, 16));
     }
 }
 

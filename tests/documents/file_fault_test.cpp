@@ -285,6 +285,9 @@ TEST(FileMessages, EachFailureHasItsTextAndADoneChangeNone)
     EXPECT_STREQ(ReferencesFileMessage(FILE_UNAVAILABLE),
                  "The reference values file\ncould not be opened:\nanother program may be\n"
                  "using it. Nothing was\nchanged.");
+    EXPECT_STREQ(EquationsFileMessage(FILE_RECORD_CHANGED),
+                 "Another program changed\nthe equation while it was\nedited: it is left as it\n"
+                 "is. Press OK again to\nwrite yours over it.");
     for (int outcome : {FILE_DONE, FILE_NOT_OPENED}) {
         EXPECT_EQ(EquationsFileMessage(outcome), nullptr);
         EXPECT_EQ(ReferencesFileMessage(outcome), nullptr);

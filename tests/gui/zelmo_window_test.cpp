@@ -693,6 +693,36 @@ TEST_F(ZelmoWindow, AnEquationAnotherProgramAddsDuringADeletionIsKept)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// Two programs editing one equation: the change made while the editor was open is not
+// written over without a word. The editor keeps what was typed; OK again writes it over
+// the change it has told of.
+TEST_F(ZelmoWindow, AnEditDoesNotSilentlyUndoAnotherProgramsEdit)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    const Record otherEdit = {"Alpha", 2000, "V = SQR(2 * G * H) * K", {"", "9.81", "10"}};
+    WriteLibrary({beta, otherEdit}, 0);
+    const std::string changed = driver::ReadFileBytes(EquationsPath());
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "V = 2 * G * H");
+    program.Post(OK);
+    EXPECT_EQ("Another program changed\nthe equation while it was\nedited: it is left as it\n"
+              "is. Press OK again to\nwrite yours over it.",
+              AnswerOk());
+    EXPECT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("V = 2 * G * H", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+    EXPECT_EQ(changed, driver::ReadFileBytes(EquationsPath()));
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ("V = 2 * G * H", std::string(driver::ReadFileBytes(EquationsPath()).c_str() + 24 + 576 + 64));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // Every path the program stores comes back at the next start: the longest the file page
 // makes (255 characters) and the one short of it.
 TEST_F(ZelmoWindow, TheLongestPathsAreReopenedAtStartUp)
