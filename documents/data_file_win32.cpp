@@ -1,8 +1,8 @@
 // The file layer on Windows: CreateFileA sharing nothing but deletion, so that while
 // another program holds the file every operation on it is refused, and a holder can still
-// move the file it holds aside to put a new one in its place. CreateFileA also opens devices by
-// their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and pipes: only a
-// handle of the disk file type is kept.
+// move the file it holds aside to put a new one in its place. CreateFileA also opens
+// devices by their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and
+// pipes: only a handle of the disk file type is kept.
 #include <stdio.h>
 
 #include <windows.h>
@@ -59,10 +59,6 @@ HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
     }
     return h;
 }
-
-}  // namespace
-
-namespace {
 
 // The name an old file has while its replacement moves in.
 int AsidePath(char *aside, int bytes, const char *target)
@@ -146,8 +142,8 @@ void RemoveFilesBeside(const char *target)
         return;
     FindClose(search);
     // An old file set aside by a run that ended before its replacement moved in goes back;
-    // one whose replacement is in place is a leftover.
-    // (A writer that is still at it holds its old file, which then does not open here.)
+    // one whose replacement is in place is a leftover. (A writer still at it holds its old
+    // file, which then does not open here.)
     char aside[MAX_PATH + 16];
     HANDLE left = INVALID_HANDLE_VALUE;
     if (AsidePath(aside, sizeof aside, target))

@@ -1,16 +1,36 @@
 // Files that are not plain files of their own: a symbolic link to the file the user keeps,
 // a file with a second hard link, a private file. A change reaches the file kept, every link
 // stays a link, and no file is made more open than the one it replaces, not even for the
-// moment it is written beside it. (The links are POSIX ones: the native file layer.)
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-
+// moment it is written beside it; on Windows a hidden file stays hidden.
 #include <functional>
 #include <string>
 
 #include "document_fixture.h"
 #include "documents/library_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace {
+
+class WindowsAttributes : public DocumentTest {};
+
+TEST_F(WindowsAttributes, AFileWrittenWholeKeepsItsAttributes)
+{
+    WriteFile(eqnPath, EquationFileBytes({{"Ohm", 10, "U = R * I", {"6"}},
+                                          {"Area", 20, "A = PI * R^2", {}}}));
+    const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesA(eqnPath.c_str(), attributes));
+    EXPECT_EQ(DeleteEquationRecord(1, 20), FILE_DONE);
+    EXPECT_EQ(ReadFile(eqnPath).size(), 24u + 576);
+    EXPECT_EQ(GetFileAttributesA(eqnPath.c_str()), attributes);
+    SetFileAttributesA(eqnPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
