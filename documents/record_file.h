@@ -62,7 +62,8 @@ extern const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES];
 
 // What an operation on a file came to.
 enum FileOutcome {
-    FILE_NOT_OPENED = 0,        // nothing to act on: nothing done
+    FILE_NOT_OPENED = 0,        // nothing to act on (or, for what the user did not ask
+                                // for, a file that would not open): nothing done or told
     FILE_DONE = 1,
     FILE_FAILED = -1,           // a read or a write failed: the file is as it was
     FILE_RECORD_MOVED = -2,     // the record at the index is no longer the one asked for
