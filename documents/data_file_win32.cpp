@@ -4,6 +4,7 @@
 // devices by their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and
 // pipes: only a handle of the disk file type is kept.
 #include <stdio.h>
+#include <string.h>
 
 #include <windows.h>
 
@@ -110,7 +111,26 @@ int KindOfPath(const char *path)
 
 int FinalPathOf(const char *path, char *final, int finalBytes)
 {
-    return snprintf(final, finalBytes, "%s", path) < finalBytes;
+    // The system's own answer where it has one (not before Vista, where a path is the
+    // file's); a path naming nothing yet, or whose file's path is too long for the names
+    // beside it, stands for itself.
+    typedef DWORD(WINAPI * FinalPathByHandle)(HANDLE, LPSTR, DWORD, DWORD);
+    FinalPathByHandle finalPathOf = reinterpret_cast<FinalPathByHandle>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    char found[MAX_PATH + 16];
+    DWORD length = 0;
+    HANDLE h = finalPathOf == nullptr ? INVALID_HANDLE_VALUE
+                                      : CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        length = finalPathOf(h, found, sizeof found, 0);
+        CloseHandle(h);
+    }
+    const char *chosen = path;
+    // A drive path comes as \\?\C:\...: the part after the prefix is the path.
+    if (length > 4 && length < MAX_PATH - 8 && strncmp(found, "\\\\?\\", 4) == 0 && found[5] == ':')
+        chosen = found + 4;
+    return snprintf(final, finalBytes, "%s", chosen) < finalBytes;
 }
 
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
