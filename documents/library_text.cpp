@@ -485,42 +485,19 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
 namespace {
 
 // A target is writable when it is missing (the rename makes it) or a regular file that this
-// process may open for writing now, which no other program holds.
-int CanReplace(const char *path)
+// process may open for writing now, which no other program holds. An existing one stays
+// open in held until both new files are in place (*open set), so that no other program
+// changes it in between: what it wrote would be thrown away with the old file.
+int HoldForReplacing(const char *path, DataFile *held, bool *open)
 {
-    DataFile file;
-    if (OpenDataFile(&file, path, OPEN_FOR_WRITING)) {
-        CloseDataFile(&file);
-        return 1;
-    }
-    return KindOfPath(path) == PATH_MISSING;
+    *open = OpenDataFile(held, path, OPEN_FOR_WRITING) != 0;
+    return *open || KindOfPath(path) == PATH_MISSING;
 }
 
-}  // namespace
-
-int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
+// The pair written beside the held old files and put in their places.
+int ReplaceHeldPair(const char *equationsPath, DataFile *oldEquations, const char *referencePath,
+                    DataFile *oldReferences, const Library &library, std::string *problem)
 {
-    char referencePath[REFERENCE_PATH_BYTES];
-    if (strlen(equationsPath) >= PATH_BYTES) {
-        *problem = "the path is longer than 255 characters; nothing was written";
-        return 0;
-    }
-    MakeReferencePath(referencePath, equationsPath);
-    // What an earlier import left half done is finished first, so that this one starts from
-    // a whole pair of files and no file beside them blocks it.
-    if (!FinishFilePair(equationsPath)) {
-        *problem = "an earlier import could not be completed; nothing was written";
-        return 0;
-    }
-    if (!CanReplace(equationsPath)) {
-        *problem = "cannot open the equations file for writing; nothing was written";
-        return 0;
-    }
-    if (!CanReplace(referencePath)) {
-        *problem = "cannot open the reference values file for writing; nothing was written";
-        return 0;
-    }
-
     FileBeside equations, references;
     if (!StartFileBeside(&equations, equationsPath)) {
         *problem = "the equations could not all be written; nothing was changed";
@@ -546,7 +523,7 @@ int WriteLibraryFiles(const char *equationsPath, const Library &library, std::st
         *problem = "the reference values could not all be written; nothing was changed";
         return 0;
     }
-    int outcome = ReplaceFilePair(&equations, equationsPath, &references, referencePath);
+    int outcome = ReplaceFilePair(&equations, oldEquations, &references, oldReferences);
     if (outcome == PAIR_NOT_WRITTEN) {
         *problem = "the files could not be written whole or put in place; nothing was changed";
         return 0;
@@ -557,6 +534,40 @@ int WriteLibraryFiles(const char *equationsPath, const Library &library, std::st
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
+{
+    char referencePath[REFERENCE_PATH_BYTES];
+    if (strlen(equationsPath) >= PATH_BYTES) {
+        *problem = "the path is longer than 255 characters; nothing was written";
+        return 0;
+    }
+    MakeReferencePath(referencePath, equationsPath);
+    // What an earlier import left half done is finished first, so that this one starts from
+    // a whole pair of files and no file beside them blocks it.
+    if (!FinishFilePair(equationsPath)) {
+        *problem = "an earlier import could not be completed; nothing was written";
+        return 0;
+    }
+    DataFile oldEquations, oldReferences;
+    bool equationsOpen = false, referencesOpen = false;
+    int written = 0;
+    if (!HoldForReplacing(equationsPath, &oldEquations, &equationsOpen))
+        *problem = "cannot open the equations file for writing; nothing was written";
+    else if (!HoldForReplacing(referencePath, &oldReferences, &referencesOpen))
+        *problem = "cannot open the reference values file for writing; nothing was written";
+    else
+        written = ReplaceHeldPair(equationsPath, equationsOpen ? &oldEquations : nullptr,
+                                  referencePath, referencesOpen ? &oldReferences : nullptr,
+                                  library, problem);
+    if (equationsOpen)
+        CloseDataFile(&oldEquations);
+    if (referencesOpen)
+        CloseDataFile(&oldReferences);
+    return written;
 }
 
 void FormatLibraryText(const Library &library, std::string *text)

@@ -58,10 +58,12 @@ void ReadSettings()
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;
-    DWORD type = 0, size = PATH_BYTES - 2;
+    // Every path the program stores (up to 255 characters and the NUL) comes back whole; a
+    // longer value, or one that would come back cut short, is no path of ours.
+    DWORD type = 0, size = PATH_BYTES;
     if (RegQueryValueExA(key, "File", nullptr, &type, reinterpret_cast<BYTE *>(shellState.filePath),
                          &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+        type != REG_SZ || (size == PATH_BYTES && shellState.filePath[PATH_BYTES - 1] != '\0'))
         size = 0;
     shellState.filePath[size < PATH_BYTES ? size : PATH_BYTES - 1] = '\0';
     DWORD open = 0;

@@ -353,6 +353,8 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_EQUATIONS_NOT_WRITTEN, "equations"}, {MSG_EQUATION_MOVED, "equations"},
         {MSG_REFERENCES_NOT_WRITTEN, "references"}, {MSG_REFERENCE_MOVED, "references"},
         {MSG_REFERENCES_FULL, "references"},  {MSG_CREATE_FILE, "files"},
+        {MSG_EQUATIONS_NOT_OPENED, "equations"}, {MSG_REFERENCES_NOT_OPENED, "references"},
+        {MSG_EQUATION_CHANGED, "equations"},
         {MSG_CONFIRM_DELETE, "equations"},    {MSG_SELECT_EQUATION, "equations"},
         {MSG_OPEN_FILE_FIRST, "equations"},   {MSG_NO_MEMORY, "contents"},
         {MSG_NO_PRINTER_CONTEXT, "printing"}, {MSG_NO_PRINT_JOB, "printing"},
