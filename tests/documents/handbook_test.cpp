@@ -60,8 +60,8 @@ struct Figures {
     int solves[START_KINDS] = {}, nearer[START_KINDS] = {}, failed[START_KINDS] = {};
     std::vector<std::string> widened, failures, known;
     double slowestMicroseconds = -1;
-    int slowestEvaluations = 0;
-    std::string slowest;
+    int slowestEvaluations = 0, mostEvaluations = -1;
+    std::string slowest, most;  // by the clock, and by the evaluations taken
 };
 
 double EvaluateCompiled(void *)
@@ -184,6 +184,10 @@ void HandbookTest::SolveBack(const std::string &title, int j, StartKind kind, co
     }
     if (widened)
         figures.widened.push_back(what + " gave " + shown);
+    if (evaluations > figures.mostEvaluations) {
+        figures.mostEvaluations = evaluations;
+        figures.most = what;
+    }
     if (microseconds > figures.slowestMicroseconds) {
         figures.slowestMicroseconds = microseconds;
         figures.slowestEvaluations = evaluations;
@@ -205,6 +209,7 @@ void HandbookTest::WriteFigures(const std::string &name)
     snprintf(slowest, sizeof slowest, "slowest: %.0f microseconds, %d evaluations, ", figures.slowestMicroseconds,
              figures.slowestEvaluations);
     out << slowest << figures.slowest << "\n";
+    out << "most evaluations: " << figures.mostEvaluations << ", " << figures.most << "\n";
     out << "failed: " << figures.failures.size() + figures.known.size() << "\n";
     for (const std::string &f : figures.failures)
         out << "  " << f << "\n";
