@@ -275,7 +275,6 @@ double ReducedCosine(double x)
 namespace {
 
 const double DIVISOR_FLOOR = 1e-33;
-const double ARC_LIMIT = 0.999999999999;
 const double DEGREE_FACTOR = 57.2957795131;
 const double RADIAN_FACTOR = 0.01745329251993791;
 
@@ -293,21 +292,35 @@ double OperandValue(unsigned char b)
     return compiledEquation.slotValues[slot];
 }
 
+// Only an argument that has no logarithm (zero or negative) is replaced and counted; every
+// positive one, however small, has its own.
 double Logarithm(double x, bool base10)
 {
-    if (x < DIVISOR_FLOOR) {
+    if (x <= 0.0) {
         compiledEquation.errorCount++;
         x = DIVISOR_FLOOR;
     }
     return base10 ? log10(x) : log(x);
 }
 
+// Arc sine and arc cosine are defined from -1 to 1, both ends included.
 double LimitArc(double x)
 {
-    if (x < -ARC_LIMIT)
-        return -ARC_LIMIT;
-    if (x > ARC_LIMIT)
-        return ARC_LIMIT;
+    if (x < -1.0)
+        return -1.0;
+    if (x > 1.0)
+        return 1.0;
+    return x;
+}
+
+// An angle whose neighbouring doubles lie more than a turn apart (2^55 and beyond, where
+// they are 8 apart) has sines that are noise: computed, and counted as not taken as written.
+const double UNRESOLVED_ANGLE = 36028797018963968.0;  // 2^55
+
+double NoteAngle(double x)
+{
+    if (fabs(x) >= UNRESOLVED_ANGLE)
+        compiledEquation.flooredArguments++;
     return x;
 }
 
@@ -325,13 +338,13 @@ double Exponential(double x) { return exp(x); }
 double Absolute(double x) { return fabs(x); }
 double ArcCosine(double x) { return acos(LimitArc(x)); }
 double HyperbolicCosine(double x) { return cosh(x); }
-double Cosine(double x) { return ReducedCosine(x); }
+double Cosine(double x) { return ReducedCosine(NoteAngle(x)); }
 double ArcSine(double x) { return asin(LimitArc(x)); }
 double HyperbolicSine(double x) { return sinh(x); }
-double Sine(double x) { return ReducedSine(x); }
+double Sine(double x) { return ReducedSine(NoteAngle(x)); }
 double ArcTangent(double x) { return atan(x); }
 double HyperbolicTangent(double x) { return tanh(x); }
-double Tangent(double x) { return tan(x); }
+double Tangent(double x) { return tan(NoteAngle(x)); }
 double Degrees(double x) { return x * DEGREE_FACTOR; }
 double Radians(double x) { return x * RADIAN_FACTOR; }
 
@@ -349,25 +362,15 @@ double ApplyFunction(unsigned char code, double x)
     return functions[code - CODE_SQR](x);
 }
 
-// A plain operand as divisor: anything strictly inside the floor becomes +1e-33.
-double FloorOperandDivisor(double d)
+// A divisor that is exactly zero (either sign) becomes +1e-33, so that a division never
+// fails; any other divisor, however small, divides as it is (1e-48 is a quantum box's
+// denominator, not a zero).
+double FloorDivisor(double d)
 {
-    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR) {
+    if (d == 0.0) {
         compiledEquation.flooredArguments++;
         return DIVISOR_FLOOR;
     }
-    return d;
-}
-
-// A function's or a power's result as divisor keeps its sign (0 counts as positive).
-double FloorResultDivisor(double d)
-{
-    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
-        compiledEquation.flooredArguments++;
-    if (d > -DIVISOR_FLOOR && d < 0.0)
-        return -DIVISOR_FLOOR;
-    if (d >= 0.0 && d < DIVISOR_FLOOR)
-        return DIVISOR_FLOOR;
     return d;
 }
 
@@ -381,14 +384,14 @@ struct RunState {
     bool dividePending;
 };
 
-void ApplyPending(RunState &s, bool plainOperand)
+void ApplyPending(RunState &s)
 {
     if (s.multiplyPending) {
         s.current = s.current * s.factor;
         s.multiplyPending = false;
     }
     if (s.dividePending) {
-        double divisor = plainOperand ? FloorOperandDivisor(s.current) : FloorResultDivisor(s.current);
+        double divisor = FloorDivisor(s.current);
         s.current = s.dividend / divisor;
         s.dividePending = false;
     }
@@ -402,7 +405,7 @@ double RunProgram(const unsigned char *program)
         unsigned char b = program[i];
         if (IsOperand(b)) {
             s.current = OperandValue(b);
-            ApplyPending(s, true);
+            ApplyPending(s);
         } else if (b == '+' || b == '-') {
             s.sum = s.sum + s.sign * s.current;
             s.sign = (b == '+') ? 1.0 : -1.0;
@@ -421,14 +424,14 @@ double RunProgram(const unsigned char *program)
             if (argument != '\0')
                 i++;
             s.current = ApplyFunction(b, OperandValue(argument));
-            ApplyPending(s, false);
+            ApplyPending(s);
         } else if (b == CODE_POWER) {
             unsigned char base = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
             unsigned char exponent = (base != '\0' && i + 2 < PROGRAM_BYTES) ? program[i + 2] : 0;
             double x = OperandValue(base), y = OperandValue(exponent);
             i += (base != '\0') + (exponent != '\0');
             s.current = SignedPower(x, y);
-            ApplyPending(s, false);
+            ApplyPending(s);
         }
         // Any other byte (a stray "=", "." or code) is passed over.
     }
@@ -611,13 +614,11 @@ void RunPlan()
     const Step *end = plan.steps + plan.stepCount;
 
     for (const Step *step = plan.steps; step != end; step++) {
-        bool plainOperand = false;
         switch (step->kind) {
         case STEP_OPERAND:
             current = *step->x;
             if (step->pending == 0)
                 continue;
-            plainOperand = true;
             break;
         case STEP_FUNCTION:
             current = step->function(*step->x);
@@ -638,7 +639,7 @@ void RunPlan()
             current = current * *step->x;
             continue;
         case STEP_DIVIDE:
-            current = current / FloorOperandDivisor(*step->x);
+            current = current / FloorDivisor(*step->x);
             continue;
         case STEP_TERM:
             // sign × current is exact, so adding or subtracting current is the same sum.
@@ -668,7 +669,7 @@ void RunPlan()
         if (step->pending & PENDING_MULTIPLY)
             current = current * factor;
         if (step->pending & PENDING_DIVIDE) {
-            double divisor = plainOperand ? FloorOperandDivisor(current) : FloorResultDivisor(current);
+            double divisor = FloorDivisor(current);
             current = dividend / divisor;
         }
     }
@@ -706,6 +707,10 @@ double SignedPower(double x, double y)
         return r;
     // Every double of 2^53 or more is an even whole number.
     double whole = trunc(y);
+    // A negative base has no real power of a fractional exponent: the value is computed
+    // from its magnitude, and counted as an argument not taken as written.
+    if (whole != y)
+        compiledEquation.flooredArguments++;
     bool oddWhole = fabs(whole) < 9007199254740992.0 && (static_cast<long long>(whole) & 1) != 0;
     return oddWhole ? -r : r;
 }

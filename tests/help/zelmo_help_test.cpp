@@ -223,6 +223,7 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
         {"(Y = X)", "\"')' at position"},
         {")Y = (X", "\"'(' at position"},
         {"Y = _X", "\"'_' at position", "underscore"},
+        {"1/F = 1/A + 1/B", "\"Left side at position"},
     };
     for (const Slip &slip : slips) {
         SCOPED_TRACE(slip.equation);
@@ -254,7 +255,7 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         {"Y = X * X", {"-4", ""}, 1, "\"No solution found in the range\""},
         {"Y = LN(A)", {"5", "-3"}, 0, "\"Error - log of a negative number.\""},
         {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
-        {"Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1,
+        {"Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", {"1", ""}, 1,
          "\"The equation could not be computed in the range\""},
         {"Y = X * X", {"-4", "1E999"}, 1, "\"No solution found: the search went beyond the largest numbers.\""},
     };
