@@ -2,6 +2,7 @@
 // value in result. Bad arguments are floored or limited, never reported.
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "engine/engine.h"
 #include "engine/two_over_pi.h"
@@ -104,6 +105,43 @@ double TwoDifference(double a, double b, double &error)
     return d;
 }
 
+// pi/2 as parts of 33, 33 and 53 bits: for a quadrant n below 2^20, n times each of the
+// first two is exact as a double.
+const double HALF_PI_33A = 0x1.921fb544p+0;
+const double HALF_PI_33B = 0x1.0b4611a6p-34;
+const double HALF_PI_33C = 0x1.3198a2e037073p-69;
+// The everyday reduction leaves an error of about 1e-30; an angle below this takes the exact
+// one, so that its digits stay right.
+const double EVERYDAY_ANGLE_FLOOR = 0x1p-20;
+
+// a - n × pi/2 for a below SHORT_REDUCTION_LIMIT whose angle lies far from 0: a - n × A and
+// n × B exact (a and n × A lie within a factor of 2 of each other), the difference with
+// its rounding error, then n × C off the larger part. False for an angle below
+// EVERYDAY_ANGLE_FLOOR.
+inline bool ReduceEveryday(double a, Reduced &r)
+{
+    // The nearest whole n: 1.5 × 2^52 added leaves no bits after the point, and the last
+    // bits of the sum are those of n.
+    const double ROUNDING_SHIFT = 0x1.8p52;
+    double shifted = a * TWO_OVER_PI + ROUNDING_SHIFT;
+    double n = shifted - ROUNDING_SHIFT;
+    uint64_t bits;
+    memcpy(&bits, &shifted, sizeof bits);
+    double t = a - n * HALF_PI_33A;
+    double l1;
+    double h1 = TwoDifference(t, n * HALF_PI_33B, l1);
+    double p3 = n * HALF_PI_33C;
+    double high = h1 - p3;
+    if (!(fabs(high) >= EVERYDAY_ANGLE_FLOOR))
+        return false;
+    // |h1| is far above p3 (at most 2e-15): the rounding error of high, exactly.
+    double low = l1 + ((h1 - high) - p3);
+    r.high = high + low;
+    r.low = low - (r.high - high);
+    r.quadrant = static_cast<int>(bits & 3);
+    return true;
+}
+
 // a - n × pi/2 for a below SHORT_REDUCTION_LIMIT: n × HALF_PI_1 and n × HALF_PI_2 as their
 // rounded products and exact errors; a - n × HALF_PI_1 is exact, since the two lie within a
 // factor of 2 of each other; the rest is taken off with the rounding errors kept, so that an
@@ -127,7 +165,8 @@ Reduced ReduceShort(double a)
     return r;
 }
 
-Reduced Reduce(double a)
+// Out of line, so that the everyday path keeps its registers and frame to itself.
+[[gnu::noinline]] Reduced ReduceFar(double a)
 {
     if (a < SHORT_REDUCTION_LIMIT)
         return ReduceShort(a);
@@ -217,13 +256,13 @@ const double cosineTerms[8] = {
     1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000,
 };
 
-double SineSeries(double r, double low)
+inline double SineSeries(double r, double low)
 {
     double z = r * r;
     return r + (r * (z * Polynomial8(z, sineTerms)) + low * (1.0 - 0.5 * z));
 }
 
-double CosineSeries(double r, double low)
+inline double CosineSeries(double r, double low)
 {
     double z = r * r;
     double q = z * z * Polynomial8(z, cosineTerms);
@@ -253,7 +292,9 @@ double ReducedSine(double x)
         return x - x;
     if (a <= QUARTER_PI)
         return SineSeries(x, 0.0);
-    Reduced r = Reduce(a);
+    Reduced r;
+    if (!(a < SHORT_REDUCTION_LIMIT && ReduceEveryday(a, r)))
+        r = ReduceFar(a);
     double v = SineInQuadrant(r.quadrant, r.high, r.low);
     return x < 0.0 ? -v : v;
 }
@@ -266,7 +307,9 @@ double ReducedCosine(double x)
         return x - x;
     if (a <= QUARTER_PI)
         return CosineSeries(a, 0.0);
-    Reduced r = Reduce(a);
+    Reduced r;
+    if (!(a < SHORT_REDUCTION_LIMIT && ReduceEveryday(a, r)))
+        r = ReduceFar(a);
     return SineInQuadrant(r.quadrant + 1, r.high, r.low);
 }
 
