@@ -273,6 +273,9 @@ inline double CosineSeries(double r, double low)
 }
 
 const double QUARTER_PI = 0.7853981633974483;
+// Below this sin(x) rounds to x and cos(x) to 1: x^2 / 6 and x^2 / 2 lie below half a unit
+// of the last place.
+const double TINY_ANGLE = 0x1p-27;
 
 // sin(quadrant * pi/2 + r), r = high + low with |r| <= pi/4.
 double SineInQuadrant(int quadrant, double high, double low)
@@ -290,6 +293,8 @@ double ReducedSine(double x)
     double a = fabs(x);
     if (!isfinite(x))
         return x - x;
+    if (a < TINY_ANGLE)
+        return x;
     if (a <= QUARTER_PI)
         return SineSeries(x, 0.0);
     Reduced r;
@@ -305,6 +310,8 @@ double ReducedCosine(double x)
     double a = fabs(x);
     if (!isfinite(x))
         return x - x;
+    if (a < TINY_ANGLE)
+        return 1.0;
     if (a <= QUARTER_PI)
         return CosineSeries(a, 0.0);
     Reduced r;
