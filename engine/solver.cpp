@@ -101,7 +101,7 @@ bool TakenAsWritten(const Search &search)
 
 // The secant-like first phase: gets x close to the target. A step that would leave the
 // finite numbers is not taken: the search goes on from the last finite point. True when a
-// point it evaluated meets the target exactly, every argument taken as written: x is that
+// finite point it evaluated meets the target exactly, every argument taken as written: x is that
 // root (a start typed on a root stays there, also for a target of 0, where the phase would
 // otherwise walk on).
 bool FirstPhase(Search &search)
@@ -113,7 +113,7 @@ bool FirstPhase(Search &search)
         if (x == 0.0)
             x = 1.0;
         double d1 = Difference(search);
-        if (d1 == 0.0 && TakenAsWritten(search))
+        if (d1 == 0.0 && TakenAsWritten(search) && isfinite(x))
             return true;
         if (fabs(d1) < fabs(CLOSE_ENOUGH * target))
             return false;

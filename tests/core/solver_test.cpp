@@ -500,6 +500,11 @@ TEST_F(SolverTest, ASearchThatMeetsNoComputableValueSaysSo)
     EXPECT_EQ("No solution found: the search\nwent beyond the largest\nnumbers.",
               state.host.messages[0]);
     EXPECT_EQ("1E999", Field(1));
+    // Even where the value at that start meets the target (EXP(-inf) is 0): no answer "inf".
+    Solve("Y = EXP(0 - X)", {"0", "1E999"}, 1);
+    ASSERT_EQ(1u, state.host.messages.size());
+    EXPECT_EQ("No solution found: the search\nwent beyond the largest\nnumbers.", state.host.messages[0]);
+    EXPECT_EQ("1E999", Field(1));
 
     // Undefined in the middle of the bracket: the nearer end, and a warning without "nan".
     Solve("Y = X + 0 * EXP(1000 / (X * X))", {"0", "5"}, 1);
