@@ -39,7 +39,7 @@ const int TOUCH_CANDIDATES = 2;
 const int GOLDEN_PASSES = 60;
 // The golden sections, the look one shown digit around the minimum, and the halving of a
 // sign change found there.
-const int TOUCH_EVALUATIONS = GOLDEN_PASSES + 2 + 3 + BISECTION_EVALUATIONS;
+const int TOUCH_EVALUATIONS = 1 + GOLDEN_PASSES + 3 + BISECTION_EVALUATIONS;
 // Sample points that meet the target exactly, tested for being more than a plateau.
 const int ZERO_CHECKS = 4;
 // Sample points looked at one shown unit either side, before a sign change or a touch
@@ -543,43 +543,47 @@ int BuildSamples(double start)
     return n;
 }
 
-// A point at which the difference has a minimum of one sign: perhaps a root that touches
-// zero, between the sample points low and high.
+// A sample point at which the difference has a minimum of one sign: perhaps a root that
+// touches zero, or a valley that dips below the target between the sample points beside it.
 struct Touch {
-    double low, high;
+    double low, middle, high;  // |difference| at middle below that at low and at high
 };
 
 // The minimum of |difference| between low and high by golden sections; a root when the
-// difference there is far smaller than one shown digit away on either side. x is left at
+// difference there is far smaller than one shown digit away on either side, or when it
+// changes sign within one shown digit and the halving finds the root there. x is left at
 // the answer, evaluated last.
 bool RefineTouch(Search &search, const Touch &t)
 {
     double &x = X(search);
-    const double golden = 0.6180339887498949;
-    double a = t.low, b = t.high;
-    double c = b - golden * (b - a), d = a + golden * (b - a);
-    x = c;
-    double fc = fabs(Difference(search));
-    x = d;
-    double fd = fabs(Difference(search));
-    for (int pass = 0; pass < GOLDEN_PASSES && !BracketIsNarrow(a, b); pass++) {
-        if (fc <= fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - golden * (b - a);
-            x = c;
-            fc = fabs(Difference(search));
+    // Each trial point goes into the larger side of the best point so far, at the golden
+    // section; the best point stays inside, so that a pole beside the minimum (where
+    // |difference| is large) never draws the search away from it.
+    const double section = 0.3819660112501051;  // 1 - 1 / golden ratio
+    double a = t.low, b = t.middle, c = t.high;
+    x = b;
+    double fb = fabs(Difference(search));
+    for (int pass = 0; pass < GOLDEN_PASSES && !BracketIsNarrow(a, c); pass++) {
+        bool right = c - b > b - a;
+        double trial = right ? b + section * (c - b) : b - section * (b - a);
+        if (trial == b)
+            break;
+        x = trial;
+        double f = fabs(Difference(search));
+        if (f < fb) {
+            if (right)
+                a = b;
+            else
+                c = b;
+            b = trial;
+            fb = f;
+        } else if (right) {
+            c = trial;
         } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + golden * (b - a);
-            x = d;
-            fd = fabs(Difference(search));
+            a = trial;
         }
     }
-    double best = fc <= fd ? c : d;
+    double best = b;
     double unit = ShownUnit(best);
     x = best - unit;
     double below = Difference(search);
@@ -722,6 +726,7 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
                 !sampleFloored[k] && !sampleFloored[inner] && !sampleFloored[beyond] &&
                 (noiseChecks == NOISE_CHECKS || (noiseChecks++, SmoothAround(search, samplePoints[inner], innerDifference, 0, outer < far ? outer : far)))) {
                 touches[touchCount].low = toLeft ? point : samplePoints[beyond];
+                touches[touchCount].middle = samplePoints[inner];
                 touches[touchCount].high = toLeft ? samplePoints[beyond] : point;
                 touchCount++;
             }

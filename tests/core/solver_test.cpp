@@ -355,6 +355,8 @@ TEST_F(SolverTest, PolesFloorsAndNoiseAreNeverAnswers)
         {"Y = 1 / (X - 2)", {"5", "2"}, 1, "2.2"},
         {"COP = TC / (TH - TC)", {"6.7", "308", "308"}, 1, "268"},
         {"COP = TC / (TH - TC)", {"6.7", "0", "308"}, 1, "268"},
+        // The root and the pole between the same two sample points: the minimum between them.
+        {"COP = TC / (TH - TC)", {"6.7", "-1", "308"}, 1, "268"},
         {"Y = SQR(X - 4)", {"0", "1"}, 1, "4"},
         {"V = SQR(V0^2 - 2 * G * H)", {"0", "20", "9.81", "10"}, 3, "20.3874"},
         {"A = P * (1 + R / N)^(N * T)", {"16470.09", "10000", "0.05", "1", "10"}, 3, "11.9965"},
