@@ -41,6 +41,8 @@ const char *const programMessages[] = {
     "Select the equation.\nfrom the list.",
     "First you must open an\nequations file.",
 
+    "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
+
     "Insufficient memory.  Try\nclosing some windows.",
     "Can not create printer\ndevice context.",
     "Can not start document\non device queue.",

@@ -48,6 +48,9 @@ enum MessageId {
     MSG_SELECT_EQUATION,
     MSG_OPEN_FILE_FIRST,
 
+    // The value fields.
+    MSG_DECIMAL_COMMA,
+
     // The program and printing.
     MSG_NO_MEMORY,
     MSG_NO_PRINTER_CONTEXT,
