@@ -258,4 +258,30 @@ TEST_F(PrintToPdf, GraphAfterASelectThatFailed)
     PrintAndKeep({"Free fall", "0 G 100"});
 }
 
+// The print server has two printers, Archive and PDF, and PDF is the system's default though
+// it is not the first in the list: the print page preselects it, and prints on it (the PDF
+// jobs above print on the preselected printer).
+TEST_F(PrintToPdf, TheDefaultPrinterIsPreselectedWhereverItStands)
+{
+    if (!WineListsPrinter("Archive"))
+        GTEST_SKIP() << "Wine lists no printer named Archive (is CUPS_SERVER set?)";
+    char defaultPrinter[256] = "";
+    DWORD size = sizeof defaultPrinter;
+    ASSERT_TRUE(GetDefaultPrinterA(defaultPrinter, &size));
+    ASSERT_STREQ("PDF", defaultPrinter);
+    Start({fall});
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
+    ASSERT_TRUE(ShowsPage("PrnDlg"));
+    HWND list = program.Control("PrnDlg", PRN_LIST);
+    std::vector<std::string> entries = driver::ListEntries(list);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ("  Archive", entries[0]);
+    LRESULT chosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    ASSERT_TRUE(chosen >= 0 && chosen < static_cast<LRESULT>(entries.size())) << "nothing preselected";
+    EXPECT_EQ("  PDF", entries[chosen]);
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+}
+
 }  // namespace
