@@ -117,9 +117,10 @@ TEST_F(Keyboard, AValueFieldTakesOnlyAPasteOfItsOwnCharacters)
         PostMessageA(field, WM_PASTE, 0, 0);
         if (c.told) {
             driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
-            ASSERT_NE(nullptr, seen.box) << "the comma was not told";
+            EXPECT_NE(nullptr, seen.box) << "the comma was not told";
             EXPECT_EQ(commaMessage, seen.text);
-            driver::PressButton(seen.box, IDOK);
+            if (seen.box != nullptr)
+                driver::PressButton(seen.box, IDOK);
         }
         driver::Settle(field);
         EXPECT_EQ(0u, MessageBoxes());
