@@ -272,6 +272,10 @@ void HandOffToPrintPage()
     const PageEntry &shown = PageOnShow();
     if (shown.printKind == NO_OUTPUT)
         return;  // the print page itself
+    // With no equation on screen (at home after a Delete, on the file or about page after
+    // one) the variables belong to no equation the user can see: there is nothing to print.
+    if (shown.printKind == VARIABLES_OUTPUT && !shellState.equationLoaded)
+        return;
     shellState.returnCaption = shellState.captionText;
     shellState.printKind = shown.printKind;
     HWND printPage = MakePage(&ShellState::printPage);

@@ -138,8 +138,10 @@ protected:
     {
         return SendMessageA(Control(FLE_ENTRIES), LVM_GETITEMSTATE, index, LVIS_SELECTED) != 0;
     }
-    // Waits until the page has handled what was posted to it so far.
-    void Settle() const { driver::Settle(Control(FLE_NAME)); }
+    // Waits until the page has handled what was posted to it so far. The flag is kept on a
+    // field that nothing here fills (the last row of the variables page), since a refill
+    // empties the name field, which clears its flag as well.
+    void Settle() const { driver::Settle(program.Control("VrsDlg", VAR_FIELD + 15)); }
     int IndexOf(const std::string &entry) const
     {
         std::vector<std::string> entries = Entries();
@@ -551,6 +553,28 @@ TEST_F(FilePage, AnIgnoredClickLeavesItsEntryToTheNextClick)
             10000);
         EXPECT_TRUE(entered) << "clicks on " << c.entry << " do nothing; the folder is " << Folder();
     }
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Opening an existing file reopens the equation it stores as current, as a start does: the
+// references page then works on that equation (not greyed out), and closing the equations
+// page shows it.
+TEST_F(FilePage, OpeningAFileReopensItsStoredEquation)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    SetWindowTextA(Control(FLE_NAME), "b");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    program.Post(REFERENCES);
+    ASSERT_TRUE(ShowsPage("RefDlg"));
+    EXPECT_TRUE(IsWindowEnabled(program.Control("RefDlg", REF_NAME)));
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Focus() == program.Control("RefDlg", REF_NAME); }));
+    program.Post(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Y", driver::WindowText(program.Control("VrsDlg", VAR_LABEL)));
+    EXPECT_EQ("A", driver::WindowText(program.Control("VrsDlg", VAR_LABEL + 1)));
     ASSERT_TRUE(program.CloseNormally());
 }
 

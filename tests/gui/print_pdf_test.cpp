@@ -284,4 +284,33 @@ TEST_F(PrintToPdf, TheDefaultPrinterIsPreselectedWhereverItStands)
     ASSERT_TRUE(ShowsPage("VrsDlg"));
 }
 
+// With no equation on screen, after the loaded one was deleted, Print has nothing to print:
+// no print page, no job with the deleted equation's values. So at home and on the about
+// page, which print the variables too.
+TEST_F(OutputTest, PrintWithNoEquationOnScreenDoesNothing)
+{
+    Start({fall, line});
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    PickEntry(DELETE_, " Free fall");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    driver::PressButton(seen.box, IDYES);
+    ASSERT_EQ(std::vector<std::string>{" Line"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage(""));
+    HWND field = program.Control("VrsDlg", VAR_FIELD);
+    for (int page : {0, static_cast<int>(ABOUT)}) {
+        SCOPED_TRACE(page);
+        if (page != 0) {
+            program.Send(page);
+            ASSERT_TRUE(ShowsPage("AbtDlg"));
+        }
+        ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
+        driver::Settle(field);
+        EXPECT_EQ(nullptr, program.Page("PrnDlg")) << "the print page was made";
+        EXPECT_EQ(page != 0 ? "AbtDlg" : "", program.VisiblePageName());
+    }
+}
+
 }  // namespace

@@ -394,7 +394,10 @@ TEST_F(ZelmoWindow, ValueFieldsTakeOnlyNumberCharacters)
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     HWND field = Variables(VAR_FIELD + 1);
     SetFocus(field);
+    // The comma, likely meant as a decimal point, is refused in words (a message box whose
+    // loop takes the characters posted behind it).
     program.Type(field, "x,1e-5?\t");
+    EXPECT_EQ("A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.", AnswerOk());
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "1e-5"; }))
         << driver::WindowText(field);
     program.Kill();
