@@ -368,9 +368,8 @@ void OnPageCommand(HWND page, int id, int notice)
 }
 
 // An entry that becomes selected is acted on after the list has finished its own work, since
-// acting may refill the list.
-// An entry selected while the list is not ready is let go again, so that the next click on
-// it is a change that acts.
+// acting may refill the list. One selected while the list is not ready is let go again
+// instead, so that the next click on it is a change that acts.
 void OnNotify(HWND page, const NMHDR *header)
 {
     if (header->idFrom != IDC_FLE_ENTRIES || header->code != LVN_ITEMCHANGED)

@@ -417,11 +417,13 @@ void OnActivate(WPARAM state)
 }
 
 // Restored from the taskbar or the window menu: a window manager may activate the window
-// while it is still minimised, when the system gives the keyboard to nothing; it goes back
-// to the page once the window is there again.
+// while it is still minimised, when the keyboard can go to the main window only (or to
+// nothing) and no page control can take it; it goes back to the page once the window is
+// there again.
 void OnSize(HWND window, WPARAM kind)
 {
-    if (kind == SIZE_RESTORED && GetActiveWindow() == window && GetFocus() == nullptr)
+    HWND focus = GetFocus();
+    if (kind == SIZE_RESTORED && (focus == window || (focus == nullptr && GetActiveWindow() == window)))
         GiveKeyboardToPage();
 }
 

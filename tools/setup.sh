@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libmuparser-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-  wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool imagemagick fonts-liberation
+  wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool openbox imagemagick fonts-liberation
   nsis
   cups printer-driver-cups-pdf poppler-utils libcups2:i386
 )

@@ -5,6 +5,7 @@
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <functional>
@@ -225,6 +226,50 @@ TEST_F(Keyboard, TheKeyboardComesBackWhereItWasAfterMinimiseAndRestore)
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation) == "Y = A + z"; }))
         << driver::WindowText(equation);
     EXPECT_EQ("Sum", driver::WindowText(title));
+    program.Kill();
+}
+
+// The same with a window manager, which restores the window as a taskbar does: it maps it
+// again and gives it the keyboard, and the system may activate it while it is still
+// minimised, when no control of a page can take the keyboard. Run by window_manager_test.sh,
+// which starts the manager (openbox) on a display of its own and restores the window when
+// the test asks for it by a file in the folder ZELMO_WM_HANDSHAKE names.
+TEST_F(Keyboard, TheKeyboardComesBackAfterAWindowManagerRestores)
+{
+    const char *handshake = getenv("ZELMO_WM_HANDSHAKE");
+    if (handshake == nullptr)
+        GTEST_SKIP() << "no window manager here (window_manager_test.sh runs this test)";
+    std::string request = std::string(handshake) + "\\restore";
+    Start({fall});
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    auto minimiseAndRestore = [&] {
+        // As the title bar's button does.
+        PostMessageA(program.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) != 0; })) << "not minimised";
+        driver::WriteFileBytes(request, "");
+        ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) == 0; }, 30000)) << "not restored";
+        ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(request); }));
+        driver::Settle(Field(0));
+    };
+    program.Click(Field(2), 5, 5);
+    ASSERT_TRUE(FocusIs(Field(2)));
+    program.Click(Field(1), 5, 5);
+    ASSERT_TRUE(FocusIs(Field(1)));
+    minimiseAndRestore();
+    EXPECT_TRUE(FocusIs(Field(1))) << FocusName();
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    HWND title = program.Control("NewDlg", EDITOR_TITLE), equation = program.Control("NewDlg", EDITOR_EQUATION);
+    program.Type(title, "Sum");
+    program.Click(equation, 5, 5);
+    ASSERT_TRUE(FocusIs(equation));
+    program.Type(equation, "Y = A + ");
+    minimiseAndRestore();
+    EXPECT_TRUE(FocusIs(equation)) << FocusName();
+    program.PressKey('Z');
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation) == "Y = A + z"; }))
+        << driver::WindowText(equation);
     program.Kill();
 }
 
