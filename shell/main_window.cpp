@@ -25,7 +25,7 @@ const char HOME_CAPTION[] = "Zelmo";
 // The work area block; none when it could not be allocated.
 void *workAreaBlock;
 
-// The help file once Help Topics has opened it; empty before.
+// The help file once Help Topics has opened it in the help viewer; empty before.
 char helpPath[PATH_BYTES + 4];
 
 // The control of a page that last took the keyboard, kept by the focus hook: whatever takes
@@ -101,10 +101,12 @@ void ReadSettings()
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;
-    DWORD type = 0, size = PATH_BYTES - 2;
+    // Every path the program stores (up to 255 characters and the NUL) comes back whole; a
+    // longer value, or one that would come back cut short, is no path of ours.
+    DWORD type = 0, size = PATH_BYTES;
     if (RegQueryValueExA(key, "File", nullptr, &type, reinterpret_cast<BYTE *>(shellState.filePath),
                          &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+        type != REG_SZ || (size == PATH_BYTES && shellState.filePath[PATH_BYTES - 1] != '\0'))
         size = 0;
     shellState.filePath[size < PATH_BYTES ? size : PATH_BYTES - 1] = '\0';
     DWORD open = 0;
@@ -308,17 +310,63 @@ void SaveValues()
     TellEquationsOutcome(SaveValueTexts());
 }
 
+// Whether the system's help viewer is there to show the help file. Windows before Vista
+// always has it. From Vista on it is a separate download, and Windows 10 and later keep only
+// a stub of winhlp32.exe that says it is not supported, so there the file's presence proves
+// nothing, and the page opens in the browser instead. "Before Vista" is asked of the system's
+// functions rather than of its version, which a compatibility mode reports as older than it
+// is. Wine reports a recent Windows but has a working viewer: there the viewer's program in
+// the Windows folder decides.
+bool HelpViewerPresent()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    bool vistaOrLater = kernel != nullptr && GetProcAddress(kernel, "GetTickCount64") != nullptr;
+    if (!wine)
+        return !vistaOrLater;
+    char viewer[PATH_BYTES + 16];
+    UINT length = GetWindowsDirectoryA(viewer, PATH_BYTES);
+    if (length == 0 || length >= PATH_BYTES)
+        return false;
+    strcat(viewer, "\\winhlp32.exe");
+    return GetFileAttributesA(viewer) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The page opened as the system opens .htm files: in the user's web browser. The shell is
+// loaded only here, so that no start of the program pays for it.
+void OpenInBrowser(const char *path)
+{
+    typedef HINSTANCE(WINAPI * ShellExecuteProc)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (shell == nullptr)
+        return;
+    FARPROC found = GetProcAddress(shell, "ShellExecuteA");
+    if (found != nullptr) {
+        ShellExecuteProc open = reinterpret_cast<ShellExecuteProc>(reinterpret_cast<void (*)(void)>(found));
+        open(mainWindow, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
+
+// Help Topics: the help file (the program's path with ".hlp") in the help viewer, else the
+// same help as a page (".htm") in the user's browser.
 void OpenHelp()
 {
-    DWORD length = GetModuleFileNameA(nullptr, helpPath, PATH_BYTES);
-    if (length == 0 || length >= PATH_BYTES) {
-        helpPath[0] = '\0';
+    char path[PATH_BYTES + 4];
+    DWORD length = GetModuleFileNameA(nullptr, path, PATH_BYTES);
+    if (length == 0 || length >= PATH_BYTES)
         return;
+    char *dot = strrchr(path, '.');
+    if (HelpViewerPresent()) {
+        if (dot != nullptr)
+            strcpy(dot, ".hlp");
+        strcpy(helpPath, path);
+        WinHelpA(mainWindow, helpPath, HELP_CONTENTS, 0);
+    } else if (dot != nullptr) {
+        // Without an extension the path would name the program itself.
+        strcpy(dot, ".htm");
+        OpenInBrowser(path);
     }
-    char *dot = strrchr(helpPath, '.');
-    if (dot != nullptr)
-        strcpy(dot, ".hlp");
-    WinHelpA(mainWindow, helpPath, HELP_CONTENTS, 0);
 }
 
 void OpenMenuOf(int button)

@@ -286,20 +286,24 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
 }
 
 // The name typed becomes the path: the folder shown, the name up to its first full stop and
-// ".eqn"; an existing file opens and is listed on the equations page.
+// ".eqn"; an existing file opens and is listed on the equations page. A path typed whole
+// (with its drive, or from the root) opens that file from any folder, its folders' full stops
+// kept.
 TEST_F(FilePage, ConfirmOpensTheNamedFileOfTheFolderShown)
 {
     struct Case {
-        const char *typed;
+        std::string typed;
         const char *folder;  // below the tree, or ""
-        const char *opened;  // the path below the tree that is opened
+        std::string opened;  // the path that is opened
         std::vector<std::string> titles;
     } cases[] = {
-        {"sample", "", "\\sample.eqn", {" Beta"}},
-        {"sample.txt", "", "\\sample.eqn", {" Beta"}},
-        {"sample.old.eqn", "", "\\sample.eqn", {" Beta"}},
-        {"b", "", "\\b.eqn", {" Beta", " Gamma"}},
-        {"sample", "\\My.Docs", "\\My.docs\\sample.eqn", {" Gamma"}},
+        {"sample", "", "C:" + treeShown + "\\sample.eqn", {" Beta"}},
+        {"sample.txt", "", "C:" + treeShown + "\\sample.eqn", {" Beta"}},
+        {"sample.old.eqn", "", "C:" + treeShown + "\\sample.eqn", {" Beta"}},
+        {"b", "", "C:" + treeShown + "\\b.eqn", {" Beta", " Gamma"}},
+        {tree + "\\My.Docs\\sample", "", tree + "\\My.Docs\\sample.eqn", {" Gamma"}},
+        {tree.substr(2) + "\\b.txt", "\\Sub", tree + "\\b.eqn", {" Beta", " Gamma"}},
+        {"sample", "\\My.Docs", "C:" + treeShown + "\\My.docs\\sample.eqn", {" Gamma"}},
     };
     ASSERT_TRUE(program.Launch());
     ASSERT_TRUE(ShowsPage("VrsDlg"));
@@ -308,10 +312,10 @@ TEST_F(FilePage, ConfirmOpensTheNamedFileOfTheFolderShown)
         OpenTree();
         if (c.folder[0] != '\0')
             Walk(std::string("\\") + Shown(c.folder + 1), treeShown + "\\" + Shown(c.folder + 1));
-        SetWindowTextA(Control(FLE_NAME), c.typed);
+        SetWindowTextA(Control(FLE_NAME), c.typed.c_str());
         program.Post(OK);
         ASSERT_TRUE(ShowsPage("EqnDlg"));
-        EXPECT_EQ("C:" + treeShown + c.opened, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        EXPECT_EQ(c.opened, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
         EXPECT_EQ(c.titles, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
         EXPECT_EQ(nullptr, Page());
     }
