@@ -37,10 +37,15 @@ const char *const programMessages[] = {
     "The reference values file\ncould not be written: it\nis left as it was.",
     "The reference is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.",
     "The reference values file\nis full.",
+    "The equations file could\nnot be opened: another\nprogram may be using it.\nNothing was changed.",
+    "The reference values file\ncould not be opened:\nanother program may be\nusing it. Nothing was\nchanged.",
+    "Another program changed\nthe equation while it was\nedited: it is left as it\nis. Press OK again to\nwrite yours over it.",
     "File not found.  Do\nyou want to create it?",
     "Do you want to delete the\nequation from the file?",
     "Select the equation.\nfrom the list.",
     "First you must open an\nequations file.",
+
+    "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
 
     "Insufficient memory.  Try\nclosing some windows.",
     "Can not create printer\ndevice context.",

@@ -4,7 +4,8 @@
 ; with the installation folder. Runs silently with /S; /D=folder chooses the folder.
 ;
 ; The files packed are given as defines (paths on the building machine):
-;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) if shipped.
+;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) and
+;   ZELMO_HTM (the same help as a page) if shipped.
 
 !ifndef ZELMO_EXE
   !error "zelmo.nsi needs /DZELMO_EXE=path"
@@ -257,6 +258,7 @@ Function CheckInstallFolder
     StrCmp $1 ".." skip
     StrCmp $1 "Zelmo.exe" file
     StrCmp $1 "Zelmo.hlp" file
+    StrCmp $1 "Zelmo.htm" file  ; the help as a page, for systems without the help viewer
     StrCmp $1 "Unvok.exe" file
     StrCmp $1 "VOK.eqn" file
     StrCmp $1 "VOK.ref" file
@@ -449,6 +451,11 @@ Section "Zelmo"
   File "/oname=Zelmo.exe" "${ZELMO_EXE}"
 !ifdef ZELMO_HLP
   File "/oname=Zelmo.hlp" "${ZELMO_HLP}"
+!endif
+  ; The same help as a page, which Help Topics opens in the browser where there is no help
+  ; viewer. Beside the program, where Unvok's removal of the folder's files takes it too.
+!ifdef ZELMO_HTM
+  File "/oname=Zelmo.htm" "${ZELMO_HTM}"
 !endif
   ; The sample library is where the user's own equations go: never overwrite it.
   SetOverwrite off
