@@ -322,6 +322,7 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_VALUE_MISSING, "writing"},       {MSG_VALUE_MISSING_AT_END, "writing"},
         {MSG_UNOPENED_GROUP, "writing"},      {MSG_UNCLOSED_GROUP, "writing"},
         {MSG_NAME_WITHOUT_LETTER, "writing", "underscore"},   // '_' is no keyword character
+        {MSG_LEFT_SIDE_NOT_A_NAME, "writing"},
         {MSG_BEYOND_THE_NUMBERS, "solving"},  {MSG_NOT_COMPUTED_IN_RANGE, "solving"},
         {MSG_NO_SOLUTION_IN_RANGE, "solving"}, {MSG_JUMP_NOT_COMPUTED, "solving"},
         {MSG_JUMP_SIDES_DIFFER, "solving"},   {MSG_LOG_OF_NEGATIVE, "solving"},
