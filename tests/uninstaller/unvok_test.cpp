@@ -485,6 +485,21 @@ int FilesIn(const std::string &folder)
     return count;
 }
 
+// The names in a folder, in the order found.
+std::vector<std::string> NamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 // A registry link (a key that stands for another key) made for a test, and the key it leads
 // to with the value "Kept"; both removed again when it goes out of scope.
 class RegistryLink {
@@ -1558,11 +1573,16 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "Publisher"), "Brenhold");
     DWORD size = 0;
     EXPECT_TRUE(driver::ReadNumber(HKEY_LOCAL_MACHINE, uninstallKey, "EstimatedSize", &size));
-    size_t bytes = 0;
-    for (const std::string &file : {builtZelmo, builtHelp, builtSampleEqn, builtSampleRef, builtUnvok})
-        bytes += ReadFileBytes(file).size();
+    // Every file Setup wrote, whatever their list: each counts whole kilobytes at most.
+    size_t bytes = ReadFileBytes(InstalledUnvok()).size(), files = 1;
+    for (const std::string &folder : {installFolder, installFolder + "\\VOK"})
+        for (const std::string &name : NamesIn(folder))
+            if (name != markerFile && !IsFolder(folder + "\\" + name)) {
+                bytes += ReadFileBytes(folder + "\\" + name).size();
+                ++files;
+            }
     EXPECT_GE(size, bytes / 1024);
-    EXPECT_LE(size, bytes / 1024 + 8);
+    EXPECT_LE(size, bytes / 1024 + files + 1);
     EXPECT_FALSE(ReadFileBytes(installFolder + "\\" + markerFile).empty());
 
     // Zelmo runs from the installed folder, opens the sample library beside it and, on
@@ -2014,6 +2034,11 @@ TEST_F(UnvokInstaller, ASetupThatCannotWriteEverythingChangesNothing)
     ASSERT_EQ(RunSetup(installFolder), 0u);
     const EntryAndShortcuts before = ReadEntryAndShortcuts();
     ASSERT_EQ(before.command, "\"" + InstalledUnvok() + "\" /" + installFolder);
+    // No folder appears beside the installation, nor in the system's Program Files.
+    const std::string folders[] = {testRoot + "\\Program Files", SpecialFolder(CSIDL_PROGRAM_FILES), testRoot};
+    std::vector<std::string> namesBefore[3];
+    for (int i = 0; i < 3; ++i)
+        namesBefore[i] = NamesIn(folders[i]);
     struct Case {
         const char *name;
         std::string folder;
@@ -2030,7 +2055,8 @@ TEST_F(UnvokInstaller, ASetupThatCannotWriteEverythingChangesNothing)
         EXPECT_EQ(after.location, before.location);
         EXPECT_EQ(after.programsTarget, before.programsTarget);
         EXPECT_EQ(after.desktopTarget, before.desktopTarget);
-        EXPECT_FALSE(FileExists(testRoot + "\\Second"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NamesIn(folders[i]), namesBefore[i]) << folders[i];
     }
     EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
     // The folder of the installation itself is taken again.
