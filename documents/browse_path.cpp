@@ -14,6 +14,11 @@ int FoldCase(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
 }  // namespace
 
 const char ROOT_PATTERN[] = "\\*.*";
@@ -50,14 +55,30 @@ void PatternFolder(const char *pattern, char *folder)
 
 bool BuildFilePath(const char *drive, const char *pattern, const char *name, char *path, size_t pathBytes)
 {
-    size_t nameLength = strcspn(name, ".");
-    size_t folderLength = strlen(pattern) - (ALL_FILES_LENGTH - 1);  // keeps the backslash
-    if (nameLength == 0 || strlen(drive) + folderLength + nameLength + 4 >= pathBytes)
+    // The typed folders, up to and with the last separator, and the file's name after them:
+    // the extension rule is the name's alone, so a folder such as \Users\.local keeps its
+    // full stop.
+    size_t foldersLength = 0;
+    for (size_t i = 0; name[i] != '\0'; i++)
+        if (IsSeparator(name[i]))
+            foldersLength = i + 1;
+    const char *leaf = name + foldersLength;
+    size_t leafLength = strcspn(leaf, ".");
+    // A typed path names its own place: D:\Docs\pumps on its drive, \Docs\pumps from the
+    // root of the current drive; anything else is in the folder shown.
+    bool fullPath = ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
+                    name[1] == ':' && IsSeparator(name[2]);
+    size_t driveLength = fullPath ? 0 : strlen(drive);
+    size_t folderLength = fullPath || IsSeparator(name[0])
+                              ? 0
+                              : strlen(pattern) - (ALL_FILES_LENGTH - 1);  // keeps the backslash
+    if (leafLength == 0 || driveLength + folderLength + foldersLength + leafLength + 4 >= pathBytes)
         return false;
-    strcpy(path, drive);
-    strncat(path, pattern, folderLength);
-    strncat(path, name, nameLength);
-    strcat(path, ".eqn");
+    memcpy(path, drive, driveLength);
+    memcpy(path + driveLength, pattern, folderLength);
+    memcpy(path + driveLength + folderLength, name, foldersLength);
+    memcpy(path + driveLength + folderLength + foldersLength, leaf, leafLength);
+    strcpy(path + driveLength + folderLength + foldersLength + leafLength, ".eqn");
     return true;
 }
 

@@ -29,8 +29,10 @@ bool LeaveFolder(char *pattern);
 void PatternFolder(const char *pattern, char *folder);
 
 // The path of an equations file: drive (as "C:"), the folder of the pattern and the name up
-// to its first full stop, with ".eqn". False for a name empty before its full stop (a file
-// the page never lists) and for a path that would not fit in pathBytes.
+// to its first full stop, with ".eqn". A name typed as a path keeps its own place: "D:\x\y"
+// is D:\x\y.eqn, "\x\y" the drive's \x\y.eqn, "x\y" the folder x in the folder shown; the
+// full-stop rule is then the last name's. False for a name empty before its full stop (a
+// file the page never lists) and for a path that would not fit in pathBytes.
 bool BuildFilePath(const char *drive, const char *pattern, const char *name, char *path, size_t pathBytes);
 
 // The order of the list's entries: by their texts, letters without regard to case and

@@ -4,9 +4,12 @@
 // layer's (record_file.h), which reads and writes through this one.
 //
 // A file is opened without sharing: while another program (or another open of this layer)
-// holds it, the open fails, and the operation that asked for it then does nothing. On
-// Windows that is CreateFileA with share mode 0; on POSIX an exclusive, non-blocking flock
-// taken right after the open (an emptying open cuts the file only once the lock is held).
+// holds it, the open fails, and the operation that asked for it is refused. On Windows
+// that is CreateFileA sharing only deletion (so that its holder can put a new file in its
+// place); on POSIX an exclusive, non-blocking flock taken right after the open (an
+// emptying open cuts the file only once the lock is held), and only once the path still
+// names the file locked: a file that another program replaced while this open waited is
+// left for the one in its place.
 //
 // Only a regular disk file is a data file: a folder, a device (NUL, COM1, /dev/null), a pipe
 // or a FIFO opens as nothing, so that no operation takes it for an empty file, waits on it
@@ -41,9 +44,15 @@ int KindOfPath(const char *path);
 // Writing a file whole, so that a failure leaves the old one as it was: write a new file
 // beside it, flush it and rename it over the old one only when every byte was written.
 //
+// The file a path stands for: a symbolic link followed to its target (on POSIX; on Windows
+// the path itself), so that a file is written where the user keeps it and a link stays a
+// link. 1 with it in final (finalBytes long); a path naming nothing yet stands for itself.
+enum { FINAL_PATH_BYTES = 1024 };
+int FinalPathOf(const char *path, char *final, int finalBytes);
 // Creates a new, empty file in target's folder, named target with ".~N" appended for the
 // first N from 0 that names no file yet, and opens it for writing; its name goes into
-// path (pathBytes long). 0 when no such file could be made.
+// path (pathBytes long). It is made no more open than target: target's permissions (on
+// POSIX, and its owner where the process may give it). 0 when no such file could be made.
 enum { MAX_FILES_BESIDE = 100 };
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes);
 // Removes the files beside target that a run ended before its rename left behind: every
@@ -53,6 +62,13 @@ void RemoveFilesBeside(const char *target);
 int FlushDataFile(DataFile *file);
 // Renames from over to, replacing a file of that name; 1 when done.
 int ReplaceDataFile(const char *from, const char *to);
+// Puts the new file (open as file, at path) in the place of target, whose file the caller
+// holds open as held, so that no other program gets at the old file in between: the old
+// one stays held until the new one is there, and the new one stays held as file. A target
+// with other hard links is written in place from the new file (which then goes), so that
+// every name keeps naming it; on Windows the new file takes the old one's attributes.
+// 1 when target holds the new contents; else target is as it was and path is still there.
+int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target);
 void RemoveDataFile(const char *path);
 // The file's length, or -1 when it cannot be told.
 long long DataFileLength(DataFile *file);

@@ -2,7 +2,9 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,25 +34,73 @@ int BytesLetThrough(int fd, long long offset, int count)
     return answer == 0 && fstat(fd, &st) == 0 && offset >= st.st_size ? count / 2 : 0;
 }
 
-// Opens path with flags; on a FIFO or a device the open itself must not wait, so it is made
-// non-blocking and the file type is looked at before anything else.
-int OpenRegular(const char *path, int flags)
+// Whether path names the file open as fd.
+bool PathNames(const char *path, int fd)
 {
-    int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    struct stat atPath, open;
+    return stat(path, &atPath) == 0 && fstat(fd, &open) == 0 && atPath.st_dev == open.st_dev &&
+           atPath.st_ino == open.st_ino;
+}
+
+// Opens path with flags (a file made is given mode); on a FIFO or a device the open itself
+// must not wait, so it is made non-blocking and the file type is looked at before anything
+// else.
+int OpenRegular(const char *path, int flags, mode_t mode = 0644)
+{
+    // A writer puts a new file in the old one's place while it holds the old one: an open
+    // that got the old one just before finds the path naming another file once it holds
+    // the lock, and opens again. Its tries are few: each needs another program's whole
+    // replacement in between.
+    for (int attempt = 0; attempt < 8; attempt++) {
+        int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
+        if (fd < 0)
+            return -1;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            close(fd);
+            return -1;
+        }
+        // No sharing: another holder of the file makes this open fail.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return -1;
+        }
+        if (PathNames(path, fd))
+            return fd;
         close(fd);
-        return -1;
+        flags &= ~(O_CREAT | O_EXCL);
     }
-    // No sharing: another holder of the file makes this open fail.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    return -1;
+}
+
+// The folder of path (what comes before its last '/'), "." without one.
+bool FolderOf(const char *path, char *folder, size_t bytes)
+{
+    const char *slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        snprintf(folder, bytes, ".");
+        return true;
+    }
+    size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length >= bytes)
+        return false;
+    memcpy(folder, path, length);
+    folder[length] = '\0';
+    return true;
+}
+
+// The new name is on the disk once the folder is.
+void FlushFolderOf(const char *path)
+{
+    char folder[4096];
+    if (!FolderOf(path, folder, sizeof folder))
+        return;
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
         close(fd);
-        return -1;
     }
-    return fd;
 }
 
 }  // namespace
@@ -86,15 +136,43 @@ int KindOfPath(const char *path)
     return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_DEVICE;
 }
 
+int FinalPathOf(const char *path, char *final, int finalBytes)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (snprintf(final, finalBytes, "%s", path) >= finalBytes)
+            return 0;
+        return 1;
+    }
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved) == nullptr)
+        return 0;  // a link to nothing, or a loop: no file to write
+    return snprintf(final, finalBytes, "%s", resolved) < finalBytes;
+}
+
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
 {
+    // Made private first, then given the target's permissions: never more open than it.
+    struct stat old;
+    bool keepMode = stat(target, &old) == 0 && S_ISREG(old.st_mode);
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
             return 0;
         if (!Allowed(CALL_OPEN))
             return 0;
-        int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL);
+        int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL, keepMode ? 0600 : 0644);
         if (fd >= 0) {
+            if (keepMode) {
+                // The owner only where the process may give it (else it stays the
+                // process's own); the mode always.
+                int owned = fchown(fd, old.st_uid, old.st_gid);
+                (void)owned;
+                if (fchmod(fd, old.st_mode & 07777) != 0) {
+                    close(fd);
+                    unlink(path);
+                    return 0;
+                }
+            }
             dataFileCounters.opens++;
             file->handle = fd;
             return 1;
@@ -114,17 +192,9 @@ bool AnyFileBeside(const char *target)
 {
     char folder[4096];
     const char *slash = strrchr(target, '/');
-    const char *base = target;
-    if (slash == nullptr) {
-        strcpy(folder, ".");
-    } else {
-        size_t length = slash == target ? 1 : static_cast<size_t>(slash - target);
-        if (length >= sizeof folder)
-            return true;
-        memcpy(folder, target, length);
-        folder[length] = '\0';
-        base = slash + 1;
-    }
+    const char *base = slash == nullptr ? target : slash + 1;
+    if (!FolderOf(target, folder, sizeof folder))
+        return true;
     DIR *dir = opendir(folder);
     if (dir == nullptr)
         return true;
@@ -168,27 +238,51 @@ int ReplaceDataFile(const char *from, const char *to)
 {
     if (!Allowed(CALL_REPLACE))
         return 0;
-    // The new name is on the disk once the folder is.
     if (rename(from, to) != 0)
         return 0;
-    char folder[4096];
-    const char *slash = strrchr(to, '/');
-    int n = slash == nullptr ? 1 : static_cast<int>(slash - to);
-    if (slash == nullptr)
-        strcpy(folder, ".");
-    else if (n < static_cast<int>(sizeof folder)) {
-        memcpy(folder, to, n);
-        folder[n] = '\0';
-        if (n == 0)
-            strcpy(folder, "/");
-    } else
-        return 1;
-    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+    FlushFolderOf(to);
     return 1;
+}
+
+namespace {
+
+// Copies the whole of from over to, which then ends where from does, and flushes it.
+int CopyInto(int from, int to)
+{
+    struct stat st;
+    if (fstat(from, &st) != 0)
+        return 0;
+    unsigned char buffer[16384];
+    for (off_t at = 0; at < st.st_size;) {
+        ssize_t n = pread(from, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0;
+        DataFile target = {to};
+        if (WriteDataFile(&target, at, buffer, static_cast<int>(n)) != n)
+            return 0;
+        at += n;
+    }
+    return Allowed(CALL_CUT) && ftruncate(to, st.st_size) == 0 && Allowed(CALL_FLUSH) &&
+           fsync(to) == 0;
+}
+
+}  // namespace
+
+int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
+{
+    struct stat st;
+    int heldFd = static_cast<int>(held->handle);
+    if (fstat(heldFd, &st) == 0 && st.st_nlink > 1) {
+        // A rename would part the names: the contents go into the file they all name.
+        if (!CopyInto(static_cast<int>(file->handle), heldFd))
+            return 0;
+        RemoveDataFile(path);
+        return 1;
+    }
+    // The old file stays locked until the new one has its name; the new one is locked too.
+    return ReplaceDataFile(path, target);
 }
 
 void RemoveDataFile(const char *path)

@@ -1,8 +1,10 @@
-// The file layer on Windows: CreateFileA with no sharing, so that while another program
-// holds the file every operation on it does nothing. CreateFileA also opens devices by
-// their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and pipes: only a
-// handle of the disk file type is kept.
+// The file layer on Windows: CreateFileA sharing nothing but deletion, so that while
+// another program holds the file every operation on it is refused, and a holder can still
+// move the file it holds aside to put a new one in its place. CreateFileA also opens
+// devices by their names (NUL, AUX, COM1, also with an extension such as nul.eqn) and
+// pipes: only a handle of the disk file type is kept.
 #include <stdio.h>
+#include <string.h>
 
 #include <windows.h>
 
@@ -49,13 +51,20 @@ HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE h = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, access, FILE_SHARE_DELETE, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
     return h;
+}
+
+// The name an old file has while its replacement moves in.
+int AsidePath(char *aside, int bytes, const char *target)
+{
+    return snprintf(aside, bytes, "%s.~was", target) < bytes;
 }
 
 }  // namespace
@@ -70,7 +79,14 @@ int OpenDataFile(DataFile *file, const char *path, int mode)
         disposition = OPEN_ALWAYS;
     else if (mode == CREATE_EMPTY)
         disposition = CREATE_ALWAYS;
-    HANDLE h = OpenDiskFile(path, access, disposition);
+    HANDLE h = OpenDiskFile(path, access, disposition == OPEN_ALWAYS ? OPEN_EXISTING : disposition);
+    if (h == INVALID_HANDLE_VALUE && disposition == OPEN_ALWAYS && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        // Missing for the moment another program moves its replacement in (PutInPlace): a
+        // file made now would take the place meant for the replacement.
+        char aside[MAX_PATH + 16];
+        if (AsidePath(aside, sizeof aside, path) && GetFileAttributesA(aside) == INVALID_FILE_ATTRIBUTES)
+            h = OpenDiskFile(path, access, OPEN_ALWAYS);
+    }
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     dataFileCounters.opens++;
@@ -91,6 +107,30 @@ int KindOfPath(const char *path)
         kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PATH_FOLDER : PATH_REGULAR;
     CloseHandle(h);
     return kind;
+}
+
+int FinalPathOf(const char *path, char *final, int finalBytes)
+{
+    // The system's own answer where it has one (not before Vista, where a path is the
+    // file's); a path naming nothing yet, or whose file's path is too long for the names
+    // beside it, stands for itself.
+    typedef DWORD(WINAPI * FinalPathByHandle)(HANDLE, LPSTR, DWORD, DWORD);
+    FinalPathByHandle finalPathOf = reinterpret_cast<FinalPathByHandle>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    char found[MAX_PATH + 16];
+    DWORD length = 0;
+    HANDLE h = finalPathOf == nullptr ? INVALID_HANDLE_VALUE
+                                      : CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        length = finalPathOf(h, found, sizeof found, 0);
+        CloseHandle(h);
+    }
+    const char *chosen = path;
+    // A drive path comes as \\?\C:\...: the part after the prefix is the path.
+    if (length > 4 && length < MAX_PATH - 8 && strncmp(found, "\\\\?\\", 4) == 0 && found[5] == ':')
+        chosen = found + 4;
+    return snprintf(final, finalBytes, "%s", chosen) < finalBytes;
 }
 
 int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
@@ -121,6 +161,20 @@ void RemoveFilesBeside(const char *target)
     if (search == INVALID_HANDLE_VALUE)
         return;
     FindClose(search);
+    // An old file set aside by a run that ended before its replacement moved in goes back;
+    // one whose replacement is in place is a leftover. (A writer still at it holds its old
+    // file, which then does not open here.)
+    char aside[MAX_PATH + 16];
+    HANDLE left = INVALID_HANDLE_VALUE;
+    if (AsidePath(aside, sizeof aside, target))
+        left = CreateFileA(aside, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (left != INVALID_HANDLE_VALUE) {
+        CloseHandle(left);
+        if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES)
+            MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
+        else if (Allowed(CALL_REMOVE))
+            DeleteFileA(aside);
+    }
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         char path[MAX_PATH + 16];
         if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
@@ -146,6 +200,61 @@ int ReplaceDataFile(const char *from, const char *to)
 {
     return Allowed(CALL_REPLACE) &&
            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+namespace {
+
+// Copies the whole of from over to, which then ends where from does, and flushes it.
+int CopyInto(DataFile *from, DataFile *to)
+{
+    long long length = DataFileLength(from);
+    unsigned char buffer[16384];
+    for (long long at = 0; length >= 0 && at < length;) {
+        int piece = length - at < static_cast<long long>(sizeof buffer) ? static_cast<int>(length - at)
+                                                                        : static_cast<int>(sizeof buffer);
+        if (ReadDataFile(from, at, buffer, piece) != piece || WriteDataFile(to, at, buffer, piece) != piece)
+            return 0;
+        at += piece;
+    }
+    return length >= 0 && CutDataFile(to, length) && FlushDataFile(to);
+}
+
+}  // namespace
+
+int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(HandleOf(held), &info))
+        return 0;
+    if (info.nNumberOfLinks > 1) {
+        // A rename would part the names: the contents go into the file they all name.
+        if (!CopyInto(file, held))
+            return 0;
+        RemoveDataFile(path);
+        return 1;
+    }
+    // A file that is open cannot be renamed over: the held old file moves aside (its
+    // handle shares deletion), the new one takes its name, and the old one goes once it is
+    // closed. Meanwhile the old file is held and the new one too, so no other program gets
+    // at either; a run that ends in between leaves the old one aside, which the next
+    // listing puts back (RemoveFilesBeside).
+    char aside[MAX_PATH + 16];
+    if (!AsidePath(aside, sizeof aside, target) || !Allowed(CALL_REPLACE) ||
+        !MoveFileExA(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    if (!Allowed(CALL_REPLACE) || !MoveFileExA(path, target, MOVEFILE_WRITE_THROUGH)) {
+        // Put back, unless the process is gone (as a test's kill has it): then the next
+        // listing does it.
+        if (GateAnswer(CALL_REPLACE) >= 0)
+            MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
+        return 0;
+    }
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    SetFileAttributesA(target, info.dwFileAttributes & kept ? info.dwFileAttributes & kept
+                                                            : FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(aside);
+    return 1;
 }
 
 void RemoveDataFile(const char *path)

@@ -9,7 +9,7 @@
 #include "engine/messages.h"
 #include "shell/shell_state.h"
 
-DocumentState documentState = {0, 0, {}, -1, 0, {}, {}};
+DocumentState documentState = {0, 0, {}, -1, 0, {}, {}, {}};
 DocumentHost *documentHost;
 
 unsigned EquationIdFromTime(const UtcTime &t)
@@ -32,11 +32,11 @@ void PackText(char *field, const char *text, int width)
 }
 
 // Opens the file and reads its header; FILE_DONE with both, else what came of it (the file
-// is closed again then).
+// is closed again then): FILE_UNAVAILABLE when it could not be opened.
 int OpenWithHeader(DataFile *file, int mode, EquationHeader *header)
 {
     if (!OpenDataFile(file, shellState.filePath, mode))
-        return FILE_NOT_OPENED;
+        return FILE_UNAVAILABLE;
     if (ReadEquationHeader(file, header))
         return FILE_DONE;
     CloseDataFile(file);
@@ -61,7 +61,34 @@ int LoadRecord(DataFile *file, const EquationHeader &header, int index)
         compiledEquation.valueTexts[i][FIELD_CHARS] = '\0';
     }
     documentState.currentId = IdOfTitleBlock(record);
+    memcpy(documentState.readRecord, record, sizeof documentState.readRecord);
     return 1;
+}
+
+// The title and the text of record (its first TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES
+// bytes) are title and text, each as far as its field's NUL.
+bool HoldsTitleAndText(const unsigned char *record, const char *title, const char *text)
+{
+    return strncmp(reinterpret_cast<const char *>(record), title, TITLE_BYTES - 1) == 0 &&
+           strncmp(reinterpret_cast<const char *>(record) + TITLE_BLOCK_BYTES, text,
+                   EQUATION_TEXT_BYTES - 1) == 0;
+}
+
+// Record index is the compiled equation: its ID, its title and its text. IDs are made from
+// the clock and may be shared; the title and the text keep one equation's values from
+// going to another that has its ID.
+int HoldsCompiled(DataFile *file, const EquationHeader &header, int index, int *outcome)
+{
+    unsigned char record[RECORD_BYTES];
+    *outcome = FILE_RECORD_MOVED;
+    if (index < 0 || index >= header.count)
+        return 0;
+    if (!ReadRecordBytes(file, header, index, record)) {
+        *outcome = FILE_FAILED;
+        return 0;
+    }
+    return IdOfTitleBlock(record) == documentState.compiledId &&
+           HoldsTitleAndText(record, documentState.compiledTitle, documentState.compiledText);
 }
 
 // The title block and equation text as written: titleBlock's title stamped with id.
@@ -108,16 +135,17 @@ int ReplaceRecordPart(DataFile *file, const EquationHeader &header, int index, i
     return RewriteWhole(file, header.length, shellState.filePath, pieces, 3);
 }
 
-// Stores the value texts into record index; when expectedId is given, only while the record
-// still carries that ID.
-int StoreValuesChecked(int index, const unsigned *expectedId)
+// Stores the value texts into record index; with compiled, only while the record still
+// holds the compiled equation.
+int StoreValuesChecked(int index, bool compiled)
 {
     DataFile file;
     EquationHeader header;
     int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
-    if (!HoldsId(&file, header, index, expectedId, &outcome))
+    if (compiled ? !HoldsCompiled(&file, header, index, &outcome)
+                 : !HoldsId(&file, header, index, nullptr, &outcome))
         return ClosedWith(&file, outcome);
     char block[VALUE_BLOCK_BYTES];
     for (int i = 0; i < MAX_VARIABLES; i++)
@@ -134,8 +162,8 @@ int ListTitles(int reload, int *loaded)
     *loaded = 0;
     if (OpenWithHeader(&file, OPEN_FOR_READING, &header) != FILE_DONE)
         return 0;
-    // The compiled equation stays with its record: at its index while the ID is still
-    // there, else at the first record with its ID.
+    // The compiled equation stays with its record: at its index while that still holds it,
+    // else at the first record that does (its ID, title and text).
     int compiledAt = -1;
     int i = 0;
     documentHost->BeginEquationEntries(header.count);
@@ -151,8 +179,13 @@ int ListTitles(int reload, int *loaded)
             break;
         }
         if (documentState.compiledIndex >= 0 && IdOfTitleBlock(block) == documentState.compiledId &&
-            (compiledAt < 0 || i == documentState.compiledIndex))
-            compiledAt = i;
+            (compiledAt < 0 || i == documentState.compiledIndex)) {
+            int outcome;
+            if (HoldsCompiled(&file, header, i, &outcome))
+                compiledAt = i;
+            else if (outcome == FILE_FAILED)
+                break;
+        }
         entry[0] = ' ';
         PackText(entry + 1, reinterpret_cast<char *>(block), TITLE_BYTES);
         documentHost->AddEquationEntry(entry, i);
@@ -226,6 +259,7 @@ int FindListedRecord(int index, const char *entryText, unsigned *id)
 {
     DataFile file;
     EquationHeader header;
+    // A file another program holds is told of here, before Delete asks its question.
     int outcome = OpenWithHeader(&file, OPEN_FOR_READING, &header);
     if (outcome != FILE_DONE)
         return outcome;
@@ -296,6 +330,16 @@ int RewriteEquationRecord(int index)
         return outcome;
     if (!HoldsId(&file, header, index, &documentState.currentId, &outcome))
         return ClosedWith(&file, outcome);
+    // Another program's change to the equation since the editor read it is not written
+    // over without a word: the record must still hold the title and the text the editor
+    // was given. Once told, the user may write over the change they now know of.
+    unsigned char stored[RECORD_BYTES];
+    if (!ReadRecordBytes(&file, header, index, stored))
+        return ClosedWith(&file, FILE_FAILED);
+    if (memcmp(stored, documentState.readRecord, sizeof documentState.readRecord) != 0) {
+        memcpy(documentState.readRecord, stored, sizeof documentState.readRecord);
+        return ClosedWith(&file, FILE_RECORD_CHANGED);
+    }
     unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
     PackTitleAndText(block, documentState.currentId);
     outcome = ReplaceRecordPart(&file, header, index, 0, block, sizeof block);
@@ -306,7 +350,7 @@ int RewriteEquationRecord(int index)
 
 int StoreValueTexts(int index)
 {
-    return StoreValuesChecked(index, nullptr);
+    return StoreValuesChecked(index, false);
 }
 
 int DeleteEquationRecord(int index, unsigned id)
@@ -347,7 +391,11 @@ int StoreCurrentIndex(int index)
 {
     DataFile file;
     EquationHeader header;
+    // Remembering the current record is no change the user asked for: a held file leaves
+    // it as it was, silently.
     int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    if (outcome == FILE_UNAVAILABLE)
+        return FILE_NOT_OPENED;
     if (outcome != FILE_DONE)
         return outcome;
     if (header.length < HEADER_BYTES)
@@ -396,7 +444,7 @@ int SaveValueTexts()
 {
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)
         return FILE_NOT_OPENED;
-    return StoreValuesChecked(documentState.compiledIndex, &documentState.compiledId);
+    return StoreValuesChecked(documentState.compiledIndex, true);
 }
 
 const char *EquationsFileMessage(int outcome)
@@ -405,6 +453,10 @@ const char *EquationsFileMessage(int outcome)
         return programMessages[MSG_EQUATIONS_NOT_WRITTEN];
     if (outcome == FILE_RECORD_MOVED)
         return programMessages[MSG_EQUATION_MOVED];
+    if (outcome == FILE_UNAVAILABLE)
+        return programMessages[MSG_EQUATIONS_NOT_OPENED];
+    if (outcome == FILE_RECORD_CHANGED)
+        return programMessages[MSG_EQUATION_CHANGED];
     return nullptr;
 }
 
@@ -416,5 +468,7 @@ const char *ReferencesFileMessage(int outcome)
         return programMessages[MSG_REFERENCE_MOVED];
     if (outcome == REFERENCE_FILE_FULL)
         return programMessages[MSG_REFERENCES_FULL];
+    if (outcome == FILE_UNAVAILABLE)
+        return programMessages[MSG_REFERENCES_NOT_OPENED];
     return nullptr;
 }

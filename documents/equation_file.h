@@ -3,8 +3,9 @@
 // The operations work on the file named by shellState.filePath, on documentState and on the
 // work area's equation text and value texts. None of them holds the file open; when the file
 // cannot be opened (missing, or held by another program) the operation changes nothing.
-// Those that change the file give a FileOutcome: a failed read or write, or a record that is
-// no longer the one asked for, leaves the file and the state as they were.
+// Those that change the file give a FileOutcome: a file that cannot be opened
+// (FILE_UNAVAILABLE), a failed read or write, or a record that is no longer the one asked
+// for leaves the file and the state as they were, and has a message for the user.
 #pragma once
 
 #include "documents/data_file.h"
@@ -25,6 +26,9 @@ struct DocumentState {
     // check fails) changes titleBlock and the equation text, not these.
     char compiledTitle[TITLE_BYTES + 1];
     char compiledText[EQUATION_TEXT_BYTES];
+    // The title block and the text of the record as last read: Edit writes over the record
+    // only while it still holds them.
+    unsigned char readRecord[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
 };
 
 extern DocumentState documentState;
@@ -44,7 +48,9 @@ int FindListedRecord(int index, const char *entryText, unsigned *id);
 // Appends titleBlock and the equation text with a new ID as the current record.
 int AddEquationRecord();
 // Writes titleBlock (stamped with currentId) and the equation text over record index, which
-// must still carry currentId.
+// must still carry currentId (else FILE_RECORD_MOVED) and the title and the text it had
+// when it was read: else another program changed it meanwhile, and FILE_RECORD_CHANGED
+// leaves its change and takes it as read, so that the next rewrite writes over it.
 int RewriteEquationRecord(int index);
 // Writes the value texts into the value block of record index.
 int StoreValueTexts(int index);
@@ -58,7 +64,7 @@ int CreateEquationFile(const char *path);
 // After CompileEquation has compiled the current record: remembers it as the compiled one.
 void NoteEquationCompiled();
 // The Save command: stores the value texts into the compiled equation's record, and only
-// while that record still holds the compiled equation's ID.
+// while that record still holds the compiled equation: its ID, title and text.
 int SaveValueTexts();
 
 // ID = second + 60 minute + 3600 hour + 86400 day + 2678400 month (months of 31 days).

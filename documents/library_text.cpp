@@ -14,6 +14,11 @@ namespace {
 
 const char FIRST_LINE[] = "zelmo library 1";
 
+// The closing line: "end N equations M references". It tells a whole text from one cut short
+// at a line end, which would otherwise read as a smaller library.
+const char END_KEY[] = "end";
+#define END_FORM "\"end N equations M references\""
+
 // The text of a field: up to its NUL, at most width - 1 characters (a field without a NUL
 // ends one byte early, as the program's readers end it).
 std::string FieldText(const unsigned char *field, int width)
@@ -169,7 +174,11 @@ public:
             lineNumber = 1;
             return Fail("not a library text: the first line must be \"zelmo library 1\"");
         }
-        return FinishRecord();
+        if (!FinishRecord())
+            return 0;
+        if (!seenEnd)
+            return FailWithoutEnd();
+        return 1;
     }
 
 private:
@@ -177,16 +186,32 @@ private:
     std::string *problem;
     int lineNumber = 0;
     bool seenFirst = false, inRecord = false, seenTitle = false, seenId = false;
+    bool seenEnd = false;
     LibraryRecord record = {};
     std::string equation;       // the record's equation text so far, CR LF between lines
     int textLines = 0, valueCount = 0;
 
     int Fail(const char *what)
     {
-        char text[200];
+        char text[400];
         snprintf(text, sizeof text, "line %d: %s", lineNumber, what);
         *problem = text;
         return 0;
+    }
+
+    // A text that stops before its end line: cut short, or written before texts had one.
+    // The message names the line that export would write for what was read, so that a whole
+    // older text can be brought in.
+    int FailWithoutEnd()
+    {
+        char text[300];
+        lineNumber++;
+        snprintf(text, sizeof text,
+                 "the text ends without its end line " END_FORM " and may be cut short; "
+                 "an older text that is whole comes in with the line that export writes "
+                 "added at its end, here \"end %zu equations %zu references\"",
+                 library->records.size(), library->references.size());
+        return Fail(text);
     }
 
     int ReadLine(const std::string &line)
@@ -195,6 +220,8 @@ private:
             return 1;
         if (line.find('\0') != std::string::npos)
             return Fail("a NUL byte inside a line");
+        if (seenEnd)
+            return Fail("nothing but comments may follow the end line");
         if (!seenFirst) {
             if (line != FIRST_LINE)
                 return Fail("not a library text: the first line must be \"zelmo library 1\"");
@@ -225,6 +252,8 @@ private:
         }
         if (key == "reference")
             return ReadReference(line, valueStart);
+        if (key == END_KEY)
+            return ReadEnd(line);
         return Fail("an unknown line");
     }
 
@@ -313,6 +342,45 @@ private:
             return Fail("the value text is longer than 15 characters");
         PutField(record.bytes + VALUE_BLOCK_OFFSET + FIELD_BYTES * valueCount, field);
         valueCount++;
+        return 1;
+    }
+
+    // "end N equations M references": each count must be what the text holds.
+    int ReadEnd(const std::string &line)
+    {
+        if (!FinishRecord())
+            return 0;
+        // Exactly five words parted by single blanks.
+        std::string words[5];
+        size_t at = 0;
+        int count = 0;
+        while (count < 5 && at <= line.size()) {
+            size_t space = line.find(' ', at);
+            if (space == std::string::npos)
+                space = line.size();
+            words[count++] = line.substr(at, space - at);
+            at = space + 1;
+        }
+        long long equations, references;
+        if (count != 5 || at <= line.size() || words[2] != "equations" ||
+            words[4] != "references" || !ReadNumber(words[1], 0, 2147483647LL, &equations) ||
+            !ReadNumber(words[3], 0, 2147483647LL, &references) || words[1][0] == '-' ||
+            words[3][0] == '-')
+            return Fail("the end line is " END_FORM);
+        char text[200];
+        if (static_cast<size_t>(equations) != library->records.size()) {
+            snprintf(text, sizeof text,
+                     "the end line counts %lld equations, but the text holds %zu", equations,
+                     library->records.size());
+            return Fail(text);
+        }
+        if (static_cast<size_t>(references) != library->references.size()) {
+            snprintf(text, sizeof text,
+                     "the end line counts %lld references, but the text holds %zu", references,
+                     library->references.size());
+            return Fail(text);
+        }
+        seenEnd = true;
         return 1;
     }
 
@@ -417,42 +485,19 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
 namespace {
 
 // A target is writable when it is missing (the rename makes it) or a regular file that this
-// process may open for writing now, which no other program holds.
-int CanReplace(const char *path)
+// process may open for writing now, which no other program holds. An existing one stays
+// open in held until both new files are in place (*open set), so that no other program
+// changes it in between: what it wrote would be thrown away with the old file.
+int HoldForReplacing(const char *path, DataFile *held, bool *open)
 {
-    DataFile file;
-    if (OpenDataFile(&file, path, OPEN_FOR_WRITING)) {
-        CloseDataFile(&file);
-        return 1;
-    }
-    return KindOfPath(path) == PATH_MISSING;
+    *open = OpenDataFile(held, path, OPEN_FOR_WRITING) != 0;
+    return *open || KindOfPath(path) == PATH_MISSING;
 }
 
-}  // namespace
-
-int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
+// The pair written beside the held old files and put in their places.
+int ReplaceHeldPair(const char *equationsPath, DataFile *oldEquations, const char *referencePath,
+                    DataFile *oldReferences, const Library &library, std::string *problem)
 {
-    char referencePath[REFERENCE_PATH_BYTES];
-    if (strlen(equationsPath) >= PATH_BYTES) {
-        *problem = "the path is longer than 255 characters; nothing was written";
-        return 0;
-    }
-    MakeReferencePath(referencePath, equationsPath);
-    // What an earlier import left half done is finished first, so that this one starts from
-    // a whole pair of files and no file beside them blocks it.
-    if (!FinishFilePair(equationsPath)) {
-        *problem = "an earlier import could not be completed; nothing was written";
-        return 0;
-    }
-    if (!CanReplace(equationsPath)) {
-        *problem = "cannot open the equations file for writing; nothing was written";
-        return 0;
-    }
-    if (!CanReplace(referencePath)) {
-        *problem = "cannot open the reference values file for writing; nothing was written";
-        return 0;
-    }
-
     FileBeside equations, references;
     if (!StartFileBeside(&equations, equationsPath)) {
         *problem = "the equations could not all be written; nothing was changed";
@@ -478,7 +523,7 @@ int WriteLibraryFiles(const char *equationsPath, const Library &library, std::st
         *problem = "the reference values could not all be written; nothing was changed";
         return 0;
     }
-    int outcome = ReplaceFilePair(&equations, equationsPath, &references, referencePath);
+    int outcome = ReplaceFilePair(&equations, oldEquations, &references, oldReferences);
     if (outcome == PAIR_NOT_WRITTEN) {
         *problem = "the files could not be written whole or put in place; nothing was changed";
         return 0;
@@ -489,6 +534,40 @@ int WriteLibraryFiles(const char *equationsPath, const Library &library, std::st
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
+{
+    char referencePath[REFERENCE_PATH_BYTES];
+    if (strlen(equationsPath) >= PATH_BYTES) {
+        *problem = "the path is longer than 255 characters; nothing was written";
+        return 0;
+    }
+    MakeReferencePath(referencePath, equationsPath);
+    // What an earlier import left half done is finished first, so that this one starts from
+    // a whole pair of files and no file beside them blocks it.
+    if (!FinishFilePair(equationsPath)) {
+        *problem = "an earlier import could not be completed; nothing was written";
+        return 0;
+    }
+    DataFile oldEquations, oldReferences;
+    bool equationsOpen = false, referencesOpen = false;
+    int written = 0;
+    if (!HoldForReplacing(equationsPath, &oldEquations, &equationsOpen))
+        *problem = "cannot open the equations file for writing; nothing was written";
+    else if (!HoldForReplacing(referencePath, &oldReferences, &referencesOpen))
+        *problem = "cannot open the reference values file for writing; nothing was written";
+    else
+        written = ReplaceHeldPair(equationsPath, equationsOpen ? &oldEquations : nullptr,
+                                  referencePath, referencesOpen ? &oldReferences : nullptr,
+                                  library, problem);
+    if (equationsOpen)
+        CloseDataFile(&oldEquations);
+    if (referencesOpen)
+        CloseDataFile(&oldReferences);
+    return written;
 }
 
 void FormatLibraryText(const Library &library, std::string *text)
@@ -540,6 +619,9 @@ void FormatLibraryText(const Library &library, std::string *text)
         Escape(text, FieldText(r + REFERENCE_VALUE_OFFSET, REFERENCE_VALUE_BYTES), true);
         *text += '\n';
     }
+    snprintf(line, sizeof line, "\nend %zu equations %zu references\n", library.records.size(),
+             library.references.size());
+    *text += line;
 }
 
 int ParseLibraryText(const char *source, size_t length, Library *library, std::string *problem)

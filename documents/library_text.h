@@ -50,7 +50,7 @@ void FormatLibraryText(const Library &library, std::string *text);
 // every byte of a field written as an escape of four characters, the most records and
 // references the files hold. Import reads no more than this.
 enum : long long {
-    LIBRARY_HEAD_TEXT_BYTES = 64,           // the first line and the current line
+    LIBRARY_HEAD_TEXT_BYTES = 128,          // the first line, the current line, the end line
     LIBRARY_RECORD_TEXT_BYTES = 2800,       // one equation with its lines
     LIBRARY_REFERENCE_TEXT_BYTES = 260,     // one reference line
     LIBRARY_TEXT_LIMIT = LIBRARY_HEAD_TEXT_BYTES +

@@ -221,7 +221,8 @@ int ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *r
 int StartFileBeside(FileBeside *beside, const char *target)
 {
     beside->at = 0;
-    beside->ok = CreateFileBeside(&beside->file, target, beside->path, sizeof beside->path);
+    beside->ok = FinalPathOf(target, beside->target, sizeof beside->target) &&
+                 CreateFileBeside(&beside->file, beside->target, beside->path, sizeof beside->path);
     return beside->ok;
 }
 
@@ -253,14 +254,15 @@ void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long lo
 
 namespace {
 
-// Flushes and closes the file beside; 1 when every byte is on the disk.
+// Flushes the file beside, which stays open; 1 when every byte is on the disk. Otherwise
+// it is closed and removed.
 int Settle(FileBeside *beside)
 {
-    int whole = beside->ok && FlushDataFile(&beside->file);
+    if (beside->ok && FlushDataFile(&beside->file))
+        return 1;
     CloseDataFile(&beside->file);
-    if (!whole)
-        RemoveDataFile(beside->path);
-    return whole;
+    RemoveDataFile(beside->path);
+    return 0;
 }
 
 void PendingPath(char *pending, const char *target)
@@ -273,16 +275,23 @@ int IsFile(const char *path)
     return KindOfPath(path) == PATH_REGULAR;
 }
 
+// Puts the settled file beside, now named path, in its target's place; it is closed
+// afterwards, and (with removeFailed) removed when it did not take the place.
+int TakePlace(FileBeside *beside, const char *path, DataFile *held, bool removeFailed = true)
+{
+    int done = held != nullptr ? PutInPlace(&beside->file, path, held, beside->target)
+                               : ReplaceDataFile(path, beside->target);
+    CloseDataFile(&beside->file);
+    if (!done && removeFailed)
+        RemoveDataFile(path);
+    return done;
+}
+
 }  // namespace
 
-int CommitFileBeside(FileBeside *beside, const char *target)
+int CommitFileBeside(FileBeside *beside, DataFile *held)
 {
-    if (!Settle(beside))
-        return 0;
-    if (ReplaceDataFile(beside->path, target))
-        return 1;
-    RemoveDataFile(beside->path);
-    return 0;
+    return Settle(beside) && TakePlace(beside, beside->path, held);
 }
 
 void AbandonFileBeside(FileBeside *beside)
@@ -303,59 +312,67 @@ int RewriteWhole(DataFile *old, long long oldLength, const char *path, const Fil
         else
             CopyBytes(&beside, old, oldLength, pieces[i].offset, pieces[i].count);
     }
-    CloseDataFile(old);
-    return CommitFileBeside(&beside, path) ? FILE_DONE : FILE_FAILED;
+    // The old file is held until the new one is in its place: what another program would
+    // write into it in between would be thrown away with it.
+    return ClosedWith(old, CommitFileBeside(&beside, old) ? FILE_DONE : FILE_FAILED);
 }
 
-int ReplaceFilePair(FileBeside *equations, const char *equationsPath, FileBeside *references,
-                    const char *referencePath)
+int ReplaceFilePair(FileBeside *equations, DataFile *oldEquations, FileBeside *references,
+                    DataFile *oldReferences)
 {
     char pendingEquations[BESIDE_PATH_BYTES], pendingReferences[BESIDE_PATH_BYTES];
-    PendingPath(pendingEquations, equationsPath);
-    PendingPath(pendingReferences, referencePath);
+    PendingPath(pendingEquations, equations->target);
+    PendingPath(pendingReferences, references->target);
     int equationsWhole = Settle(equations);
     int referencesWhole = Settle(references);
     if (!equationsWhole || !referencesWhole) {
         if (equationsWhole)
-            RemoveDataFile(equations->path);
+            AbandonFileBeside(equations);
         if (referencesWhole)
-            RemoveDataFile(references->path);
+            AbandonFileBeside(references);
         return PAIR_NOT_WRITTEN;
     }
     // The references wait under their pending name; the equations under theirs mark both
     // as complete. Without that mark, a pending references file is a leftover.
     if (!ReplaceDataFile(references->path, pendingReferences)) {
-        RemoveDataFile(references->path);
-        RemoveDataFile(equations->path);
+        AbandonFileBeside(references);
+        AbandonFileBeside(equations);
         return PAIR_NOT_WRITTEN;
     }
     if (!ReplaceDataFile(equations->path, pendingEquations)) {
-        RemoveDataFile(equations->path);
+        AbandonFileBeside(equations);
+        CloseDataFile(&references->file);
         RemoveDataFile(pendingReferences);
         return PAIR_NOT_WRITTEN;
     }
-    if (!ReplaceDataFile(pendingReferences, referencePath)) {
+    if (!TakePlace(references, pendingReferences, oldReferences)) {
         // Undone mark first: a kill in between leaves only a leftover.
+        CloseDataFile(&equations->file);
         RemoveDataFile(pendingEquations);
-        RemoveDataFile(pendingReferences);
         return IsFile(pendingEquations) ? PAIR_HALF : PAIR_NOT_WRITTEN;
     }
-    if (!ReplaceDataFile(pendingEquations, equationsPath))
+    // The pending equations stay for FinishFilePair to complete.
+    if (!TakePlace(equations, pendingEquations, oldEquations, false))
         return PAIR_HALF;
     return PAIR_DONE;
 }
 
-int FinishFilePair(const char *equationsPath)
+int FinishFilePair(const char *path)
 {
-    char referencePath[REFERENCE_PATH_BYTES];
+    // The pending files lie beside the files the paths stand for.
+    char referencePath[REFERENCE_PATH_BYTES], equationsPath[FINAL_PATH_BYTES];
+    char finalReferences[FINAL_PATH_BYTES];
     char pendingEquations[BESIDE_PATH_BYTES], pendingReferences[BESIDE_PATH_BYTES];
-    MakeReferencePath(referencePath, equationsPath);
+    MakeReferencePath(referencePath, path);
+    if (!FinalPathOf(path, equationsPath, sizeof equationsPath) ||
+        !FinalPathOf(referencePath, finalReferences, sizeof finalReferences))
+        return 1;
     PendingPath(pendingEquations, equationsPath);
-    PendingPath(pendingReferences, referencePath);
+    PendingPath(pendingReferences, finalReferences);
 
     int finished = 1;
     if (IsFile(pendingEquations)) {
-        if (IsFile(pendingReferences) && !ReplaceDataFile(pendingReferences, referencePath))
+        if (IsFile(pendingReferences) && !ReplaceDataFile(pendingReferences, finalReferences))
             finished = 0;
         else if (!ReplaceDataFile(pendingEquations, equationsPath))
             finished = 0;
@@ -363,6 +380,6 @@ int FinishFilePair(const char *equationsPath)
         RemoveDataFile(pendingReferences);
     }
     RemoveFilesBeside(equationsPath);
-    RemoveFilesBeside(referencePath);
+    RemoveFilesBeside(finalReferences);
     return finished;
 }

@@ -53,18 +53,24 @@ enum {
 
     // A path of 255 characters without an extension gains four: MAX_PATH with its NUL.
     REFERENCE_PATH_BYTES = 260,
-    // The name of a file beside one of those: ".~N" (N below 100) or ".~new" more.
-    BESIDE_PATH_BYTES = REFERENCE_PATH_BYTES + 8,
+    // The name of a file beside the file a path stands for (FinalPathOf): ".~N" (N below
+    // 100) or ".~new" more.
+    BESIDE_PATH_BYTES = FINAL_PATH_BYTES + 8,
 };
 
 extern const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES];
 
 // What an operation on a file came to.
 enum FileOutcome {
-    FILE_NOT_OPENED = 0,        // missing or held by another program: nothing done
+    FILE_NOT_OPENED = 0,        // nothing to act on (or, for what the user did not ask
+                                // for, a file that would not open): nothing done or told
     FILE_DONE = 1,
     FILE_FAILED = -1,           // a read or a write failed: the file is as it was
     FILE_RECORD_MOVED = -2,     // the record at the index is no longer the one asked for
+    FILE_UNAVAILABLE = -4,      // could not be opened (held by another program, or gone):
+                                // nothing done
+    FILE_RECORD_CHANGED = -5,   // the record was changed by another program since it was
+                                // read: nothing done
 };
 
 // Closes file and gives outcome: the last step of an operation.
@@ -130,10 +136,12 @@ int WriteReferenceBytes(DataFile *file, long long fileLength, int index, const v
                         int count, RecordUndo *undo);
 long long ReferenceOffset(long long index);
 
-// A file written whole beside target (target.~N), that takes target's place at Commit.
+// A file written whole beside the file target stands for (a link's target: the file the
+// user keeps), that takes that file's place at Commit.
 struct FileBeside {
     DataFile file;
-    char path[BESIDE_PATH_BYTES];
+    char target[FINAL_PATH_BYTES];  // the file it replaces
+    char path[BESIDE_PATH_BYTES];   // target.~N
     long long at;       // bytes written so far
     int ok;             // every write so far went through
 };
@@ -143,9 +151,11 @@ void PutBytes(FileBeside *beside, const void *bytes, long long count);
 // bytes past from's end are copied as zero.
 void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long long offset,
                long long count);
-// Flushes it, closes it and renames it over target, which the caller has closed; 1 when it
-// took target's place. Otherwise it is removed and target is as it was.
-int CommitFileBeside(FileBeside *beside, const char *target);
+// Flushes it and puts it in its target's place, then closes it; held is the target's file,
+// which the caller holds open until then (and closes afterwards), so that no other program
+// writes into a file about to be replaced; null when there is none. 1 when it took the
+// target's place. Otherwise it is removed and the target is as it was.
+int CommitFileBeside(FileBeside *beside, DataFile *held);
 void AbandonFileBeside(FileBeside *beside);
 
 // One piece of a file written whole: count bytes of bytes, or (bytes null) count bytes of
@@ -155,9 +165,9 @@ struct FilePiece {
     long long offset;
     long long count;
 };
-// Writes the pieces in order as a new file beside path, closes old (path's open file, of
-// oldLength bytes) and puts the new file in path's place: FILE_DONE, or FILE_FAILED with
-// path as it was.
+// Writes the pieces in order as a new file beside path, puts it in the place of path's
+// file and then closes old (that file, open, of oldLength bytes): FILE_DONE, or
+// FILE_FAILED with path as it was.
 int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
                  int count);
 
@@ -165,9 +175,11 @@ int RewriteWhole(DataFile *old, long long oldLength, const char *path, const Fil
 // either target changes; then they are renamed to the pending names target.~new, the
 // references first, and the pending equations file is the mark that both are complete:
 // from then on FinishFilePair (at the next start or import) completes what a kill left.
+// The old files are held open by the caller all the while (null: none there), so that no
+// other program changes either of them between the reading and the replacement.
 enum { PAIR_DONE = 1, PAIR_NOT_WRITTEN = 0, PAIR_HALF = -1 };
-int ReplaceFilePair(FileBeside *equations, const char *equationsPath, FileBeside *references,
-                    const char *referencePath);
+int ReplaceFilePair(FileBeside *equations, DataFile *oldEquations, FileBeside *references,
+                    DataFile *oldReferences);
 // Completes a replacement of the pair that was cut short, and removes the files beside that
 // runs left behind. 1 when nothing is pending any longer.
 int FinishFilePair(const char *equationsPath);

@@ -37,13 +37,14 @@ int MayWrite(const char *name)
     return shellState.equationLoaded && documentState.compiledIndex >= 0 && IsReferenceName(name);
 }
 
-// Opens the reference values file and tells its length; FILE_DONE with both.
+// Opens the reference values file and tells its length; FILE_DONE with both,
+// FILE_UNAVAILABLE when it could not be opened.
 int OpenReferences(DataFile *file, int mode, long long *length)
 {
     char path[REFERENCE_PATH_BYTES];
     MakeReferencePath(path, shellState.filePath);
     if (!OpenDataFile(file, path, mode))
-        return FILE_NOT_OPENED;
+        return FILE_UNAVAILABLE;
     *length = DataFileLength(file);
     if (*length >= 0)
         return FILE_DONE;
@@ -139,7 +140,7 @@ int AddReferenceValue(const char *name, const char *value)
         return REFERENCE_NOT_WRITTEN;
     int outcome = OpenReferences(&file, OPEN_OR_CREATE, &length);
     if (outcome != FILE_DONE)
-        return outcome == FILE_NOT_OPENED ? REFERENCE_NOT_WRITTEN : outcome;
+        return outcome;
     // The new record replaces the tail. Counting whole records (rather than taking the
     // length less the tail) keeps a file without its tail from losing its last record.
     long long index = ReferenceRecordsIn(length);
@@ -170,16 +171,24 @@ int ChangeReferenceValue(int index, const char *name, const char *value, const c
         return REFERENCE_NOT_WRITTEN;
     int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
     if (outcome != FILE_DONE)
-        return outcome == FILE_NOT_OPENED ? REFERENCE_NOT_WRITTEN : outcome;
+        return outcome;
     outcome = CheckListedRecord(&file, length, index, shown);
     if (outcome != FILE_DONE)
         return ClosedWith(&file, outcome);
+    // The file with the changed record, written whole beside it as the equations' changes
+    // are: a write torn by a failure or a kill would leave the record half old, half new.
     unsigned char record[REFERENCE_RECORD_BYTES];
     BuildRecord(record, name, value);
-    RecordUndo undo;
-    if (!WriteReferenceBytes(&file, length, index, record, REFERENCE_RECORD_BYTES, &undo))
-        return ClosedWith(&file, FILE_FAILED);
-    return ClosedWith(&file, index);
+    char path[REFERENCE_PATH_BYTES];
+    MakeReferencePath(path, shellState.filePath);
+    long long at = ReferenceOffset(index);
+    const FilePiece pieces[] = {
+        {nullptr, 0, at},
+        {record, 0, REFERENCE_RECORD_BYTES},
+        {nullptr, at + REFERENCE_RECORD_BYTES, length - at - REFERENCE_RECORD_BYTES},
+    };
+    outcome = RewriteWhole(&file, length, path, pieces, 3);
+    return outcome == FILE_DONE ? index : outcome;
 }
 
 int DeleteReferenceValue(int index, const char *shown)

@@ -4,8 +4,8 @@
 
 #include "documents/record_file.h"
 
-// What Add and Change give back besides a record index (they also give FILE_FAILED and
-// FILE_RECORD_MOVED).
+// What Add and Change give back besides a record index (they also give FILE_FAILED,
+// FILE_RECORD_MOVED and FILE_UNAVAILABLE).
 enum {
     REFERENCE_NOT_WRITTEN = -10,    // no open file, a bad name, no compiled equation, ...
     REFERENCE_FILE_FULL = -3,       // the file already holds 256 records: nothing written
@@ -33,11 +33,11 @@ void PlaceReferenceListFor(int count);
 
 // The references page's actions on the file. They act on the compiled equation (its ID) and
 // do nothing while no equation is loaded. Add appends a record and gives its index; Change
-// rewrites record index in place and gives index; Delete removes record index and moves the
-// later ones down by one (FILE_DONE when done). Change and Delete act only on a record of
-// the compiled equation, and when shown (the list entry picked) is given only on a record
-// with that entry text (else FILE_RECORD_MOVED). The name takes at most 41 characters and
-// the value at most 13.
+// rewrites record index and gives index; Delete removes record index and moves the later
+// ones down by one (FILE_DONE when done). Change and Delete write the file whole beside the
+// old one, and act only on a record of the compiled equation, and when shown (the list entry
+// picked) is given only on a record with that entry text (else FILE_RECORD_MOVED). The name
+// takes at most 41 characters and the value at most 13.
 int AddReferenceValue(const char *name, const char *value);
 int ChangeReferenceValue(int index, const char *name, const char *value, const char *shown = nullptr);
 int DeleteReferenceValue(int index, const char *shown = nullptr);

@@ -28,11 +28,12 @@ enum MessageId {
     MSG_UNOPENED_GROUP,
     MSG_UNCLOSED_GROUP,
     MSG_NAME_WITHOUT_LETTER,
+    MSG_LEFT_SIDE_NOT_A_NAME,    // position
 
     // The solver.
     MSG_BEYOND_THE_NUMBERS,
-    MSG_NOT_COMPUTED_IN_RANGE,   // the range's two ends
-    MSG_NO_SOLUTION_IN_RANGE,    // the range's two ends
+    MSG_NOT_COMPUTED_IN_RANGE,   // the range's two ends, as formatted numbers
+    MSG_NO_SOLUTION_IN_RANGE,    // the range's two ends, as formatted numbers
     MSG_JUMP_NOT_COMPUTED,
     MSG_JUMP_SIDES_DIFFER,       // the difference as shown
     MSG_LOG_OF_NEGATIVE,
@@ -43,10 +44,16 @@ enum MessageId {
     MSG_REFERENCES_NOT_WRITTEN,
     MSG_REFERENCE_MOVED,
     MSG_REFERENCES_FULL,
+    MSG_EQUATIONS_NOT_OPENED,
+    MSG_REFERENCES_NOT_OPENED,
+    MSG_EQUATION_CHANGED,
     MSG_CREATE_FILE,
     MSG_CONFIRM_DELETE,
     MSG_SELECT_EQUATION,
     MSG_OPEN_FILE_FIRST,
+
+    // The value fields.
+    MSG_DECIMAL_COMMA,
 
     // The program and printing.
     MSG_NO_MEMORY,

@@ -4,7 +4,8 @@
 ; with the installation folder. Runs silently with /S; /D=folder chooses the folder.
 ;
 ; The files packed are given as defines (paths on the building machine):
-;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) if shipped.
+;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) and
+;   ZELMO_HTM (the same help as a page) if shipped.
 
 !ifndef ZELMO_EXE
   !error "zelmo.nsi needs /DZELMO_EXE=path"
@@ -40,6 +41,11 @@
   !insertmacro ${DO} "Zelmo.exe" "${ZELMO_EXE}" REPLACE
 !ifdef ZELMO_HLP
   !insertmacro ${DO} "Zelmo.hlp" "${ZELMO_HLP}" REPLACE
+!endif
+  ; The same help as a page, which Help Topics opens in the browser where there is no help
+  ; viewer.
+!ifdef ZELMO_HTM
+  !insertmacro ${DO} "Zelmo.htm" "${ZELMO_HTM}" REPLACE
 !endif
   !insertmacro ${DO} "VOK.eqn" "${SAMPLE_EQN}" KEEP
   !insertmacro ${DO} "VOK.ref" "${SAMPLE_REF}" KEEP

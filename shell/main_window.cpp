@@ -25,12 +25,49 @@ const char HOME_CAPTION[] = "Zelmo";
 // The work area block; none when it could not be allocated.
 void *workAreaBlock;
 
-// The help file once Help Topics has opened it; empty before.
+// The help file once Help Topics has opened it in the help viewer; empty before.
 char helpPath[PATH_BYTES + 4];
 
-// The control of the page on show that had the keyboard when the main window last let it go
-// (to a message box or another program) or when a click took it (onto one of the buttons).
+// The control of a page that last took the keyboard, kept by the focus hook: whatever takes
+// the keyboard from the page (a button pressed, a message box, minimising, another program)
+// finds it here to give it back.
 HWND pageFocus;
+HHOOK focusHook;
+
+// Posted by a button once a press has ended, completed or not.
+const UINT WM_BUTTON_RELEASED = WM_APP + 1;
+WNDPROC buttonWindowProc;
+
+// Whether a window is a page or lies on one: below the main window, under a dialog of its
+// own (the buttons and the drop-down menus are the main window's other children).
+bool LiesOnPage(HWND window)
+{
+    if (window == nullptr || mainWindow == nullptr || !IsChild(mainWindow, window))
+        return false;
+    HWND top = window;
+    while (GetParent(top) != mainWindow)
+        top = GetParent(top);
+    char name[8];
+    return GetClassNameA(top, name, sizeof name) != 0 && lstrcmpA(name, "#32770") == 0;
+}
+
+LRESULT CALLBACK FocusHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS && LiesOnPage(reinterpret_cast<HWND>(wParam)))
+        pageFocus = reinterpret_cast<HWND>(wParam);
+    return CallNextHookEx(focusHook, code, wParam, lParam);
+}
+
+// The buttons answer clicks only: when a press ends, on the button or off it (the mouse let
+// go elsewhere, the capture taken), the main window is told, to give the keyboard back to
+// the page once the click's own work is done.
+LRESULT CALLBACK ShellButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CallWindowProcA(buttonWindowProc, button, message, wParam, lParam);
+    if (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED)
+        PostMessageA(mainWindow, WM_BUTTON_RELEASED, reinterpret_cast<WPARAM>(button), 0);
+    return result;
+}
 
 void SetCaption(const char *caption)
 {
@@ -44,8 +81,14 @@ HWND CreateOwnerDrawnButton(int id, const char *text, int x, int width)
     HWND button = CreateWindowExA(0, "button", text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, y, width,
                                   24, mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   programInstance, nullptr);
+    if (button == nullptr)
+        return nullptr;
     if (id > 100)
         SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.boldFont), FALSE);
+    WNDPROC own = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ShellButtonProc)));
+    if (buttonWindowProc == nullptr)
+        buttonWindowProc = own;
     return button;
 }
 
@@ -58,10 +101,12 @@ void ReadSettings()
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;
-    DWORD type = 0, size = PATH_BYTES - 2;
+    // Every path the program stores (up to 255 characters and the NUL) comes back whole; a
+    // longer value, or one that would come back cut short, is no path of ours.
+    DWORD type = 0, size = PATH_BYTES;
     if (RegQueryValueExA(key, "File", nullptr, &type, reinterpret_cast<BYTE *>(shellState.filePath),
                          &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+        type != REG_SZ || (size == PATH_BYTES && shellState.filePath[PATH_BYTES - 1] != '\0'))
         size = 0;
     shellState.filePath[size < PATH_BYTES ? size : PATH_BYTES - 1] = '\0';
     DWORD open = 0;
@@ -141,6 +186,7 @@ bool StartUp(HWND window)
     compiledEquation.selectedVariable = 0;
     ConnectEngineHost();
     ConnectDocumentHost();
+    focusHook = SetWindowsHookExA(WH_CBT, FocusHookProc, nullptr, GetCurrentThreadId());
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
@@ -175,6 +221,9 @@ void ShutDown()
     if (helpPath[0] != '\0')
         WinHelpA(mainWindow, helpPath, HELP_QUIT, 0);
     DeleteDrawingObjects();
+    if (focusHook != nullptr)
+        UnhookWindowsHookEx(focusHook);
+    focusHook = nullptr;
     DestroyWindow(mainWindow);
 }
 
@@ -225,6 +274,10 @@ void HandOffToPrintPage()
     const PageEntry &shown = PageOnShow();
     if (shown.printKind == NO_OUTPUT)
         return;  // the print page itself
+    // With no equation on screen (at home after a Delete, on the file or about page after
+    // one) the variables belong to no equation the user can see: there is nothing to print.
+    if (shown.printKind == VARIABLES_OUTPUT && !shellState.equationLoaded)
+        return;
     shellState.returnCaption = shellState.captionText;
     shellState.printKind = shown.printKind;
     HWND printPage = MakePage(&ShellState::printPage);
@@ -257,17 +310,63 @@ void SaveValues()
     TellEquationsOutcome(SaveValueTexts());
 }
 
+// Whether the system's help viewer is there to show the help file. Windows before Vista
+// always has it. From Vista on it is a separate download, and Windows 10 and later keep only
+// a stub of winhlp32.exe that says it is not supported, so there the file's presence proves
+// nothing, and the page opens in the browser instead. "Before Vista" is asked of the system's
+// functions rather than of its version, which a compatibility mode reports as older than it
+// is. Wine reports a recent Windows but has a working viewer: there the viewer's program in
+// the Windows folder decides.
+bool HelpViewerPresent()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    bool vistaOrLater = kernel != nullptr && GetProcAddress(kernel, "GetTickCount64") != nullptr;
+    if (!wine)
+        return !vistaOrLater;
+    char viewer[PATH_BYTES + 16];
+    UINT length = GetWindowsDirectoryA(viewer, PATH_BYTES);
+    if (length == 0 || length >= PATH_BYTES)
+        return false;
+    strcat(viewer, "\\winhlp32.exe");
+    return GetFileAttributesA(viewer) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The page opened as the system opens .htm files: in the user's web browser. The shell is
+// loaded only here, so that no start of the program pays for it.
+void OpenInBrowser(const char *path)
+{
+    typedef HINSTANCE(WINAPI * ShellExecuteProc)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (shell == nullptr)
+        return;
+    FARPROC found = GetProcAddress(shell, "ShellExecuteA");
+    if (found != nullptr) {
+        ShellExecuteProc open = reinterpret_cast<ShellExecuteProc>(reinterpret_cast<void (*)(void)>(found));
+        open(mainWindow, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
+
+// Help Topics: the help file (the program's path with ".hlp") in the help viewer, else the
+// same help as a page (".htm") in the user's browser.
 void OpenHelp()
 {
-    DWORD length = GetModuleFileNameA(nullptr, helpPath, PATH_BYTES);
-    if (length == 0 || length >= PATH_BYTES) {
-        helpPath[0] = '\0';
+    char path[PATH_BYTES + 4];
+    DWORD length = GetModuleFileNameA(nullptr, path, PATH_BYTES);
+    if (length == 0 || length >= PATH_BYTES)
         return;
+    char *dot = strrchr(path, '.');
+    if (HelpViewerPresent()) {
+        if (dot != nullptr)
+            strcpy(dot, ".hlp");
+        strcpy(helpPath, path);
+        WinHelpA(mainWindow, helpPath, HELP_CONTENTS, 0);
+    } else if (dot != nullptr) {
+        // Without an extension the path would name the program itself.
+        strcpy(dot, ".htm");
+        OpenInBrowser(path);
     }
-    char *dot = strrchr(helpPath, '.');
-    if (dot != nullptr)
-        strcpy(dot, ".hlp");
-    WinHelpA(mainWindow, helpPath, HELP_CONTENTS, 0);
 }
 
 void OpenMenuOf(int button)
@@ -348,9 +447,10 @@ void GiveKeyboardToPage()
         FocusPage(page);
 }
 
-// One of the buttons has done its work: the keyboard, which the click gave to the button,
-// goes back to the page, so that keys never reach a button (Space would press it).
-void OnButtonCommand(HWND button)
+// One of the buttons has done its work, or a press on it ended off it: the keyboard, which
+// the press gave to the button, goes back to the page, so that keys never reach a button
+// (Space would press it).
+void OnButtonReleased(HWND button)
 {
     if (GetFocus() == button)
         GiveKeyboardToPage();
@@ -360,10 +460,19 @@ void OnButtonCommand(HWND button)
 // menu closes as a click outside it would.
 void OnActivate(WPARAM state)
 {
-    if (LOWORD(state) != WA_INACTIVE)
-        return;
-    CloseDropDownMenu();
-    NotePageFocus();
+    if (LOWORD(state) == WA_INACTIVE)
+        CloseDropDownMenu();
+}
+
+// Restored from the taskbar or the window menu: a window manager may activate the window
+// while it is still minimised, when the keyboard can go to the main window only (or to
+// nothing) and no page control can take it; it goes back to the page once the window is
+// there again.
+void OnSize(HWND window, WPARAM kind)
+{
+    HWND focus = GetFocus();
+    if (kind == SIZE_RESTORED && (focus == window || (focus == nullptr && GetActiveWindow() == window)))
+        GiveKeyboardToPage();
 }
 
 // The line under the button row, then the caption band.
@@ -383,14 +492,6 @@ void OnTimer(HWND window)
 
 }  // namespace
 
-void NotePageFocus()
-{
-    HWND focus = GetFocus();
-    HWND page = AsWindow(shellState.currentPage);
-    if (page != nullptr && focus != nullptr && IsChild(page, focus))
-        pageFocus = focus;
-}
-
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -408,7 +509,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnCommand(LOWORD(wParam), lParam);
         // Only the main window's own buttons send it commands with their window.
         if (lParam != 0 && HIWORD(wParam) == BN_CLICKED)
-            OnButtonCommand(reinterpret_cast<HWND>(lParam));
+            OnButtonReleased(reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_BUTTON_RELEASED:
+        OnButtonReleased(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_SIZE:
+        OnSize(window, wParam);
         return 0;
     case WM_SETFOCUS:
         GiveKeyboardToPage();

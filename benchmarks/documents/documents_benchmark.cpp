@@ -1,6 +1,8 @@
 // The equations file's operations against the file size: listing (title blocks only),
 // reading one record, adding one and deleting the first (which moves every later record).
-// Each case also reports the bytes the file layer read or wrote per operation.
+// Each case also reports the bytes the file layer read or wrote per operation. A
+// reference's change, written whole beside the file, is set against the same 64 bytes
+// written in place, which a kill can tear.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +13,7 @@
 
 #include "documents/document_host.h"
 #include "documents/equation_file.h"
+#include "documents/reference_file.h"
 #include "documents/silent_host.h"
 #include "engine/engine.h"
 #include "shell/shell_state.h"
@@ -116,10 +119,81 @@ void DeleteFirst(benchmark::State &state)
     Report(state, before);
 }
 
+// A reference values file of count records, all of the equation with ID 1000.
+const char REFERENCES_PATH[] = "documents_benchmark.ref";
+void MakeReferences(int count)
+{
+    std::vector<unsigned char> b(static_cast<size_t>(REFERENCE_RECORD_BYTES) * count + REFERENCE_TAIL_BYTES, 0);
+    for (int i = 0; i < count; i++) {
+        unsigned char *r = &b[static_cast<size_t>(REFERENCE_RECORD_BYTES) * i];
+        WriteLittleEndian(r, 1000u);
+        snprintf(reinterpret_cast<char *>(r) + REFERENCE_NAME_OFFSET, REFERENCE_NAME_BYTES, "n%d", i);
+        strcpy(reinterpret_cast<char *>(r) + REFERENCE_VALUE_OFFSET, "1");
+    }
+    FILE *f = fopen(REFERENCES_PATH, "wb");
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+void PrepareReferences(benchmark::State &state)
+{
+    Prepare(1);
+    MakeReferences(static_cast<int>(state.range(0)));
+    shellState.equationLoaded = 1;
+    documentState.compiledIndex = 0;
+    documentState.compiledId = 1000u;
+}
+
+void ReportReferences(benchmark::State &state, const DataFileCounters &before)
+{
+    double n = static_cast<double>(state.iterations());
+    state.counters["written_bytes"] = (dataFileCounters.bytesWritten - before.bytesWritten) / n;
+    state.counters["file_kB"] = (REFERENCE_RECORD_BYTES * state.range(0) + REFERENCE_TAIL_BYTES) / 1024.0;
+}
+
+// The last record changed, as the references page's Change does it.
+void ChangeReference(benchmark::State &state)
+{
+    PrepareReferences(state);
+    int last = static_cast<int>(state.range(0)) - 1;
+    DataFileCounters before = dataFileCounters;
+    for (auto _ : state)
+        if (ChangeReferenceValue(last, "n0", "2") != last)
+            state.SkipWithError("the change failed");
+    ReportReferences(state, before);
+}
+
+// The same 64 bytes written in place and flushed: the cost a torn record would save.
+void ChangeReferenceInPlace(benchmark::State &state)
+{
+    PrepareReferences(state);
+    int last = static_cast<int>(state.range(0)) - 1;
+    unsigned char record[REFERENCE_RECORD_BYTES] = {};
+    WriteLittleEndian(record, 1000u);
+    strcpy(reinterpret_cast<char *>(record) + REFERENCE_NAME_OFFSET, "n0");
+    DataFileCounters before = dataFileCounters;
+    for (auto _ : state) {
+        DataFile file;
+        if (!OpenDataFile(&file, REFERENCES_PATH, OPEN_FOR_WRITING)) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        RecordUndo undo;
+        long long length = DataFileLength(&file);
+        if (!WriteReferenceBytes(&file, length, last, record, REFERENCE_RECORD_BYTES, &undo) ||
+            !FlushDataFile(&file))
+            state.SkipWithError("the write failed");
+        CloseDataFile(&file);
+    }
+    ReportReferences(state, before);
+}
+
 BENCHMARK(List)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Read)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Add)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DeleteFirst)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChangeReference)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChangeReferenceInPlace)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // libFuzzer target over the help source reader and the writer: a source is either refused
 // with a line of its own and a message, or it becomes a file that the tests' reader accepts
 // whole, with every jump landing on the topic it names, every keyword leading to the topics
-// that name it and the browse sequence running through the topics in order.
+// that name it and the browse sequence running through the topics in order; and into a page
+// that the strict page reader accepts, with the same topics in the same order.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
 
+#include "tests/help/help_page_reader.h"
 #include "tests/help/help_reader.h"
 #include "tools/helpwriter/help_book.h"
 
@@ -69,5 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     abort();
             }
     }
+    help_page_reader::Page page;
+    if (!help_page_reader::Read(help::WriteHelpPage(book), &page, &problem)) {
+        fprintf(stderr, "accepted source written as a broken page: %s\n", problem.c_str());
+        abort();
+    }
+    if (page.topics.size() != book.topics.size() || page.title != book.title || page.notice != book.copyright ||
+        page.index.size() != help::KeywordIndexOf(book).size())
+        abort();
+    for (size_t t = 0; t < book.topics.size(); t++)
+        if (page.topics[t].title != book.topics[t].title ||
+            page.topics[t].paragraphs.size() != book.topics[t].paragraphs.size())
+            abort();
     return 0;
 }

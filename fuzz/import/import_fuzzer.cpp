@@ -24,7 +24,8 @@ char eqnPath[64], refPath[64];
 // two references.
 const char OLD_LIBRARY[] =
     "zelmo library 1\ncurrent 1\n\nequation\ntitle Old\nid 1\ntext Y = X\nvalue 2\n\n"
-    "equation\ntitle Older\nid 2\ntext Z = 3 * W\n\nreference 1 a = 1\nreference 2 b = 2\n";
+    "equation\ntitle Older\nid 2\ntext Z = 3 * W\n\nreference 1 a = 1\nreference 2 b = 2\n\n"
+    "end 2 equations 2 references\n";
 
 std::string ReadWhole(const char *path)
 {

@@ -19,7 +19,12 @@ SIGN = "Sign at position %d follows\nan operator. Put the sign in\na group, as i
 EXPONENT = "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).\n"
 BASE = "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.\n"
 MISSING = "Value missing at position %d.\nA name, a number or a group\nmust stand there.\n"
+LEFT_SIDE = "Left side at position %d.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).\n"
 AT_END = "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.\n"
+
+SOLVE_USAGE = ("usage: zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
+               "       zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]\n"
+               "         without --for it solves for the one variable that has no value\n")
 
 # (arguments, exit status, standard output, standard error; None: not compared,
 #  a text ending in "..." compares the beginning only)
@@ -57,11 +62,11 @@ CASES = [
     (["eval", "Y = 2*(X)", "X=3"], 0, "6\t0\n", ""),
     (["solve", "Y = 2X", "Y=1", "--for", "X"], 1, "", MISSING_OPERATOR % 6),
 
-    (["eval", "Y = ASIN(1)"], 0, "1.5707949125969767\t0\n", ""),
-    (["eval", "Y = ACOS(1)"], 0, "1.4141979198683931e-06\t0\n", ""),
+    (["eval", "Y = ASIN(1)"], 0, "1.5707963267948966\t0\n", ""),
+    (["eval", "Y = ACOS(1)"], 0, "0\t0\n", ""),
     (["eval", "Y = DEG(RAD(180))"], 0, "180.00000000000003\t0\n", ""),
     (["eval", "Y = LN(0)"], 0, "-75.9853080688035\t1\n", ""),
-    (["eval", "Y = LOG(1E-40) + LN(0 - 1)"], 0, "-108.9853080688035\t2\n", ""),
+    (["eval", "Y = LOG(1E-40) + LN(0 - 1)"], 0, "-115.9853080688035\t1\n", ""),
     (["eval", "Y = 1/0"], 0, "1e+33\t0\n", ""),
     # Every function's figure, the same to the last bit on both builds.
     (["eval", "Y = SIN(0.5)"], 0, "0.479425538604203\t0\n", ""),
@@ -98,9 +103,10 @@ CASES = [
     (["solve", "V = SQR(2 * G * H)", "G=9.81", "V=14", "--for", "H"], 0,
      "V\t14\nG\t9.81\nH\t9.98981\n", ""),
     (["solve", "Y = X * X", "Y=-4", "--for", "X"], 1, "Y\t-4\nX\t\n",
-     "No solution found in the range\n..."),
+     "No solution found in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = LN(A)", "A=0"], 1, "Y\t\nA\t0\n", "Error - log of a negative number.\n"),
-    (["solve", "Y = 1 / X", "Y=0", "--for", "X"], 0, None, JUMP + "..."),
+    (["solve", "Y = 1 / X", "Y=0", "--for", "X"], 0, "Y\t0\nX\t-4.9407e-324\n",
+     "The equation may jump at\nthis value: the right side\ncannot be computed near it.\n"),
     # Small and large quantities: the shown digits are those of the root.
     (["solve", "I = U / R", "I=2E-6", "U=5", "R=1E6", "--for", "R"], 0,
      "I\t2E-6\nU\t5\nR\t2.5000e+06\n", ""),
@@ -115,10 +121,46 @@ CASES = [
     (["solve", "Y = 1E10*SIN(X)", "Y=0", "X=3", "--for", "X"], 0, "Y\t0\nX\t-6.28319\n", ""),
     (["solve", "Y = 2E11 * (X*X - 2)", "Y=0", "--for", "X"], 0, "Y\t0\nX\t1.41421\n", ""),
     (["solve", "Y = ABS(X) / X", "Y=-0.5", "X=5", "--for", "X"], 0, None, JUMP + "..."),
-    (["solve", "Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", "Y=1", "--for", "X"], 1,
-     "Y\t1\nX\t\n", "The equation could not be\ncomputed in the range\n2 to -52427.\n"),
+    (["solve", "Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", "Y=1", "--for", "X"], 1,
+     "Y\t1\nX\t\n", "The equation could not be\ncomputed in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = X * X", "Y=-4", "X=1E999", "--for", "X"], 1, "Y\t-4\nX\t1E999\n",
      "No solution found: the search\nwent beyond the largest\nnumbers.\n"),
+    # Computable values are computed as they are: the guards change only a divisor of
+    # exactly 0, a logarithm of 0 or below, arc arguments beyond 1.
+    (["eval", "E = N^2 * 6.62607015E-34^2 / (8 * M * L^2)", "N=1", "M=9.1093837E-31", "L=1E-9"], 0,
+     "6.024667403229624e-20\t0\n", ""),
+    (["eval", "Y = ACOS(X)", "X=1"], 0, "0\t0\n", ""),
+    (["eval", "Y = ASIN(X)", "X=1"], 0, "1.5707963267948966\t0\n", ""),
+    (["solve", "Y = LN(X)", "X=1E-40", "--for", "Y"], 0, "Y\t-92.1034\nX\t1E-40\n", ""),
+    (["solve", "Y = 1 / X", "Y=1E300", "X=1", "--for", "X"], 0, "Y\t1E300\nX\t1.0000e-300\n", ""),
+    # A left side is one name.
+    (["check", "1/F = 1/A + 1/B"], 1, "", LEFT_SIDE % 1),
+    (["check", "0 = X^2 - 4"], 1, "", LEFT_SIDE % 1),
+    (["solve", "1/F = 1/A + 1/B", "A=2", "B=3", "--for", "F"], 1, "", LEFT_SIDE % 1),
+    (["check", "Y + 1 = X"], 1, "", LEFT_SIDE % 3),
+    (["solve", "F = 1/(1/A + 1/B)", "A=2", "B=3"], 0, "F\t1.2\nA\t2\nB\t3\n", ""),
+    # Poles, floors and noise are no roots; a start on a root is the answer.
+    (["solve", "Y = 1 / (X - 2)", "Y=5", "X=2", "--for", "X"], 0, "Y\t5\nX\t2.2\n", ""),
+    (["solve", "COP = TC / (TH - TC)", "COP=6.7", "TH=308", "TC=308", "--for", "TC"], 0,
+     "COP\t6.7\nTC\t268\nTH\t308\n", ""),
+    (["solve", "Y = SQR(X - 4)", "Y=0", "X=1", "--for", "X"], 0, "Y\t0\nX\t4\n", ""),
+    (["solve", "V = SQR(V0^2 - 2 * G * H)", "V=0", "V0=20", "G=9.81", "H=10", "--for", "H"], 0,
+     "V\t0\nV0\t20\nG\t9.81\nH\t20.3874\n", ""),
+    (["solve", "A = P * (1 + R / N)^(N * T)", "A=16470.09", "P=10000", "R=0.05", "T=10", "N=1", "--for", "N"], 0,
+     "A\t16470.09\nP\t10000\nR\t0.05\nN\t11.9965\nT\t10\n", ""),
+    (["solve", "LP = SQR(HB * G / C^3)", "LP=1.616255E-35", "G=6.6743E-11", "C=299792458", "HB=1", "--for", "HB"], 0,
+     "LP\t1.616255E-35\nHB\t1.0546e-34\nG\t6.6743E-11\nC\t299792458\n", ""),
+    (["solve", "Y = X^3", "Y=1E-300", "X=1", "--for", "X"], 0, "Y\t1E-300\nX\t1.0000e-100\n", ""),
+    (["solve", "COP = TC / (TH - TC)", "COP=6.7", "TH=308", "TC=0", "--for", "TC"], 0,
+     "COP\t6.7\nTC\t268\nTH\t308\n", ""),
+    (["solve", "U = 4 * EPS * ((SIG / R)^12 - (SIG / R)^6)", "U=-9.994181E-22", "EPS=1.65E-21", "SIG=3.4E-10",
+      "R=1", "--for", "R"], 0, "U\t-9.994181E-22\nEPS\t1.65E-21\nSIG\t3.4E-10\nR\t4.5000e-10\n", ""),
+    (["solve", "Y = SQR(X - 52438.7)", "Y=0.0000001", "X=1", "--for", "X"], 0, "Y\t0.0000001\nX\t52438.7\n", ""),
+    (["solve", "R = V^2 * SIN(2 * RAD(A)) / G", "R=30", "V=20", "G=9.81", "A=1E69", "--for", "A"], 0,
+     "R\t30\nV\t20\nA\t66.3147\nG\t9.81\n", ""),
+    (["solve", "Y = X*X - 4", "Y=0", "X=-2", "--for", "X"], 0, "Y\t0\nX\t-2\n", ""),
+    (["solve", "Y = ABS(X) / X", "Y=0", "X=5", "--for", "X"], 1, "Y\t0\nX\t5\n",
+     "No solution found in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = A", "--for", "B"], 2, "", None),
     (["solve", "Y = A", "--for"], 2, "", None),
     (["solve", "Y = A", "A=x"], 2, "", None),
@@ -134,6 +176,44 @@ CASES = [
     (["format", "1,5"], 2, "", None),
     (["format"], 2, "", None),
     (["frobnicate"], 2, "", None),
+
+    # Without --for the one variable without a value is solved for; a value given is never
+    # written over.
+    (["solve", "V = SQR(2 * G * H)", "G=9.81", "V=14"], 0, "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "G=9.81", "H=", "V=14"], 0,
+     "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "G=9.81"], 2, "",
+     "zelmo: 2 variables have no value (V, H): give all but one a value, or name the one to "
+     "solve for with --for NAME\n" + SOLVE_USAGE),
+    (["solve", "Y = 2 * A + 1", "Y=7", "A=3"], 2, "",
+     "zelmo: every variable has a value: name the one to solve for with --for NAME\n" +
+     SOLVE_USAGE),
+    (["solve", "Y = 2 * A"], 2, "", "zelmo: 2 variables have no value (Y, A)..."),
+    (["solve", ""], 2, "", "zelmo: the equation has no variable to solve for\n" + SOLVE_USAGE),
+    # Options anywhere, as --for NAME or --for=NAME; --help of each command; --version.
+    (["solve", "--for=H", "V = SQR(2 * G * H)", "G=9.81", "V=14"], 0,
+     "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "--for", "h", "G=9.81", "V=14"], 0,
+     "V\t14\nG\t9.81\nH\t9.98981\n", ""),
+    (["solve", "V = SQR(2 * G * H)", "--for=", "G=9.81", "V=14"], 2, "",
+     "zelmo: '' is not a variable of the equation\n"),
+    (["solve", "--help"], 0, SOLVE_USAGE, ""),
+    (["solve", "Y = A", "-h"], 0, SOLVE_USAGE, ""),
+    (["import", "--help"], 0, "usage: zelmo import TEXTFILE FILE.eqn\n"
+     "         TEXTFILE - reads the text from standard input\n", ""),
+    (["check", "--help"], 0, "usage: zelmo check TEXT\n", ""),
+    (["format", "--help"], 0, "usage: zelmo format NUMBER...\n", ""),
+    (["--help"], 0, "usage: zelmo check TEXT\n       zelmo eval TEXT [NAME=VALUE]...\n...", ""),
+    (["--version"], 0, "zelmo 1...", ""),
+    ([], 2, "", "usage: zelmo check TEXT\n..."),
+    (["check", "--", "--help"], 1, "", "Only one equal sign can\nappear in an equation.\n"),
+    (["format", "-1e15", "--", "-0.5"], 0, "-1.0000e+15\n-0.5\n", ""),
+    (["format", "-x"], 2, "", "zelmo: unknown option '-x'\nusage: zelmo format NUMBER...\n"),
+    (["solve", "Y = A", "--frob"], 2, "", "zelmo: unknown option '--frob'\n" + SOLVE_USAGE),
+    (["solve", "Y = A", "--for"], 2, "", "zelmo: --for needs a value\n" + SOLVE_USAGE),
+    (["eval", "Y = A", "--for", "A"], 2, "",
+     "zelmo: eval takes no option '--for'\nusage: zelmo eval TEXT [NAME=VALUE]...\n"),
+    (["solve", "--index", "0", "Y=1"], 2, "", "zelmo: solve --file takes FILE.eqn --index N\n..."),
 ]
 
 LIBRARY = (
@@ -160,11 +240,20 @@ LIBRARY = (
     "reference 8157660 TA room = 20\n"
     "reference 8157600 R = 100\n"
     "reference 8157600 a\\=b = \n"
+    "\n"
+    "end 2 equations 4 references\n"
 )
 
 TOO_LONG = "zelmo library 1\nequation\nid 1\ntitle " + "t" * 60 + "\n"
 
-# Run in order in one folder: (arguments, exit status, standard output, standard error).
+# The library as written before texts had an end line, and with a reference line lost.
+OLDER = LIBRARY[:LIBRARY.rindex("\nend ")]
+ONE_LOST = LIBRARY.replace("reference 8157600 R = 100\n", "")
+# A raw Ctrl+Z in a title: read as text on Windows, it would end the input there.
+CTRL_Z = LIBRARY.replace("title Cooling", "title Coo\x1aling")
+
+# Run in order in one folder: (arguments, exit status, standard output, standard error[,
+# standard input]).
 LIBRARY_CASES = [
     (["import", "lib.txt", "lib.eqn"], 0, "", ""),
     (["list", "lib.eqn"], 0, "0\tOhm's law\n1\tCooling\n", ""),
@@ -178,7 +267,9 @@ LIBRARY_CASES = [
     (["refs", "lib.eqn", "1"], 0, "TA room = 20\n", ""),
     (["solve", "--file", "lib.eqn", "--index", "0", "U=30", "--for", "I"], 0,
      "U\t30\nR\t4\nI\t7.5\n", ""),
-    (["solve", "--file", "lib.eqn", "--index", "0"], 0, "U\t12\nR\t4\nI\t3\n", ""),
+    (["solve", "--file", "lib.eqn", "--index", "0"], 2, "",
+     "zelmo: every variable has a value: name the one to solve for with --for NAME\n..."),
+    (["solve", "--index", "0", "U=", "--file=lib.eqn"], 0, "U\t12\nR\t4\nI\t3\n", ""),
     (["solve", "--file", "lib.eqn", "--index", "1", "T0=90", "K=0.05", "S=10"], 0,
      "T\t62.4571\nTA\t20\nT0\t90\nK\t0.05\nS\t10\n", ""),
     (["export", "lib.eqn"], 0, LIBRARY, ""),
@@ -194,14 +285,37 @@ LIBRARY_CASES = [
      "zelmo: 'missing.eqn': cannot open the equations file\n"),
     (["solve", "--file", "lib.eqn", "0"], 2, "", None),
     (["list"], 2, "", None),
+    # "-" is standard input, read byte for byte.
+    (["import", "-", "input.eqn"], 0, "", "", LIBRARY.replace("\n", "\r\n")),
+    (["export", "input.eqn"], 0, LIBRARY, ""),
+    (["import", "-", "input.eqn"], 0, "", "", CTRL_Z),
+    (["export", "input.eqn"], 0, CTRL_Z.replace("\x1a", "\\x1A"), ""),
+    (["import", "-", "input.eqn"], 1, "",
+     "zelmo: standard input: line 1: not a library text: the first line must be "
+     "\"zelmo library 1\"; nothing was written\n", ""),
+    # A text without its end line, or with counts that differ from what it holds, is refused
+    # and the files stay as they were.
+    (["import", "-", "input.eqn"], 1, "",
+     "zelmo: standard input: line 24: the text ends without its end line \"end N equations M "
+     "references\" and may be cut short; an older text that is whole comes in with the line "
+     "that export writes added at its end, here \"end 2 equations 4 references\"; nothing "
+     "was written\n", OLDER),
+    (["import", "-", "input.eqn"], 1, "",
+     "zelmo: standard input: line 24: the end line counts 4 references, but the text holds 3; "
+     "nothing was written\n", ONE_LOST),
+    (["export", "input.eqn"], 0, CTRL_Z.replace("\x1a", "\\x1A"), ""),
+    (["import", "-", "input.eqn"], 0, "", "", OLDER + "\nend 2 equations 4 references\n"),
+    (["export", "input.eqn"], 0, LIBRARY, ""),
 ]
 
 # A library whose equations file is 24 + 20 * 576 bytes, and one whose reference values file
 # is 257 * 64 bytes: both more than the file size limit of the cases below.
 MANY_EQUATIONS = "zelmo library 1\n" + "".join(
-    "equation\ntitle E%d\nid %d\ntext Y = %d * X\n" % (i, i, i) for i in range(20))
+    "equation\ntitle E%d\nid %d\ntext Y = %d * X\n" % (i, i, i) for i in range(20)) + (
+    "end 20 equations 0 references\n")
 MANY_REFERENCES = ("zelmo library 1\ncurrent 0\n\nequation\ntitle\nid 7\ntext Y = X\n\n" +
-                   "".join("reference 7 r%d = %d\n" % (i, i) for i in range(256)))
+                   "".join("reference 7 r%d = %d\n" % (i, i) for i in range(256)) +
+                   "\nend 1 equations 256 references\n")
 FILE_SIZE_LIMIT = 4096
 NOT_A_FILE = "zelmo: '%s' is a device or a pipe, not a file\n"
 A_FOLDER = "zelmo: '%s' is a folder, not a file\n"
@@ -252,7 +366,158 @@ FILE_CASES = [
 BIG_LIBRARY = ("zelmo library 1\ncurrent 3\n" + "".join(
     "\nequation\ntitle Big %d\nid %d\ntext Y = %d * X\nvalue %d\n" % (i, 100 + i, i, i)
     for i in range(4000)) + "\n" + "".join("reference %d r%d = %d\n" % (100 + i, i, i)
-                                          for i in range(256)))
+                                          for i in range(256)) +
+               "\nend 4000 equations 256 references\n")
+
+
+# Output that does not arrive is a failure, whatever the command did: (arguments, where its
+# output goes, exit status, standard error). Where: "full" standard output is /dev/full;
+# "small disk" a file on a file system of SMALL_DISK bytes that the library's export does
+# not fit (a tmpfs mounted for the run; a file size limit stands in where none can be
+# mounted); "closed" no standard output at all; "full errors" standard error is /dev/full,
+# whose status alone is compared. Each runs in a folder holding lib.eqn and big.eqn.
+# Why, when the C library still knows it: that of Windows forgets it once a buffered write
+# has failed.
+LOST = "zelmo: the output could not all be written..."
+NO_SPACE = "zelmo: the output could not all be written: No space left on device\n"
+OUTPUT_CASES = [
+    (["export", "lib.eqn"], "full", 1, NO_SPACE),
+    (["list", "lib.eqn"], "full", 1, NO_SPACE),
+    (["show", "lib.eqn", "1"], "full", 1, NO_SPACE),
+    (["refs", "lib.eqn", "0"], "full", 1, NO_SPACE),
+    (["format", "3", "2.5"], "full", 1, NO_SPACE),
+    (["eval", "Y = 2 * X", "X=3"], "full", 1, NO_SPACE),
+    (["solve", "Y = 2 * X", "Y=3"], "full", 1, NO_SPACE),
+    (["solve", "--file", "lib.eqn", "--index", "0", "U=", "--for", "U"], "full", 1, NO_SPACE),
+    (["solve", "--help"], "full", 1, NO_SPACE),
+    (["--help"], "full", 1, NO_SPACE),
+    (["--version"], "full", 1, NO_SPACE),
+    # A command that failed keeps its own status and message.
+    (["show", "lib.eqn", "9"], "full", 1, "zelmo: 'lib.eqn' has no record 9\n"),
+    (["solve", "Y = 2 * X"], "full", 2, "zelmo: 2 variables have no value (Y, X)..."),
+    (["export", "big.eqn"], "small disk", 1, LOST),
+    (["list", "big.eqn"], "small disk", 1, LOST),
+    (["export", "lib.eqn"], "small disk", 0, ""),
+    (["export", "lib.eqn"], "closed", 1, LOST),
+    (["format", "1"], "closed", 1, LOST),
+    # The jump warning goes to standard error beside an answer: lost, it fails the solve.
+    (["solve", "Y = 1 / X", "Y=0", "--for", "X"], "full errors", 1, None),
+    (["check", "Y = (X"], "full errors", 1, None),
+    (["check", "Y = X"], "full errors", 0, None),
+]
+SMALL_DISK = 16384
+# A library whose text is longer than SMALL_DISK, and whose list is too.
+BIG_EXPORT = ("zelmo library 1\ncurrent 0\n" + "".join(
+    "\nequation\ntitle Equation number %d of many\nid %d\ntext Y = %d * X\nvalue %d\n" %
+    (i, 100 + i, i, i) for i in range(800)) + "\nend 800 equations 0 references\n")
+
+
+class SmallDisk:
+    """A folder on a file system of SMALL_DISK bytes: a tmpfs where one can be mounted, else
+    None (the cases then run under a file size limit of SMALL_DISK)."""
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="zelmo-disk-")
+        self.mounted = subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", "size=%d" % SMALL_DISK, "zelmo-test", self.folder],
+            capture_output=True).returncode == 0 if os.geteuid() == 0 else False
+        return self.folder if self.mounted else None
+
+    def __exit__(self, *exception):
+        if self.mounted:
+            subprocess.run(["umount", self.folder], check=True)
+        for name in os.listdir(self.folder):
+            os.remove(os.path.join(self.folder, name))
+        os.rmdir(self.folder)
+
+
+def run_output_cases(program, windows):
+    """Runs OUTPUT_CASES; returns the problems and what stood in for a small disk."""
+    problems = []
+    folder = tempfile.mkdtemp(prefix="zelmo-output-")
+    try:
+        for name, text in (("lib.txt", LIBRARY), ("big.txt", BIG_EXPORT)):
+            with open(os.path.join(folder, name), "w", newline="") as f:
+                f.write(text)
+            run_in(program, folder, ["import", name, name.replace(".txt", ".eqn")])
+        with SmallDisk() as disk:
+            stand_in = "a tmpfs of %d bytes" % SMALL_DISK if disk else None
+            if disk is None and not windows:
+                stand_in = "a file size limit of %d bytes" % SMALL_DISK
+            for arguments, where, status, err in OUTPUT_CASES:
+                if where == "small disk" and stand_in is None:
+                    continue
+                if where == "closed" and windows:
+                    continue
+                out_path = {"full": "/dev/full", "small disk": os.path.join(disk or folder, "out.txt"),
+                            "closed": os.devnull, "full errors": os.devnull}[where]
+                err_path = "/dev/full" if where == "full errors" else None
+                prepare = None
+                if where == "small disk" and disk is None:
+                    prepare = lambda: under_file_size_limit(SMALL_DISK)
+                elif where == "closed":
+                    prepare = lambda: os.close(1)
+                with open(out_path, "wb") as out, open(err_path or os.devnull, "wb") as full:
+                    done = subprocess.run(
+                        program + arguments, cwd=folder, stdin=subprocess.DEVNULL, timeout=60,
+                        stdout=out, stderr=full if err_path else subprocess.PIPE,
+                        preexec_fn=prepare)
+                what = "zelmo %s (%s)" % (" ".join(arguments), where)
+                if windows and err == NO_SPACE:
+                    err = LOST
+                if done.returncode != status:
+                    problems.append("%s: exit status %d, expected %d" % (what, done.returncode, status))
+                if err is not None and not matches(
+                        err, done.stderr.decode("latin-1").replace("\r\n", "\n")):
+                    problems.append("%s: stderr %r, expected %r" % (what, done.stderr, err))
+                if where == "small disk":
+                    os.remove(os.path.join(disk or folder, "out.txt"))
+    finally:
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        os.rmdir(folder)
+    return problems, stand_in
+
+
+def run_cut_texts(program):
+    """A text cut at any line end, before or after the line break, is refused and leaves the
+    library it was to replace as it was; returns the problems."""
+    problems = []
+    folder = tempfile.mkdtemp(prefix="zelmo-cuts-")
+    try:
+        with open(os.path.join(folder, "lib.txt"), "w", newline="") as f:
+            f.write(ONE_LOST.replace("4 references", "3 references"))
+        run_in(program, folder, ["import", "lib.txt", "victim.eqn"])
+        before = {name: open(os.path.join(folder, name), "rb").read()
+                  for name in ("victim.eqn", "victim.ref")}
+        names = set(os.listdir(folder))
+        ends = [i for i, c in enumerate(LIBRARY) if c == "\n"]
+        # All but the whole text, with or without its last line break.
+        cuts = [LIBRARY[:i + 1] for i in ends[:-1]] + [LIBRARY[:i] for i in ends[:-1]]
+        for cut in cuts:
+            with open(os.path.join(folder, "cut.txt"), "w", newline="") as f:
+                f.write(cut)
+            done = run_in(program, folder, ["import", "cut.txt", "victim.eqn"])
+            err = done.stderr.decode("latin-1").replace("\r\n", "\n")
+            what = "a text cut after %d of %d bytes" % (len(cut), len(LIBRARY))
+            if done.returncode != 1 or not err.startswith("zelmo: cut.txt: line ") or \
+                    not err.endswith("; nothing was written\n"):
+                problems.append("%s: exit status %d, %r" % (what, done.returncode, err))
+            after = {name: open(os.path.join(folder, name), "rb").read() for name in before}
+            if after != before:
+                problems.append("%s: victim.eqn or victim.ref changed" % what)
+            if set(os.listdir(folder)) - names - {"cut.txt"}:
+                problems.append("%s: files were left beside" % what)
+        with open(os.path.join(folder, "cut.txt"), "w", newline="") as f:
+            f.write(LIBRARY[:-1])
+        done = run_in(program, folder, ["import", "cut.txt", "victim.eqn"])
+        if done.returncode != 0:
+            problems.append("the whole text without its last line break: %r" % done.stderr)
+    finally:
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        os.rmdir(folder)
+    return problems
 
 
 def run_in(program, folder, arguments):
@@ -333,8 +598,8 @@ def run_interrupted_imports(program, windows):
     return problems
 
 
-def under_file_size_limit():
-    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, resource.RLIM_INFINITY))
+def under_file_size_limit(limit=FILE_SIZE_LIMIT):
+    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
 
@@ -430,9 +695,10 @@ def main():
         f.write(TOO_LONG)
     program[-1] = os.path.abspath(program[-1])
     cases = [(c, None) for c in CASES] + [(c, folder) for c in LIBRARY_CASES]
-    for (arguments, status, out, err), cwd in cases:
-        done = subprocess.run(program + arguments, capture_output=True, stdin=subprocess.DEVNULL,
-                              cwd=cwd)
+    for case, cwd in cases:
+        arguments, status, out, err = case[:4]
+        given = case[4].encode("latin-1") if len(case) > 4 else b""
+        done = subprocess.run(program + arguments, capture_output=True, input=given, cwd=cwd)
         problems = compare(done, status, out, err)
         if problems:
             failed += 1
@@ -451,13 +717,17 @@ def main():
             print("FAIL zelmo %s (%s)" % (" ".join(repr(a) for a in case[1]), case[0]))
             for p in problems:
                 print("    " + p)
-    problems = run_interrupted_imports(program, bool(runner))
-    if problems:
-        failed += 1
-        print("FAIL interrupted imports")
-        for p in problems:
-            print("    " + p)
-    print("%d cases, %d failed" % (len(cases) + len(file_cases) + 1, failed))
+    problems, stand_in = run_output_cases(program, bool(runner))
+    print("the small disk: %s" % (stand_in or "none (the case is left out)"))
+    groups = [("interrupted imports", run_interrupted_imports(program, bool(runner))),
+              ("lost output", problems), ("cut texts", run_cut_texts(program))]
+    for name, problems in groups:
+        if problems:
+            failed += 1
+            print("FAIL %s" % name)
+            for p in problems:
+                print("    " + p)
+    print("%d cases, %d failed" % (len(cases) + len(file_cases) + len(groups), failed))
     return 1 if failed else 0
 
 

@@ -70,6 +70,7 @@ TEST(BrowsePath, TheTypedNameBecomesAnEquationsFileOfTheFolderShown)
 {
     const std::string folder = "\\" + std::string(240, 'd') + "\\";  // 242 characters
     const std::string deep = folder + "*.*";
+    const std::string fullest = "Z:\\" + std::string(248, 'p'), longer = fullest + "p";
     const PathCase cases[] = {
         {"\\*.*", "pumps", "C:\\pumps.eqn"},
         {"\\*.*", "pumps.txt", "C:\\pumps.eqn"},
@@ -81,6 +82,17 @@ TEST(BrowsePath, TheTypedNameBecomesAnEquationsFileOfTheFolderShown)
         {deep, "1234567", "C:" + folder + "1234567.eqn"},
         {deep, "12345678", ""},
         {deep, "1234567.longer extension", "C:" + folder + "1234567.eqn"},
+        // A typed path keeps its own place, and only its last name loses what follows a full
+        // stop: the folders of a Linux home under Wine hold names such as .local.
+        {"\\Docs\\*.*", "Z:\\home\\ann\\.local\\pumps.txt", "Z:\\home\\ann\\.local\\pumps.eqn"},
+        {"\\Docs\\*.*", "h:/work/v1.2/pumps", "h:/work/v1.2/pumps.eqn"},
+        {"\\Docs\\*.*", "\\Old\\pumps", "C:\\Old\\pumps.eqn"},
+        {"\\Docs\\*.*", "Old\\pumps.eqn", "C:\\Docs\\Old\\pumps.eqn"},
+        {"\\Docs\\*.*", "Z:\\home\\", ""},
+        {"\\Docs\\*.*", "Z:\\home\\.eqn", ""},
+        // 3 + 248 + 4 = 255 characters fit whatever folder is shown; one more does not.
+        {deep, fullest.c_str(), fullest + ".eqn"},
+        {"\\*.*", longer.c_str(), ""},
     };
     for (const PathCase &c : cases) {
         SCOPED_TRACE(c.pattern.substr(0, 20) + " " + c.typed);

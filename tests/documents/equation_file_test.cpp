@@ -300,7 +300,8 @@ TEST_F(EquationFileTest, AMissingFileLeavesTheFileClosed)
     EXPECT_EQ(host.shownPath, eqnPath);
     EXPECT_TRUE(host.equationEntries.empty());
     SetTitleAndText("X", "Y = X");
-    EXPECT_EQ(AddEquationRecord(), 0);
+    // A change the user asked for is refused with its message; the current index stays.
+    EXPECT_EQ(AddEquationRecord(), FILE_UNAVAILABLE);
     EXPECT_EQ(StoreCurrentIndex(0), 0);
     EXPECT_FALSE(Exists(eqnPath));
 }
@@ -520,6 +521,91 @@ TEST_F(EquationFileTest, ReadingTheListAgainKeepsTheCompiledEquationWithItsRecor
     EXPECT_EQ(shellState.equationLoaded, 0);
     EXPECT_EQ(SaveValueTexts(), FILE_NOT_OPENED);
     EXPECT_EQ(ReadFile(eqnPath), without);
+}
+
+}  // namespace
+
+namespace {
+
+// IDs come from the clock and may be shared. Alpha and Beta share one; Beta is on screen
+// when another program removes Xray between them. The record that holds Beta (ID, title and
+// text) gets its values, or none does; Alpha never does.
+TEST_F(EquationFileTest, ValuesGoOnlyToTheEquationOnScreenWhenIdsAreShared)
+{
+    const TestRecord alpha = {"Alpha", 7, "A = 2 * B", {"1", "2"}};
+    const TestRecord xray = {"Xray", 8, "X = 1", {}};
+    const TestRecord beta = {"Beta", 7, "Y = 3 * Z", {"5", "6"}};
+    const TestRecord otherBeta = {"Beta", 7, "Y = 4 * Z", {"8", "9"}};
+    struct Case {
+        const char *name;
+        std::vector<TestRecord> after;  // the file once Xray is gone
+        int betaAt;                     // where Beta's values go; -1: nowhere
+    } cases[] = {
+        {"another title with the ID", {alpha, beta}, 1},
+        {"another text with the ID and the title", {otherBeta, beta}, 1},
+        {"Beta gone", {alpha, otherBeta}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, EquationFileBytes({alpha, xray, beta}));
+        LoadEquationFile();
+        ASSERT_TRUE(SelectRecord(2));
+        WriteFile(eqnPath, EquationFileBytes(c.after));
+        const Bytes changed = ReadFile(eqnPath);
+        SetValues({"40", "41"});
+        // The first Save finds Beta no longer at its place and the list is read again.
+        EXPECT_EQ(SaveValueTexts(), FILE_RECORD_MOVED);
+        EXPECT_EQ(ReadFile(eqnPath), changed);
+        RelistEquationFile();
+        EXPECT_EQ(documentState.compiledIndex, c.betaAt);
+        int second = SaveValueTexts();
+        Bytes b = ReadFile(eqnPath);
+        EXPECT_EQ(TextAt(b, 24 + 320, 16), TextAt(changed, 24 + 320, 16));
+        if (c.betaAt < 0) {
+            EXPECT_EQ(second, FILE_NOT_OPENED);
+            EXPECT_EQ(b, changed);
+        } else {
+            EXPECT_EQ(second, FILE_DONE);
+            EXPECT_EQ(TextAt(b, 24 + 576 * c.betaAt + 320, 16), "40");
+        }
+    }
+}
+
+// Edit writes over the record only while it holds what the editor was given: another
+// program's change to the same equation in between stays, and this Edit is refused with
+// its word; pressed again, it writes over the change it has told of.
+TEST_F(EquationFileTest, EditDoesNotWriteOverAnotherProgramsChangeOfTheEquation)
+{
+    const TestRecord ohm = {"Ohm", 10, "U = R * I", {"6"}};
+    struct Case {
+        const char *name;
+        TestRecord meanwhile;
+        int outcome;
+    } cases[] = {
+        {"unchanged", ohm, FILE_DONE},
+        {"the values saved meanwhile", {"Ohm", 10, "U = R * I", {"7"}}, FILE_DONE},
+        {"the text edited meanwhile", {"Ohm", 10, "U = R * I * 2", {"6"}}, FILE_RECORD_CHANGED},
+        {"the title edited meanwhile", {"Ohm's law", 10, "U = R * I", {"6"}}, FILE_RECORD_CHANGED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, EquationFileBytes({ohm}));
+        ASSERT_EQ(ReadEquationRecord(0), 1);  // what Edit puts into the editor
+        WriteFile(eqnPath, EquationFileBytes({c.meanwhile}));
+        const Bytes changed = ReadFile(eqnPath);
+        SetTitleAndText("Ohm", "I = U / R");
+        EXPECT_EQ(RewriteEquationRecord(0), c.outcome);
+        Bytes b = ReadFile(eqnPath);
+        if (c.outcome != FILE_DONE) {
+            EXPECT_NE(EquationsFileMessage(c.outcome), nullptr);
+            EXPECT_EQ(b, changed);
+            EXPECT_EQ(RewriteEquationRecord(0), FILE_DONE);
+            b = ReadFile(eqnPath);
+        }
+        EXPECT_EQ(TextAt(b, 24, 60), "Ohm");
+        EXPECT_EQ(TextAt(b, 24 + 64, 256), "I = U / R");
+        EXPECT_EQ(TextAt(b, 24 + 320, 16), TextAt(changed, 24 + 320, 16));
+    }
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ protected:
         std::vector<std::string> names;
         for (const std::string &target : {eqnPath, refPath}) {
             names.push_back(target + ".~new");
+            names.push_back(target + ".~was");
             for (int n = 0; n < 3; n++)
                 names.push_back(target + ".~" + std::to_string(n));
         }
@@ -148,6 +149,14 @@ protected:
     }
 
     Meaning Now() const { return MeaningOf(ReadFile(eqnPath), ReadFile(refPath)); }
+    // One of the files is missing, its old self set aside for its replacement.
+    bool SetAside() const
+    {
+        for (const std::string &target : {eqnPath, refPath})
+            if (!Exists(target) && Exists(target + ".~was"))
+                return true;
+        return false;
+    }
 
     std::vector<Operation> Operations()
     {
@@ -177,7 +186,7 @@ protected:
                  Library library;
                  std::string problem;
                  const char text[] = "zelmo library 1\nequation\ntitle New\nid 7\ntext Y = X\n"
-                                     "reference 7 k = 1\n";
+                                     "reference 7 k = 1\nend 1 equations 1 references\n";
                  EXPECT_TRUE(ParseLibraryText(text, sizeof text - 1, &library, &problem));
                  return WriteLibraryFiles(eqnPath.c_str(), library, &problem);
              },
@@ -223,9 +232,10 @@ TEST_F(FileFaultTest, EveryCallOfEveryOperationFailingLeavesTheFilesBeforeOrAfte
                     EXPECT_TRUE(now == after) << where;
                 } else if (mode != KILL_BEFORE && !pair) {
                     EXPECT_TRUE(now == before) << where;
-                    // Only an open that fails (call 0) goes untold, as a file held by
-                    // another program does; any later failure is told.
-                    if (at > 0) {
+                    // Every failure is told, a failing open too, as a file held by another
+                    // program is; only remembering the current record, which the user did
+                    // not ask for, says nothing of an open that fails.
+                    if (at > 0 || strcmp(op.name, "StoreCurrentIndex") != 0) {
                         EXPECT_TRUE(EquationsFileMessage(outcome) != nullptr ||
                                     ReferencesFileMessage(outcome) != nullptr)
                             << where << ": " << outcome;
@@ -235,7 +245,10 @@ TEST_F(FileFaultTest, EveryCallOfEveryOperationFailingLeavesTheFilesBeforeOrAfte
                         EXPECT_EQ(ReadFile(refPath), refBefore) << where;
                     }
                 } else if (!pair) {
-                    EXPECT_TRUE(now == before || now == after) << where;
+                    // On Windows a file that is open cannot be renamed over: a kill between
+                    // moving the old file aside and moving the new one in leaves the old one
+                    // aside (NAME.~was) until the next start puts it back.
+                    EXPECT_TRUE(now == before || now == after || SetAside()) << where;
                 }
                 // The next start completes or removes what the run left beside the files.
                 shellState.reopenLast = 0;
@@ -266,6 +279,15 @@ TEST(FileMessages, EachFailureHasItsTextAndADoneChangeNone)
                  "The reference is no longer\nwhere the list shows it:\nthe file was changed. The\n"
                  "list is read again.");
     EXPECT_STREQ(ReferencesFileMessage(REFERENCE_FILE_FULL), "The reference values file\nis full.");
+    EXPECT_STREQ(EquationsFileMessage(FILE_UNAVAILABLE),
+                 "The equations file could\nnot be opened: another\nprogram may be using it.\n"
+                 "Nothing was changed.");
+    EXPECT_STREQ(ReferencesFileMessage(FILE_UNAVAILABLE),
+                 "The reference values file\ncould not be opened:\nanother program may be\n"
+                 "using it. Nothing was\nchanged.");
+    EXPECT_STREQ(EquationsFileMessage(FILE_RECORD_CHANGED),
+                 "Another program changed\nthe equation while it was\nedited: it is left as it\n"
+                 "is. Press OK again to\nwrite yours over it.");
     for (int outcome : {FILE_DONE, FILE_NOT_OPENED}) {
         EXPECT_EQ(EquationsFileMessage(outcome), nullptr);
         EXPECT_EQ(ReferencesFileMessage(outcome), nullptr);

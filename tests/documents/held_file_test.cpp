@@ -1,5 +1,6 @@
 // A file held open by another program (or another open without sharing) makes every
-// operation do nothing: no change on disk, no change of state.
+// operation do nothing: no change on disk, no change of state; a change the user asked for
+// is refused with a message.
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -13,9 +14,14 @@
 
 namespace {
 
+// An operation, and what it gives while the files are held: a change the user asked for is
+// refused with its message (FILE_UNAVAILABLE); reading, and remembering the current record,
+// do nothing silently.
 struct Operation {
     const char *name;
     std::function<int()> run;
+    int outcome;
+    const char *(*message)(int outcome);
 };
 
 class HeldFileTest : public DocumentTest {
@@ -37,18 +43,27 @@ protected:
 
     std::vector<Operation> Operations()
     {
+        auto equations = EquationsFileMessage;
+        auto references = ReferencesFileMessage;
         return {
-            {"ReadEquationRecord", [] { return ReadEquationRecord(1); }},
-            {"AddEquationRecord", [] { return AddEquationRecord(); }},
-            {"RewriteEquationRecord", [] { return RewriteEquationRecord(0); }},
-            {"StoreValueTexts", [] { return StoreValueTexts(0); }},
-            {"SaveValueTexts", [] { return SaveValueTexts(); }},
-            {"DeleteEquationRecord", [] { return DeleteEquationRecord(0, 10); }},
-            {"StoreCurrentIndex", [] { return StoreCurrentIndex(1); }},
-            {"CreateEquationFile", [this] { return CreateEquationFile(eqnPath.c_str()); }},
-            {"AddReferenceValue", [] { return AddReferenceValue("x", "1") >= 0 ? 1 : 0; }},
-            {"ChangeReferenceValue", [] { return ChangeReferenceValue(0, "x", "1") >= 0 ? 1 : 0; }},
-            {"DeleteReferenceValue", [] { return DeleteReferenceValue(0); }},
+            {"ReadEquationRecord", [] { return ReadEquationRecord(1); }, 0, nullptr},
+            {"FindListedRecord", [] { unsigned id; return FindListedRecord(0, " Ohm", &id); },
+             FILE_UNAVAILABLE, equations},
+            {"AddEquationRecord", [] { return AddEquationRecord(); }, FILE_UNAVAILABLE, equations},
+            {"RewriteEquationRecord", [] { return RewriteEquationRecord(0); }, FILE_UNAVAILABLE,
+             equations},
+            {"StoreValueTexts", [] { return StoreValueTexts(0); }, FILE_UNAVAILABLE, equations},
+            {"SaveValueTexts", [] { return SaveValueTexts(); }, FILE_UNAVAILABLE, equations},
+            {"DeleteEquationRecord", [] { return DeleteEquationRecord(0, 10); }, FILE_UNAVAILABLE,
+             equations},
+            {"StoreCurrentIndex", [] { return StoreCurrentIndex(1); }, 0, nullptr},
+            {"CreateEquationFile", [this] { return CreateEquationFile(eqnPath.c_str()); }, 0, nullptr},
+            {"AddReferenceValue", [] { return AddReferenceValue("x", "1"); }, FILE_UNAVAILABLE,
+             references},
+            {"ChangeReferenceValue", [] { return ChangeReferenceValue(0, "x", "1"); },
+             FILE_UNAVAILABLE, references},
+            {"DeleteReferenceValue", [] { return DeleteReferenceValue(0); }, FILE_UNAVAILABLE,
+             references},
         };
     }
 
@@ -63,7 +78,11 @@ protected:
             memcpy(title, documentState.titleBlock, sizeof title);
             ShellState shell = shellState;
             DocumentState document = documentState;
-            EXPECT_EQ(op.run(), 0) << op.name;
+            int outcome = op.run();
+            EXPECT_EQ(outcome, op.outcome) << op.name;
+            if (op.message != nullptr) {
+                EXPECT_NE(op.message(outcome), nullptr) << op.name;
+            }
             EXPECT_EQ(shellState.fileOpen, shell.fileOpen) << op.name;
             EXPECT_EQ(shellState.equationLoaded, shell.equationLoaded) << op.name;
             EXPECT_EQ(shellState.currentIndex, shell.currentIndex) << op.name;

@@ -27,7 +27,9 @@ const char SAMPLE[] =
     "\n"
     "reference 0 a\\=b  = c = d\n"
     "reference 4294967295 rho = \n"
-    "reference 7 orphan = 1\\x20\n";
+    "reference 7 orphan = 1\\x20\n"
+    "\n"
+    "end 2 equations 3 references\n";
 
 TEST_F(LibraryTextTest, TextToFilesToTextIsExact)
 {
@@ -139,12 +141,65 @@ TEST_F(LibraryTextTest, TextsThatWouldNotFitAreRefusedAndNothingIsWritten)
 
 TEST_F(LibraryTextTest, CarriageReturnLineEndsAndCommentsAreRead)
 {
-    const char text[] = "# a comment\r\nzelmo library 1\r\n\r\nequation\r\nid 5\r\ntext Y = X\r\n";
+    const char text[] = "# a comment\r\nzelmo library 1\r\n\r\nequation\r\nid 5\r\ntext Y = X\r\n"
+                        "end 1 equations 0 references\r\n# after the end\r\n\r\n";
     Library library;
     std::string problem;
     ASSERT_EQ(ParseLibraryText(text, strlen(text), &library, &problem), 1) << problem;
     ASSERT_EQ(library.records.size(), 1u);
     EXPECT_STREQ(reinterpret_cast<const char *>(library.records[0].bytes + 64), "Y = X");
+}
+
+// The end line tells a whole text from one cut short: a text without it, with counts that
+// differ from what it holds, or with anything but comments after it is refused, and the
+// message says which count is wrong or which line would bring an older text in.
+TEST_F(LibraryTextTest, TheEndLineMustCountWhatTheTextHolds)
+{
+    const std::string body =
+        "zelmo library 1\n\nequation\nid 1\n\nequation\nid 2\n\nreference 1 a = 1\n";
+    struct Case {
+        std::string text;
+        const char *problem;     // nullptr: the text is read
+    } cases[] = {
+        {body + "end 2 equations 1 references\n", nullptr},
+        {body + "end 2 equations 1 references", nullptr},
+        {body + "end 2 equations 1 references\n\n# a note\n", nullptr},
+        {"zelmo library 1\nend 0 equations 0 references\n", nullptr},
+        {body,
+         "line 10: the text ends without its end line \"end N equations M references\" and may "
+         "be cut short; an older text that is whole comes in with the line that export writes "
+         "added at its end, here \"end 2 equations 1 references\""},
+        {"zelmo library 1\n", "line 2: the text ends without its end line"},
+        {body + "end 3 equations 1 references\n",
+         "line 10: the end line counts 3 equations, but the text holds 2"},
+        {body + "end 2 equations 0 references\n",
+         "line 10: the end line counts 0 references, but the text holds 1"},
+        {body + "end 2 equations 1 references\nreference 2 b = 2\n",
+         "line 11: nothing but comments may follow the end line"},
+        {body + "end 2 equations 1 references\nend 2 equations 1 references\n",
+         "line 11: nothing but comments may follow the end line"},
+        {body + "end 2 equations\n", "line 10: the end line is \"end N equations M references\""},
+        {body + "end 2 equations 1 references \n", "line 10: the end line is"},
+        {body + "end  2 equations 1 references\n", "line 10: the end line is"},
+        {body + "end -0 equations 1 references\n", "line 10: the end line is"},
+        {body + "end 2 equations 1 reference\n", "line 10: the end line is"},
+        {body + "end 2 equations x references\n", "line 10: the end line is"},
+        {body + "end\n", "line 10: the end line is"},
+        // The end line in the middle: the equation after it is not taken silently.
+        {"zelmo library 1\nequation\nid 1\nend 1 equations 0 references\nequation\nid 2\n",
+         "line 5: nothing but comments may follow the end line"},
+    };
+    for (const Case &c : cases) {
+        Library library;
+        std::string problem;
+        int read = ParseLibraryText(c.text.data(), c.text.size(), &library, &problem);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(read, 1) << c.text << problem;
+            continue;
+        }
+        EXPECT_EQ(read, 0) << c.text;
+        EXPECT_EQ(problem.compare(0, strlen(c.problem), c.problem), 0) << problem;
+    }
 }
 
 // Import reads no more than LIBRARY_TEXT_LIMIT: the text of the fullest record and reference,

@@ -197,7 +197,7 @@ TEST_F(ReferenceFileTest, AMissingFileHidesTheListAndNothingIsStoredWithoutAnEqu
     EXPECT_TRUE(host.referenceEntries.empty());
     EXPECT_EQ(host.referenceListShown, 0);
     EXPECT_FALSE(Exists(refPath));
-    EXPECT_EQ(DeleteReferenceValue(0), 0);
+    EXPECT_EQ(DeleteReferenceValue(0), FILE_UNAVAILABLE);
     EXPECT_FALSE(Exists(refPath));
 
     // After the equation's deletion nothing is loaded: references would belong to no

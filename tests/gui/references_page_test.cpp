@@ -493,6 +493,30 @@ TEST_F(ReferencesPage, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// While another program holds the reference values file, Add, Change and Delete are
+// refused with a message and change nothing; the typed name and value stay.
+TEST_F(ReferencesPage, AFileAnotherProgramHoldsRefusesEveryChangeWithAMessage)
+{
+    Start({{ID_A, "k", "1"}, {ID_A, "m", "2"}});
+    OpenPage();
+    const std::string before = FileBytes();
+    HANDLE held = CreateFileA(ReferencesPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    const char notOpened[] = "The reference values file\ncould not be opened:\nanother program may be\nusing it. Nothing was\nchanged.";
+    for (int button : {REF_ADD, REF_CHANGE, REF_DELETE}) {
+        SCOPED_TRACE(button);
+        SelectPosition(1);
+        Type("new", "3");
+        EXPECT_EQ(notOpened, PressAndAnswer(button));
+        EXPECT_EQ("new", Field(REF_NAME));
+        EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), Entries());
+        EXPECT_EQ((std::vector<std::string>{"k = 1", "m = 2"}), VariablesEntries());
+    }
+    CloseHandle(held);
+    EXPECT_EQ(before, FileBytes());
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // A file of 256 records takes no more: Add says so and writes nothing.
 TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
 {

@@ -394,7 +394,10 @@ TEST_F(ZelmoWindow, ValueFieldsTakeOnlyNumberCharacters)
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     HWND field = Variables(VAR_FIELD + 1);
     SetFocus(field);
+    // The comma, likely meant as a decimal point, is refused in words (a message box whose
+    // loop takes the characters posted behind it).
     program.Type(field, "x,1e-5?\t");
+    EXPECT_EQ("A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.", AnswerOk());
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "1e-5"; }))
         << driver::WindowText(field);
     program.Kill();
@@ -506,6 +509,69 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// Equations stored with a left side the check refuses (written by hand, or before the check
+// took the left side) stay in the file's list: choosing one says why and loads nothing, Edit
+// opens it as stored and saves it once mended, and Delete removes it.
+TEST_F(ZelmoWindow, AStoredEquationWithARefusedLeftSideIsListedEditableAndDeletable)
+{
+    const char LEFT_SIDE[] = "Left side at position 1.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).";
+    const Record lens = {"Lens", 4000, "1/F = 1/A + 1/B", {"", "2", "3"}};
+    const Record quadratic = {"Quadratic", 5000, "0 = X^2 - 4", {"", ""}};
+    WriteLibrary({beta, lens, quadratic}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, SELECT));
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ((std::vector<std::string>{" Beta", " Lens", " Quadratic"}), driver::ListEntries(EquationList()));
+    SelectEntry(" Lens");
+    program.Post(OK);
+    EXPECT_EQ(LEFT_SIDE, AnswerOk());
+    // Nothing of it was loaded: the list stays on show, the variables page keeps Beta.
+    EXPECT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+    EXPECT_EQ("A", driver::WindowText(Variables(VAR_LABEL + 1)));
+
+    // Delete removes a refused equation like any other.
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Quadratic");
+    program.Post(OK);
+    EXPECT_EQ("Do you want to delete the\nequation from the file?", Answer(IDYES));
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 2; }));
+    std::string bytes = driver::ReadFileBytes(EquationsPath());
+    ASSERT_EQ(24u + 2 * 576, bytes.size());
+    EXPECT_EQ("Lens", std::string(bytes.c_str() + 24 + 576));
+
+    // Edit opens it as stored; saved unchanged it is refused again, mended it is written.
+    program.Send(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Lens");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("1/F = 1/A + 1/B", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+    program.Post(OK);
+    EXPECT_EQ(LEFT_SIDE, AnswerOk());
+    EXPECT_EQ(bytes, driver::ReadFileBytes(EquationsPath()));
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "F = 1/(1/A + 1/B)");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    bytes = driver::ReadFileBytes(EquationsPath());
+    EXPECT_EQ("F = 1/(1/A + 1/B)", std::string(bytes.c_str() + 24 + 576 + 64));
+
+    // Mended, it is chosen and solved as any other.
+    program.Send(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Lens");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_EQ("F", driver::WindowText(Variables(VAR_LABEL)));
+    program.Post(OK);
+    EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == "1.2"; })) << FieldText(0);
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 const char MOVED[] = "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.";
 const char NOT_WRITTEN[] = "The equations file could\nnot be written: it is left\nas it was.";
 
@@ -585,6 +651,163 @@ TEST_F(ZelmoWindow, ADeletionThatCannotBeWrittenIsToldAndChangesNothing)
     EXPECT_EQ(NOT_WRITTEN, AnswerOk());
     EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
     ASSERT_TRUE(program.CloseNormally());
+}
+
+const char NOT_OPENED[] =
+    "The equations file could\nnot be opened: another\nprogram may be using it.\nNothing was changed.";
+
+// While another program holds the equations file, every change the user asks for is refused
+// with a message: Save, Delete (before its question), New (the editor stays, with what was
+// typed) and Edit. Once the file is free, the same New goes through.
+TEST_F(ZelmoWindow, AFileAnotherProgramHoldsRefusesEveryChangeWithAMessage)
+{
+    WriteLibrary({beta, alpha}, 0);
+    const std::string before = driver::ReadFileBytes(EquationsPath());
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HANDLE held = CreateFileA(EquationsPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    SetWindowTextA(Variables(VAR_FIELD + 1), "5");
+    program.Post(SAVE);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
+
+    program.Send(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+    EXPECT_TRUE(ShowsPage("EqnDlg"));
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    SetWindowTextA(program.Control("NewDlg", EDITOR_TITLE), "Zeta");
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "Y = X^2");
+    program.Post(OK);
+    EXPECT_EQ(NOT_OPENED, AnswerOk());
+    EXPECT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("Zeta", driver::WindowText(program.Control("NewDlg", EDITOR_TITLE)));
+    EXPECT_EQ("Y = X^2", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+
+    CloseHandle(held);
+    EXPECT_EQ(before, driver::ReadFileBytes(EquationsPath()));
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta", " Zeta"}), driver::ListEntries(EquationList()));
+    EXPECT_EQ("Zeta", std::string(driver::ReadFileBytes(EquationsPath()).c_str() + 24 + 2 * 576));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Another program adds an equation (as Zelmo adds one: the record, then the count, in the
+// file opened unshared) while the window deletes from a large file. It tries from the
+// moment the window's new file appears beside the old one until its open succeeds: the
+// window holds the old file until the new one has its place, so the addition goes into the
+// file that stays, and the window's deletion stays too.
+TEST_F(ZelmoWindow, AnEquationAnotherProgramAddsDuringADeletionIsKept)
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 10000; i++)
+        records.push_back({"E" + std::to_string(100000 + i), 5000u + i, "Y = X", {"1", "2"}});
+    WriteLibrary(records, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" E100000");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    PostMessageA(GetDlgItem(seen.box, IDYES), BM_CLICK, 0, 0);
+
+    // The other program: from the first sight of the file beside, it tries without pause.
+    // (Should the deletion be over before the file beside is seen, the addition comes after
+    // it, and must be kept all the same.)
+    const std::string path = EquationsPath();
+    driver::WaitFor([&] { return driver::FileExists(path + ".~0"); }, 20000);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(driver::WaitFor([&] {
+        file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    }, 20000));
+    unsigned char header[24];
+    DWORD done = 0;
+    ASSERT_TRUE(ReadFile(file, header, sizeof header, &done, nullptr) && done == sizeof header);
+    unsigned count = header[16] | header[17] << 8 | header[18] << 16 | header[19] << 24;
+    std::string record = driver::EquationsFile({{"Other program", 77, "Q = P", {}}}, 0).substr(24, 320);
+    SetFilePointer(file, static_cast<LONG>(24 + 576 * count), nullptr, FILE_BEGIN);
+    ASSERT_TRUE(WriteFile(file, record.data(), 320, &done, nullptr) && done == 320);
+    count++;
+    SetFilePointer(file, 16, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(WriteFile(file, &count, 4, &done, nullptr) && done == 4);
+    CloseHandle(file);
+
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 9999; }, 20000));
+    ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(path + ".~0"); }));
+    std::string bytes = driver::ReadFileBytes(path);
+    unsigned stored = static_cast<unsigned char>(bytes[16]) | static_cast<unsigned char>(bytes[17]) << 8 |
+                      static_cast<unsigned char>(bytes[18]) << 16;
+    ASSERT_EQ(10000u, stored) << "a change is lost";
+    EXPECT_EQ("E100001", std::string(bytes.c_str() + 24));
+    EXPECT_EQ("Other program", std::string(bytes.c_str() + 24 + 576 * 9999));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Two programs editing one equation: the change made while the editor was open is not
+// written over without a word. The editor keeps what was typed; OK again writes it over
+// the change it has told of.
+TEST_F(ZelmoWindow, AnEditDoesNotSilentlyUndoAnotherProgramsEdit)
+{
+    WriteLibrary({beta, alpha}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    const Record otherEdit = {"Alpha", 2000, "V = SQR(2 * G * H) * K", {"", "9.81", "10"}};
+    WriteLibrary({beta, otherEdit}, 0);
+    const std::string changed = driver::ReadFileBytes(EquationsPath());
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "V = 2 * G * H");
+    program.Post(OK);
+    EXPECT_EQ("Another program changed\nthe equation while it was\nedited: it is left as it\n"
+              "is. Press OK again to\nwrite yours over it.",
+              AnswerOk());
+    EXPECT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("V = 2 * G * H", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+    EXPECT_EQ(changed, driver::ReadFileBytes(EquationsPath()));
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ("V = 2 * G * H", std::string(driver::ReadFileBytes(EquationsPath()).c_str() + 24 + 576 + 64));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Every path the program stores comes back at the next start: the longest the file page
+// makes (255 characters) and the one short of it.
+TEST_F(ZelmoWindow, TheLongestPathsAreReopenedAtStartUp)
+{
+    for (size_t length : {254u, 255u}) {
+        SCOPED_TRACE(length);
+        std::string path = program.folder + "\\";
+        path += std::string(length - path.size() - 4, 'p') + ".eqn";
+        ASSERT_EQ(length, path.size());
+        driver::WriteFileBytes(path, driver::EquationsFile({gamma_}, 0));
+        driver::WriteSettings(path, 1);
+        Launch();
+        ASSERT_TRUE(ShowsPage("VrsDlg"));
+        EXPECT_EQ("Z", driver::WindowText(Variables(VAR_LABEL)));
+        ASSERT_TRUE(program.CloseNormally());
+        std::string file;
+        ASSERT_TRUE(driver::ReadSettingFile(&file));
+        EXPECT_EQ(path, file);
+    }
 }
 
 // The program killed while it deletes from a large file: at the next start the file is the

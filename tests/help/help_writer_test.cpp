@@ -2,6 +2,7 @@
 // takes the file apart as the help viewers do.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #ifndef _WIN32
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/help/help_page_reader.h"
 #include "tests/help/help_reader.h"
+#include "tests/help/page_expectations.h"
 #include "tools/helpwriter/help_book.h"
 
 namespace {
@@ -424,6 +427,109 @@ TEST(HelpWriter, KeywordIndexOverSeveralPages)
     EXPECT_EQ(2u + 6 * 6, w.file.Find("|KWMAP")->used);
 }
 
+// The browse sequence follows the contents, whatever order the source has the topics in: the
+// contents, the topics of its jumps in the order of their first jumps, then the others in the
+// order of the source. Jumps still land on their topics.
+TEST(HelpWriter, BrowseSequenceFollowsTheContents)
+{
+    const char source[] =
+        "@title Order\n"
+        "@topic contents Contents\n"
+        "- [Third](c)\n"
+        "- [First](a)\n"
+        "- [Third again](c)\n"
+        "@topic a First\n"
+        "[Hidden](hidden) [back](contents)\n"
+        "@topic b Second\n"
+        "[back](contents)\n"
+        "@topic hidden Hidden\n"
+        "[Second](b)\n"
+        "@topic c Third\n"
+        "[back](contents)\n";
+    Written w;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRead(source, &w));
+    std::vector<std::string> titles;
+    for (const help_reader::Topic &topic : w.file.topics)
+        titles.push_back(topic.title);
+    EXPECT_EQ((std::vector<std::string>{"Contents", "Third", "First", "Second", "Hidden"}), titles);
+    ExpectJumpsResolve(w);
+    ExpectBrowseSequence(w);
+}
+
+// The page holds what the file holds, for sources of every kind: many topics, keywords that
+// lead to several topics, list items, the characters HTML must escape, no notice of rights.
+TEST(HelpPage, HoldsTheBooksTopicsJumpsIndexAndBrowseOrder)
+{
+    const std::string marks =
+        "@title Marks & <signs>\n"
+        "@topic contents \"Quoted\" & <b>\n"
+        "@keywords a & b; \"quoted\"; contents\n"
+        "Text with & and < and > and \" and \\\\ and \\* and \\[ and \u00e9 \u20ac.\n"
+        "- an item with *bold & co* and [a <jump>](second)\n"
+        "- a second item\n"
+        "\n"
+        "After the list.\n"
+        "@topic Second A & B\n"
+        "@keywords contents; a & b\n"
+        "[Back](CONTENTS)\n";
+    const std::string keywords =
+        "@title Index\n@copyright (C) 2026 Index Writers\n@topic contents Contents\n@keywords Overview; solve\n"
+        "[Solving](solving)\n@topic solving Solving\n@keywords solve; Roots; SOLVE\n[back](contents)\n";
+    for (const std::string &source : {Source(1), Source(8), Source(200), marks, keywords}) {
+        SCOPED_TRACE(source.substr(0, 40));
+        Written w;
+        ASSERT_NO_FATAL_FAILURE(WriteAndRead(source, &w));
+        std::string page = help::WriteHelpPage(w.book);
+        ExpectPageHoldsTheBook(w.book, page);
+        ExpectPageAgreesWithFile(page, w.bytes, w.file);
+    }
+}
+
+// The strict reader finds the faults a page could have: each change below spoils the page
+// Source(3) makes, and the reader refuses it, saying what.
+TEST(HelpPage, StrictReaderRefusesFaultyPages)
+{
+    Written w;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRead(Source(3), &w));
+    const std::string good = help::WriteHelpPage(w.book);
+    help_page_reader::Page page;
+    std::string problem;
+    ASSERT_TRUE(help_page_reader::Read(good, &page, &problem)) << problem;
+
+    struct Fault {
+        const char *what;
+        std::string from, to;   // the first occurrence of from becomes to
+        const char *problem;
+    };
+    const Fault faults[] = {
+        {"no document type", "<!DOCTYPE", "<!doctype", "document type"},
+        {"an unknown element", "<h1>", "<h2>", "does not use"},
+        {"an unclosed paragraph", "</p>\n<ul>", "\n<ul>", "inside <p>"},
+        {"a misnested close", "<b>bold</b>", "<b>bold</p></b>", "closes no open"},
+        {"a bare ampersand", "Text of topic", "Text & topic", "bare &"},
+        {"an unknown entity", "Text of topic", "Text &nbsp; topic", "unknown entity"},
+        {"a link to no place", "href=\"#topic-t002_topic\"", "href=\"#topic-t009_topic\"", "not on the page"},
+        {"an id twice", "id=\"topic-t002_topic\"", "id=\"topic-t001_topic\"", "twice"},
+        {"a link off the page", "href=\"#topic-t002_topic\"", "href=\"t002.htm\"", "not to a place"},
+        {"text outside a paragraph", "<h1>Topic 001</h1>\n", "<h1>Topic 001</h1>\nloose\n", "text inside <div>"},
+        {"a browse line changed", "&gt;&gt;</a> | <a", "&gt;&gt;</a> <a", "browse line"},
+        {"an unquoted attribute", "<div id=\"topic-t001_topic\">", "<div id=topic-t001_topic>", "quoted"},
+        {"an attribute it does not take", "<h1>Topic 001", "<h1 class=\"x\">Topic 001", "does not take"},
+        {"a list item outside a list", "<ul>\n<li>", "<li>", "<li> inside <div>"},
+        {"no index", "<div id=\"keyword-index\">\n<h1>Index</h1>\n</div>\n", "", "no index"},
+        {"cut short", "</body>\n</html>\n", "</body>\n", "never closed"},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.what);
+        std::string bad = good;
+        size_t at = bad.find(fault.from);
+        ASSERT_NE(std::string::npos, at) << fault.from;
+        bad.replace(at, fault.from.size(), fault.to);
+        EXPECT_FALSE(help_page_reader::Read(bad, &page, &problem));
+        EXPECT_NE(std::string::npos, problem.find(fault.problem)) << problem;
+    }
+}
+
 // Sources that could not become a valid file, each refused with the line that shows why.
 TEST(HelpSource, HostileSourcesAreRefusedWithTheirLine)
 {
@@ -447,8 +553,9 @@ TEST(HelpSource, HostileSourcesAreRefusedWithTheirLine)
         {"two titles", "@title T\n@title U\n", 2, "second @title"},
         {"title late", head + "@title U\n", 3, "must come before"},
         {"title empty", "@title   \n", 1, "without a title"},
-        {"title long", "@title " + longTitle + "\n", 1, "longer than"},
-        {"topic title long", "@title T\n@topic a " + longTitle + "\n", 2, "longer than"},
+        {"title long", "@title " + longTitle + "\n", 1, "the title is longer than 127 bytes"},
+        {"copyright long", "@title T\n@copyright " + longTitle + "\n", 2, "the copyright line is longer than 127 bytes"},
+        {"topic title long", "@title T\n@topic a " + longTitle + "\n", 2, "the title is longer than"},
         {"topic no title", "@title T\n@topic a\n", 2, "without a title"},
         {"bad name", "@title T\n@topic a-b Title\n", 2, "not a topic name"},
         {"duplicate name", head + "[x](Contents)\n@topic CONTENTS Again\n", 4, "already there"},
@@ -569,10 +676,74 @@ std::map<std::string, std::string> Listing(const std::string &dir)
     return listing;
 }
 
+void PutU16(std::string &out, unsigned v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8 & 0xFF));
+}
+void PutU32(std::string &out, uint32_t v)
+{
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+// A file of the help system's family that is no help file: the viewer's annotation file,
+// which holds the user's notes under the same signature, in the same kind of container with a
+// directory of its own internal files ("@VERSION", "@LINK" and one note).
+std::string AnnotationFile()
+{
+    struct Part {
+        const char *name;
+        std::string content;
+    };
+    const Part parts[] = {{"1!0", "My own note on the contents."}, {"@LINK", std::string("\x01\0\0\0", 4)},
+                          {"@VERSION", std::string("\x08\0\x01\0\0\0", 6)}};
+    std::string out(16, '\0'), entries;
+    for (const Part &part : parts) {
+        entries += std::string(part.name) + '\0';
+        PutU32(entries, static_cast<uint32_t>(out.size()));
+        std::string header;
+        PutU32(header, static_cast<uint32_t>(part.content.size() + 9));
+        PutU32(header, static_cast<uint32_t>(part.content.size()));
+        out += header + '\x04' + part.content;
+    }
+    uint32_t directory = static_cast<uint32_t>(out.size());
+    std::string tree;
+    PutU16(tree, 0x293B);
+    PutU16(tree, 0x0402);
+    PutU16(tree, 0x0400);
+    tree += std::string("z4") + std::string(14, '\0');
+    PutU16(tree, 0);
+    PutU16(tree, 0);
+    PutU16(tree, 0);
+    PutU16(tree, 0xFFFF);
+    PutU16(tree, 1);
+    PutU16(tree, 1);
+    PutU32(tree, 3);
+    std::string page;
+    PutU16(page, static_cast<unsigned>(0x400 - 8 - entries.size()));
+    PutU16(page, 3);
+    PutU16(page, 0xFFFF);
+    PutU16(page, 0xFFFF);
+    page += entries;
+    page.resize(0x400, '\0');
+    tree += page;
+    PutU32(out, static_cast<uint32_t>(tree.size() + 9));
+    PutU32(out, static_cast<uint32_t>(tree.size()));
+    out += '\x04' + tree;
+    std::string header;
+    PutU32(header, 0x00035F3F);
+    PutU32(header, directory);
+    PutU32(header, 0xFFFFFFFF);
+    PutU32(header, static_cast<uint32_t>(out.size()));
+    return out.replace(0, 16, header);
+}
+
 // The command: it writes a new file in place of an earlier help file, and after a refused
 // source removes only an earlier help file; the source, a file of other content, a folder,
 // a FIFO and a link, even one to an earlier help file, are never removed or overwritten,
-// and nothing is left beside them.
+// and nothing is left beside them. Nor is a file that only starts as a help file does: the
+// viewer's annotation file, an earlier help file cut short, the signature before other bytes.
 TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
 {
     std::string dir = testing::TempDir() + "helpwriter-command";
@@ -614,6 +785,12 @@ TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
         {"a folder", "good.txt", "folder", "mkdir folder", 1, KEPT, "folder is something else"},
         {"a FIFO", "good.txt", "fifo", "mkfifo fifo", 1, KEPT, "fifo is something else"},
         {"a FIFO, refused source", "bad.txt", "fifo", "mkfifo fifo", 1, KEPT, "bad.txt:3:"},
+        {"an annotation file", "good.txt", "notes.ann", "", 1, KEPT, "notes.ann is something else"},
+        {"an annotation file, refused source", "bad.txt", "notes.ann", "", 1, KEPT, "bad.txt:3:"},
+        {"an earlier one cut short", "good.txt", "cut.hlp", "", 1, KEPT, "cut.hlp is something else"},
+        {"an earlier one cut short, refused source", "bad.txt", "cut.hlp", "", 1, KEPT, "bad.txt:3:"},
+        {"the signature before other bytes", "bad.txt", "sign.hlp", "", 1, KEPT, "bad.txt:3:"},
+        {"the signature before other bytes", "good.txt", "sign.hlp", "", 1, KEPT, "sign.hlp is something else"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -623,6 +800,9 @@ TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/bad.txt", bad));
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/old.hlp", earlier));
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/notes.txt", "my notes\n"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/notes.ann", AnnotationFile()));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/cut.hlp", earlier.substr(0, earlier.size() - 1)));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/sign.hlp", std::string("\x3F\x5F\x03\x00", 4) + " and then my own words"));
         make = "cd '" + dir + "' && true " + (*c.prepare ? std::string("&& ") + c.prepare : "");
         ASSERT_EQ(0, system(make.c_str()));
         std::map<std::string, std::string> expected = Listing(dir);
@@ -646,6 +826,83 @@ TEST(HelpWriterCommand, ReplacesOrRemovesOnlyAnEarlierHelpFile)
     std::string run = std::string(HELPWRITER) + " '" + dir + "/good.txt' 2>/dev/null";
     int status = system(run.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+// --page writes the same help as a page beside the file, under the same rules: it replaces or
+// removes only an earlier page, and while either path holds something else nothing is
+// written. --date takes only digits.
+TEST(HelpWriterCommand, WritesThePageUnderTheSameRules)
+{
+    std::string dir = testing::TempDir() + "helpwriter-page";
+    help::Book book;
+    help::SourceError error;
+    ASSERT_TRUE(help::ReadHelpSource(Source(3), &book, &error));
+    const std::string file = help::WriteHelpFile(book, DATE), page = help::WriteHelpPage(book);
+    ASSERT_TRUE(help::ReadHelpSource(Source(2), &book, &error));
+    const std::string earlierFile = help::WriteHelpFile(book, DATE), earlierPage = help::WriteHelpPage(book);
+    const char *const REMOVED = "<removed>";
+
+    struct Change {
+        const char *name;
+        const char *becomes;   // "file", "page" or REMOVED
+    };
+    struct Case {
+        const char *what;
+        const char *arguments;
+        int status;
+        std::vector<Change> changes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"both new", "good.txt out.hlp --page out.htm", 0, {{"out.hlp", "file"}, {"out.htm", "page"}}, ""},
+        {"date first", "good.txt out.hlp --date 1766000000 --page out.htm", 0,
+         {{"out.hlp", "file"}, {"out.htm", "page"}}, ""},
+        {"over earlier ones", "good.txt old.hlp --page old.htm", 0, {{"old.hlp", "file"}, {"old.htm", "page"}}, ""},
+        {"refused: earlier ones removed", "bad.txt old.hlp --page old.htm", 1,
+         {{"old.hlp", REMOVED}, {"old.htm", REMOVED}}, "bad.txt:3:"},
+        {"refused: a page of the user's kept", "bad.txt old.hlp --page mine.htm", 1, {{"old.hlp", REMOVED}},
+         "bad.txt:3:"},
+        {"a page of the user's: nothing written", "good.txt old.hlp --page mine.htm", 1, {},
+         "mine.htm is something else"},
+        {"an earlier help file as the page", "good.txt out.hlp --page old.hlp", 1, {}, "old.hlp is something else"},
+        {"an earlier page as the file", "good.txt old.htm --page out.htm", 1, {}, "old.htm is something else"},
+        {"one path for both", "good.txt out.hlp --page out.hlp", 1, {}, "cannot both be"},
+        {"a blank before the date", "good.txt out.hlp --date ' 7'", 2, {}, "usage"},
+        {"a plus before the date", "good.txt out.hlp --date +7", 2, {}, "usage"},
+        {"a minus before the date", "good.txt out.hlp --date -7", 2, {}, "usage"},
+        {"an empty date", "good.txt out.hlp --date ''", 2, {}, "usage"},
+        {"a date past 32 bits", "good.txt out.hlp --date 4294967296", 2, {}, "usage"},
+        {"two pages", "good.txt out.hlp --page a.htm --page b.htm", 2, {}, "usage"},
+        {"a page without its path", "good.txt out.hlp --page", 2, {}, "usage"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string make = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+        ASSERT_EQ(0, system(make.c_str()));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/good.txt", Source(3)));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/bad.txt", "@title T\n@topic a A\n[x](b)\n"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/old.hlp", earlierFile));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/old.htm", earlierPage));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir + "/mine.htm", "<html><body>My own page</body></html>\n"));
+        std::map<std::string, std::string> expected = Listing(dir);
+        for (const Change &change : c.changes) {
+            if (change.becomes == REMOVED)
+                expected.erase(change.name);
+            else
+                expected[change.name] = std::string(change.becomes) == "file" ? file : page;
+        }
+        std::string run = "cd '" + dir + "' && " + HELPWRITER + " " + c.arguments +
+                          (strstr(c.arguments, "--date") ? "" : " --date " + std::to_string(DATE)) +
+                          " 2>../helpwriter-page.err";
+        int status = system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+        std::string message = help_reader::ReadFileBytes(testing::TempDir() + "helpwriter-page.err");
+        if (*c.message == '\0')
+            EXPECT_EQ("", message);
+        else
+            EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        EXPECT_EQ(expected, Listing(dir));
+    }
 }
 #endif
 

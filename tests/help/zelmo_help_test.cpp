@@ -1,5 +1,6 @@
 // Zelmo.hlp as the build writes it beside the program: a valid file whose contents reach a
-// topic for each thing a user does, each of which leads back to the contents.
+// topic for each thing a user does, each of which leads back to the contents; and Zelmo.htm,
+// the same help as a page for the browser.
 #include <gtest/gtest.h>
 
 #include <ctype.h>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/messages.h"
 #include "tests/help/help_reader.h"
+#include "tests/help/page_expectations.h"
 #include "tests/support/recording_host.h"
 #include "tools/helpwriter/help_book.h"
 
@@ -77,8 +80,7 @@ protected:
 
 // The words a user of the help looks up lead to their topics; every keyword leads to one
 // topic, so that a help window that offers no choice of topics still jumps from each; the
-// browse sequence pages through every topic in the order of the source, and the file names
-// its maker.
+// browse sequence pages through every topic in file order, and the file names its maker.
 TEST_F(ZelmoHelp, IndexBrowseSequenceAndCopyright)
 {
     struct Word {
@@ -114,7 +116,8 @@ TEST_F(ZelmoHelp, IndexBrowseSequenceAndCopyright)
 }
 
 // The topic on several roots is reached from the topic on solving, and says where the solver
-// starts and what it does when its first search finds nothing.
+// starts, what a user can rely on when typing a start (an exact root stays, a near one usually
+// leads to it) and what it does when its first search finds nothing.
 TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
 {
     int solving = TopicNamed("solving"), roots = TopicNamed("roots");
@@ -128,7 +131,10 @@ TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
     for (const std::string &paragraph : file.topics[roots].paragraphs)
         topic += paragraph + "\n";
     for (const char *words : {"starts from the value in the unknown's field", "another start can give another root",
-                              "over every magnitude on both sides", "sign change nearest to the start"})
+                              "holds exactly at the value in the unknown's field, other than 0",
+                              "a root you know, typed in, stays", "can carry it on to another one",
+                              "over every magnitude on both sides",
+                              "sign change nearest to the start"})
         EXPECT_NE(std::string::npos, topic.find(words)) << words;
 }
 
@@ -223,6 +229,7 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
         {"(Y = X)", "\"')' at position"},
         {")Y = (X", "\"'(' at position"},
         {"Y = _X", "\"'_' at position", "underscore"},
+        {"1/F = 1/A + 1/B", "\"Left side at position"},
     };
     for (const Slip &slip : slips) {
         SCOPED_TRACE(slip.equation);
@@ -254,7 +261,7 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         {"Y = X * X", {"-4", ""}, 1, "\"No solution found in the range\""},
         {"Y = LN(A)", {"5", "-3"}, 0, "\"Error - log of a negative number.\""},
         {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
-        {"Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1,
+        {"Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", {"1", ""}, 1,
          "\"The equation could not be computed in the range\""},
         {"Y = X * X", {"-4", "1E999"}, 1, "\"No solution found: the search went beyond the largest numbers.\""},
     };
@@ -270,6 +277,109 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         ExpectQuoted(engine.host.messages[0], solve.quoted, topic);
         ExpectIndexed(engine.host.messages[0], nullptr, solving);
     }
+}
+
+// << and >> page through the topics in the order the contents lists them: from the contents,
+// >> after >> meets each topic of the contents' list in turn, and the last has no >>.
+TEST_F(ZelmoHelp, BrowseSequenceFollowsTheContents)
+{
+    std::vector<int> listed = {0};
+    for (const help_reader::Jump &jump : file.topics[0].jumps) {
+        int target = Target(jump);
+        bool seen = false;
+        for (int t : listed)
+            seen = seen || t == target;
+        if (!seen)
+            listed.push_back(target);
+    }
+    std::vector<int> browsed = {0};
+    for (uint32_t next = file.topics[0].browseForward; next != 0xFFFFFFFF && browsed.size() <= file.topics.size();) {
+        int topic = help_reader::TopicAt(file, next);
+        ASSERT_GE(topic, 0);
+        browsed.push_back(topic);
+        next = file.topics[topic].browseForward;
+    }
+    EXPECT_EQ(listed, browsed);
+}
+
+// Every message the program can show has an entry in the Index under its first words, which
+// leads to the topic that explains it.
+TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
+{
+    struct Explained {
+        MessageId message;
+        const char *topic;
+        const char *keyword = nullptr;   // when not the message's first words
+    };
+    const Explained messages[] = {
+        {MSG_INVALID_CHARACTER, "writing"},   {MSG_UNBALANCED_PARENTHESES, "writing"},
+        {MSG_ONE_EQUAL_SIGN, "writing"},      {MSG_NAME_TOO_LONG, "writing"},
+        {MSG_NUMBER_TOO_LONG, "writing"},     {MSG_TOO_MANY_VARIABLES, "writing"},
+        {MSG_TOO_MANY_NUMBERS, "writing"},    {MSG_TOO_MANY_USES, "writing"},
+        {MSG_TOO_MANY_GROUPS, "writing"},     {MSG_EQUATION_TOO_LONG, "writing"},
+        {MSG_MISSING_OPERATOR, "writing"},    {MSG_SIGN_AFTER_OPERATOR, "writing"},
+        {MSG_BAD_EXPONENT, "writing"},        {MSG_BAD_BASE, "writing"},
+        {MSG_VALUE_MISSING, "writing"},       {MSG_VALUE_MISSING_AT_END, "writing"},
+        {MSG_UNOPENED_GROUP, "writing"},      {MSG_UNCLOSED_GROUP, "writing"},
+        {MSG_NAME_WITHOUT_LETTER, "writing", "underscore"},   // '_' is no keyword character
+        {MSG_LEFT_SIDE_NOT_A_NAME, "writing"},
+        {MSG_BEYOND_THE_NUMBERS, "solving"},  {MSG_NOT_COMPUTED_IN_RANGE, "solving"},
+        {MSG_NO_SOLUTION_IN_RANGE, "solving"}, {MSG_JUMP_NOT_COMPUTED, "solving"},
+        {MSG_JUMP_SIDES_DIFFER, "solving"},   {MSG_LOG_OF_NEGATIVE, "solving"},
+        {MSG_EQUATIONS_NOT_WRITTEN, "equations"}, {MSG_EQUATION_MOVED, "equations"},
+        {MSG_REFERENCES_NOT_WRITTEN, "references"}, {MSG_REFERENCE_MOVED, "references"},
+        {MSG_REFERENCES_FULL, "references"},  {MSG_CREATE_FILE, "files"},
+        {MSG_EQUATIONS_NOT_OPENED, "equations"}, {MSG_REFERENCES_NOT_OPENED, "references"},
+        {MSG_EQUATION_CHANGED, "equations"},  {MSG_DECIMAL_COMMA, "keyboard"},
+        {MSG_CONFIRM_DELETE, "equations"},    {MSG_SELECT_EQUATION, "equations"},
+        {MSG_OPEN_FILE_FIRST, "equations"},   {MSG_NO_MEMORY, "contents"},
+        {MSG_NO_PRINTER_CONTEXT, "printing"}, {MSG_NO_PRINT_JOB, "printing"},
+    };
+    for (int id = 0; id < MESSAGE_COUNT; id++) {
+        const Explained *entry = nullptr;
+        for (const Explained &explained : messages)
+            if (explained.message == id)
+                entry = &explained;
+        ASSERT_NE(nullptr, entry) << "message " << id << " has no topic here: " << programMessages[id];
+        SCOPED_TRACE(programMessages[id]);
+        int topic = TopicNamed(entry->topic);
+        ASSERT_GE(topic, 0) << entry->topic;
+        ExpectIndexed(programMessages[id], entry->keyword, topic);
+    }
+}
+
+// Printing without a printer: the topic says what Zelmo does then, in its own words.
+TEST_F(ZelmoHelp, PrintingTopicSaysWhatHappensWithoutAPrinter)
+{
+    int printing = TopicNamed("printing");
+    ASSERT_GT(printing, 0);
+    std::string topic;
+    for (const std::string &paragraph : file.topics[printing].paragraphs)
+        topic += paragraph + "\n";
+    for (int id : {MSG_NO_PRINTER_CONTEXT, MSG_NO_PRINT_JOB}) {
+        std::string message = programMessages[id];
+        for (char &c : message)
+            if (c == '\n')
+                c = ' ';
+        EXPECT_NE(std::string::npos, topic.find("\"" + message + "\"")) << message;
+    }
+    EXPECT_NE(std::string::npos, topic.find("Without a printer installed the list is empty"));
+}
+
+// Zelmo.htm is the same help, written by the same writer from the same source: read with the
+// strict page reader, it holds every topic, paragraph, jump and keyword of the book, and shows
+// them as Zelmo.hlp does, in the same browse order.
+TEST_F(ZelmoHelp, PageIsTheSameHelpAsTheFile)
+{
+    std::string page = help_reader::ReadFileBytes(ZELMO_HTM);
+    ASSERT_FALSE(page.empty()) << ZELMO_HTM;
+    help::Book book;
+    help::SourceError error;
+    ASSERT_TRUE(help::ReadHelpSource(help_reader::ReadFileBytes(ZELMO_HELP_SOURCE), &book, &error))
+        << error.line << ": " << error.message;
+    EXPECT_EQ(help::WriteHelpPage(book), page);
+    ExpectPageHoldsTheBook(book, page);
+    ExpectPageAgreesWithFile(page, bytes, file);
 }
 
 // The file made by the build is the one its source makes: a build that went on with an

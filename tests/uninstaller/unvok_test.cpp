@@ -36,6 +36,7 @@ const std::string builtZelmo = driver::FromUnixPath(ZELMO_EXE);
 const std::string builtSampleEqn = driver::FromUnixPath(SAMPLE_EQN);
 const std::string builtSampleRef = driver::FromUnixPath(SAMPLE_REF);
 const std::string builtHelp = driver::FromUnixPath(ZELMO_HLP);
+const std::string builtHelpPage = driver::FromUnixPath(ZELMO_HTM);
 
 // Everything a test makes on disk lives below this folder (with a blank, as "Program Files").
 const std::string testRoot = "C:\\Unvok Test";
@@ -237,7 +238,7 @@ struct Installation {
 // Setup's marker file: with Zelmo's own program beside it, a folder is an installation.
 const char markerFile[] = "Zelmo.ins";
 
-const char *const installedFiles[] = {"Zelmo.exe", "Zelmo.ins", "VOK.eqn", "VOK.ref", "Zelmo.hlp", "README",
+const char *const installedFiles[] = {"Zelmo.exe", "Zelmo.ins", "VOK.eqn", "VOK.ref", "Zelmo.hlp", "Zelmo.htm", "README",
                                       "notes.of.the.user.txt", "VOK\\Pumps.eqn", "VOK\\Pumps.ref"};
 
 // What makes a folder an installation: Zelmo's own program (the one built) and Setup's marker.
@@ -1554,6 +1555,8 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.ref"), ReadFileBytes(builtSampleRef));
     EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.hlp"), ReadFileBytes(builtHelp));
     EXPECT_FALSE(ReadFileBytes(builtHelp).empty());
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.htm"), ReadFileBytes(builtHelpPage));
+    EXPECT_FALSE(ReadFileBytes(builtHelpPage).empty());
     EXPECT_TRUE(IsFolder(installFolder + "\\VOK"));
     EXPECT_EQ(ReadFileBytes(InstalledUnvok()), ReadFileBytes(builtUnvok));
     CoInitialize(NULL);
@@ -1829,7 +1832,7 @@ TEST_F(UnvokInstaller, SetupTakesOnlyAnEarlierInstallation)
     const Case cases[] = {
         {"Zelmo's own files and VOK",
          [](const std::string &folder, const std::string &) {
-             for (const char *name : {"Zelmo.exe", "Zelmo.hlp", "Unvok.exe", "VOK.eqn", "VOK.ref"})
+             for (const char *name : {"Zelmo.exe", "Zelmo.hlp", "Zelmo.htm", "Unvok.exe", "VOK.eqn", "VOK.ref"})
                  WriteFileBytes(folder + "\\" + name, "an earlier installation");
              MakeFolder(folder + "\\VOK");
              WriteFileBytes(folder + "\\VOK\\Mine.eqn", "the user's own equations");

@@ -1,6 +1,7 @@
 // A help book: the topics of a help file as the help source describes them, the reader that
-// turns a source text into one, and the writer that turns one into the bytes of a WinHelp 3.1
-// file. The source format is described in help-source.md beside this file.
+// turns a source text into one, and the two writers that turn one into the bytes of a WinHelp
+// 3.1 file and into a help page for a web browser. The source format is described in
+// help-source.md beside this file.
 #pragma once
 
 #include <stdint.h>
@@ -43,7 +44,9 @@ struct Topic {
     std::vector<std::string> keywords;   // Index entries that lead here, as written
 };
 
-// topics[0] is the contents topic.
+// topics[0] is the contents topic; the topics stand in browse order, which follows the
+// contents: the topics its jumps lead to, in the order of their first jumps, then any others
+// in the order of the source.
 struct Book {
     std::string title;
     std::string copyright;   // empty: none
@@ -68,11 +71,26 @@ uint32_t ContextHash(const std::string &name);
 // after any other character. Negative, 0 or positive as for strcmp; 0 means one keyword.
 int CompareKeywords(const std::string &a, const std::string &b);
 
+// An entry of the keyword index: one keyword (the same but for case is one, spelt as first
+// written) and the topics it leads to, each once, in book order.
+struct IndexEntry {
+    std::string keyword;
+    std::vector<size_t> topics;
+};
+// The keyword index in its order (CompareKeywords).
+std::vector<IndexEntry> KeywordIndexOf(const Book &book);
+
 // The bytes of the text record a paragraph becomes (what MAX_RECORD_BYTES bounds).
 size_t ParagraphRecordBytes(const Paragraph &paragraph);
 
 // The whole help file. The book must be one that ReadHelpSource accepted. date is stored as
 // the file's generation time (seconds since 1970).
 std::string WriteHelpFile(const Book &book, uint32_t date);
+
+// The same help as one HTML page for a web browser (Windows-1252 text): every topic in
+// browse order with its heading, paragraphs, jumps and << >> links to its neighbours, then
+// the keyword index, then the notice of rights. The first two lines are HELP_PAGE_OPENING.
+std::string WriteHelpPage(const Book &book);
+extern const char HELP_PAGE_OPENING[];
 
 }  // namespace help

@@ -2,7 +2,8 @@
 // |SYSTEM, |FONT, |TOPIC, |CONTEXT, |TTLBTREE and, when the book has keywords, the keyword
 // index |KWBTREE, |KWDATA and |KWMAP, then the directory that finds them.
 // Topic text is one paragraph per text record; no record crosses a topic block, and each
-// block is compressed on its own (LZ77). Every topic is in one browse sequence, in book order.
+// block is compressed on its own (LZ77). Every topic is in one browse sequence, in book order
+// (which follows the contents).
 #include "tools/helpwriter/help_book.h"
 
 #include <string.h>
@@ -369,33 +370,15 @@ struct KeywordIndex {
 
 KeywordIndex KeywordFiles(const Book &book, const std::vector<uint32_t> &topicOffsets)
 {
-    struct Use {
-        const std::string *keyword;
-        uint32_t offset;
-    };
-    std::vector<Use> uses;
-    for (size_t t = 0; t < book.topics.size(); t++)
-        for (const std::string &keyword : book.topics[t].keywords)
-            uses.push_back({&keyword, topicOffsets[t]});
-    // Topics' offsets grow in book order, so a stable sort leaves each keyword's uses in
-    // order of offset, its first spelling first.
-    std::stable_sort(uses.begin(), uses.end(),
-                     [](const Use &a, const Use &b) { return CompareKeywords(*a.keyword, *b.keyword) < 0; });
     KeywordIndex index;
     std::vector<std::string> entries;
-    for (size_t u = 0; u < uses.size();) {
-        size_t first = u;
+    for (const IndexEntry &entry : KeywordIndexOf(book)) {
         uint32_t start = static_cast<uint32_t>(index.data.size());
-        unsigned count = 0;
-        for (; u < uses.size() && CompareKeywords(*uses[u].keyword, *uses[first].keyword) == 0; u++) {
-            if (u > first && uses[u].offset == uses[u - 1].offset)
-                continue;   // named twice for one topic
-            PutU32(index.data, uses[u].offset);
-            count++;
-        }
+        for (size_t topic : entry.topics)
+            PutU32(index.data, topicOffsets[topic]);
         std::string e;
-        PutStringZ(e, *uses[first].keyword);
-        PutU16(e, count);
+        PutStringZ(e, entry.keyword);
+        PutU16(e, static_cast<unsigned>(entry.topics.size()));
         PutU32(e, start);
         entries.push_back(e);
     }
@@ -727,6 +710,30 @@ bool IsContextName(const std::string &name)
               c == '_'))
             return false;
     return true;
+}
+
+std::vector<IndexEntry> KeywordIndexOf(const Book &book)
+{
+    struct Use {
+        const std::string *keyword;
+        size_t topic;
+    };
+    std::vector<Use> uses;
+    for (size_t t = 0; t < book.topics.size(); t++)
+        for (const std::string &keyword : book.topics[t].keywords)
+            uses.push_back({&keyword, t});
+    // A stable sort leaves each keyword's uses in book order, its first spelling first.
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const Use &a, const Use &b) { return CompareKeywords(*a.keyword, *b.keyword) < 0; });
+    std::vector<IndexEntry> index;
+    for (size_t u = 0; u < uses.size(); u++) {
+        if (u == 0 || CompareKeywords(*uses[u].keyword, *uses[u - 1].keyword) != 0)
+            index.push_back({*uses[u].keyword, {}});
+        std::vector<size_t> &topics = index.back().topics;
+        if (topics.empty() || topics.back() != uses[u].topic)   // named twice for one topic
+            topics.push_back(uses[u].topic);
+    }
+    return index;
 }
 
 size_t ParagraphRecordBytes(const Paragraph &paragraph)

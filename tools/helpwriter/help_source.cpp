@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <utility>
+
 #include "tools/helpwriter/help_book.h"
 
 namespace help {
@@ -66,7 +68,7 @@ private:
     }
     bool ToWindows1252(int line, const std::string &utf8, std::string *out);
     bool Unescape(int line, const std::string &text, std::string *out);
-    bool Title(int line, const std::string &text, const std::string &missing, std::string *out);
+    bool Title(int line, const std::string &text, const std::string &missing, const char *what, std::string *out);
     bool Keywords(int line, const std::string &rest);
     bool Line(int line, const std::string &text);
     bool Directive(int line, const std::string &text);
@@ -75,6 +77,7 @@ private:
     bool ParseSpans(Paragraph *paragraph);
     bool CheckJumps();
     bool CheckReachable();
+    void OrderByContents();
     int FindTopic(const std::string &name) const;
 
     Book *book_;
@@ -177,7 +180,10 @@ bool SourceReader::Read(const std::string &source)
         return Fail(1, "the source has no @title line");
     if (book_->topics.empty())
         return Fail(line > 0 ? line : 1, "the source has no @topic");
-    return CheckJumps() && CheckReachable();
+    if (!CheckJumps() || !CheckReachable())
+        return false;
+    OrderByContents();
+    return true;
 }
 
 bool SourceReader::Line(int line, const std::string &text)
@@ -225,14 +231,16 @@ bool SourceReader::Unescape(int line, const std::string &text, std::string *out)
 }
 
 // The file's title, a topic's title, the copyright line: one line, escapes as in paragraphs.
-bool SourceReader::Title(int line, const std::string &text, const std::string &missing, std::string *out)
+// what names the line in a refusal ("the title", "the copyright line").
+bool SourceReader::Title(int line, const std::string &text, const std::string &missing, const char *what,
+                         std::string *out)
 {
     if (text.empty())
         return Fail(line, missing);
     if (!Unescape(line, text, out))
         return false;
     if (out->size() > MAX_TITLE_BYTES)
-        return Fail(line, "the title is longer than " + std::to_string(MAX_TITLE_BYTES) + " bytes");
+        return Fail(line, std::string(what) + " is longer than " + std::to_string(MAX_TITLE_BYTES) + " bytes");
     return true;
 }
 
@@ -249,7 +257,7 @@ bool SourceReader::Directive(int line, const std::string &text)
         if (seen)
             return Fail(line, "a second " + word);
         if (!Title(line, rest, word + (title ? " without a title" : " without its text"),
-                   title ? &book_->title : &book_->copyright))
+                   title ? "the title" : "the copyright line", title ? &book_->title : &book_->copyright))
             return false;
         seen = true;
         return true;
@@ -303,7 +311,7 @@ bool SourceReader::StartTopic(int line, const std::string &rest)
     if (ContextHash(name) == 0)
         return Fail(line, "the topic name " + name + " has the hash 0, which the help viewer takes for the contents");
     if (!Title(line, space == std::string::npos ? "" : Trim(rest.substr(space + 1)), "@topic " + name + " without a title",
-               &title))
+               "the title", &title))
         return false;
     for (const Topic &other : book_->topics) {
         if (SameName(other.name, name))
@@ -446,6 +454,34 @@ bool SourceReader::CheckReachable()
             return Fail(book_->topics[t].line,
                         "topic " + book_->topics[t].name + " cannot be reached from the contents");
     return true;
+}
+
+// The browse sequence follows the contents, so that << and >> page through the topics in the
+// order the contents lists them: the contents, the topics in the order of its first jumps to
+// them, then the rest as the source has them.
+void SourceReader::OrderByContents()
+{
+    std::vector<Topic> &topics = book_->topics;
+    std::vector<bool> placed(topics.size(), false);
+    std::vector<size_t> order = {0};
+    placed[0] = true;
+    for (const Paragraph &paragraph : topics[0].paragraphs)
+        for (const Span &span : paragraph.spans) {
+            if (span.kind != SpanKind::jump)
+                continue;
+            size_t target = static_cast<size_t>(FindTopic(span.target));
+            if (!placed[target]) {
+                placed[target] = true;
+                order.push_back(target);
+            }
+        }
+    for (size_t t = 0; t < topics.size(); t++)
+        if (!placed[t])
+            order.push_back(t);
+    std::vector<Topic> ordered;
+    for (size_t t : order)
+        ordered.push_back(std::move(topics[t]));
+    topics = std::move(ordered);
 }
 
 }  // namespace

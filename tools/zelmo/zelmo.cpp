@@ -10,7 +10,14 @@
 //   zelmo refs FILE.eqn INDEX
 //   zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]
 //   zelmo export FILE.eqn
-//   zelmo import TEXTFILE FILE.eqn
+//   zelmo import TEXTFILE FILE.eqn       (TEXTFILE "-" is standard input)
+//   zelmo COMMAND --help, zelmo --help, zelmo --version
+//
+// Options stand anywhere among the operands, as --for NAME or --for=NAME. Whatever a command
+// writes must arrive: one whose output could not be written whole (a full disk, a closed
+// pipe) ends with a message and a non-zero status, whatever it did before.
+#include <errno.h>
+#include <getopt.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,21 +42,52 @@
 #include "engine/engine.h"
 #include "shell/shell_state.h"
 
+#ifndef ZELMO_VERSION
+#define ZELMO_VERSION "unknown"
+#endif
+
 namespace {
 
 enum { EXIT_FAILED = 1, EXIT_USAGE = 2 };
 
-const char USAGE[] =
-    "usage: zelmo check TEXT\n"
-    "       zelmo eval TEXT [NAME=VALUE]...\n"
-    "       zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
-    "       zelmo format NUMBER...\n"
-    "       zelmo list FILE.eqn\n"
-    "       zelmo show FILE.eqn INDEX\n"
-    "       zelmo refs FILE.eqn INDEX\n"
-    "       zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]\n"
-    "       zelmo export FILE.eqn\n"
-    "       zelmo import TEXTFILE FILE.eqn\n";
+// The options. --help is every command's and --version the tool's own (zelmo --version);
+// Command::options says which command takes the others.
+enum {
+    OPTION_HELP = 'h',
+    OPTION_VERSION = 0x100,
+    OPTION_FOR = 0x200,
+    OPTION_FILE = 0x400,
+    OPTION_INDEX = 0x800,
+};
+
+const option LONG_OPTIONS[] = {
+    {"for", required_argument, nullptr, OPTION_FOR},
+    {"file", required_argument, nullptr, OPTION_FILE},
+    {"index", required_argument, nullptr, OPTION_INDEX},
+    {"help", no_argument, nullptr, OPTION_HELP},
+    {"version", no_argument, nullptr, OPTION_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "+": getopt_long stops at an operand, and ReadArguments steps over it, so that options
+// may follow operands and a negative number stays an operand; ":": a missing option value
+// is told from an unknown option.
+const char SHORT_OPTIONS[] = "+:h";
+
+// A command line after its options are read.
+struct Arguments {
+    std::vector<const char *> operands;     // in order
+    const char *forName = nullptr;
+    const char *filePath = nullptr;
+    const char *indexText = nullptr;
+};
+
+struct Command {
+    const char *name;
+    int (*run)(const Arguments &arguments);
+    unsigned options;           // the OPTION_ values it takes besides --help
+    const char *usage;          // its lines of the usage
+};
 
 // Long enough for anything typed on a command line into one value field.
 enum { FIELD_TEXT_BYTES = 256 };
@@ -104,12 +142,83 @@ struct ConsoleHost : SilentHost {
 ConsoleHost host;
 unsigned char workBlock[WORK_AREA_BYTES];
 
+const Command *command;         // the one being run; null before it is known
+int outputError;                // why a write to standard output failed, when known
+
+// The usage of one command, or of all (after the table of commands).
+void PrintUsage(FILE *out, const Command *which);
+
+// The problem and the usage of the command being run (of all before one is known), on
+// standard error.
 int Usage(const char *problem)
 {
     if (problem != nullptr)
         fprintf(stderr, "zelmo: %s\n", problem);
-    fputs(USAGE, stderr);
+    PrintUsage(stderr, command);
     return EXIT_USAGE;
+}
+
+// A negative number is an operand, not a cluster of options: "zelmo format -0.5 -inf".
+bool IsNegativeNumber(const char *arg)
+{
+    return arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.' ||
+                             strcmp(arg, "-inf") == 0);
+}
+
+enum { ARGUMENTS_READ = 0, HELP_GIVEN = -1 };
+
+// Reads the options wherever they stand among the operands of the command being run, argv[0]
+// being its name. "-" alone is an operand (standard input); after "--" all are operands.
+// ARGUMENTS_READ, HELP_GIVEN after --help printed the command's usage, or EXIT_USAGE after
+// a message.
+int ReadArguments(int argc, char **argv, Arguments *arguments)
+{
+    opterr = 0;     // the messages below come with the command's own usage
+    optind = 1;
+    while (optind < argc) {
+        const char *arg = argv[optind];
+        if (strcmp(arg, "--") == 0) {
+            for (optind++; optind < argc; optind++)
+                arguments->operands.push_back(argv[optind]);
+            break;
+        }
+        if (arg[0] != '-' || arg[1] == '\0' || IsNegativeNumber(arg)) {
+            arguments->operands.push_back(arg);
+            optind++;
+            continue;
+        }
+        int longIndex = -1;
+        int option = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, &longIndex);
+        if (option == -1)
+            break;
+        char problem[300];
+        if (option == '?' || option == ':') {
+            // A faulty long option is the element just read; a short one is optopt.
+            char shortOption[3] = {'-', static_cast<char>(optopt), '\0'};
+            const char *what = optopt > 0 && optopt < 0x80 && optopt != OPTION_HELP
+                                   ? shortOption
+                                   : argv[optind - 1];
+            snprintf(problem, sizeof problem,
+                     option == ':' ? "%.200s needs a value" : "unknown option '%.200s'", what);
+            return Usage(problem);
+        }
+        if (option == OPTION_HELP) {
+            PrintUsage(stdout, command);
+            return HELP_GIVEN;
+        }
+        if ((command->options & static_cast<unsigned>(option)) == 0) {
+            snprintf(problem, sizeof problem, "%s takes no option '--%s'", command->name,
+                     longIndex >= 0 ? LONG_OPTIONS[longIndex].name : "?");
+            return Usage(problem);
+        }
+        if (option == OPTION_FOR)
+            arguments->forName = optarg;
+        else if (option == OPTION_FILE)
+            arguments->filePath = optarg;
+        else if (option == OPTION_INDEX)
+            arguments->indexText = optarg;
+    }
+    return ARGUMENTS_READ;
 }
 
 int FindVariable(const char *name)
@@ -142,26 +251,11 @@ bool IsValueText(const char *text)
     return strspn(text, VALUE_CHARACTERS) == strlen(text);
 }
 
-// Applies NAME=VALUE arguments to the fields and --for to the selection.
-int ReadAssignments(int argc, char **argv, bool allowFor)
+// Applies the NAME=VALUE operands from the first'th on to the fields.
+int ReadAssignments(const Arguments &arguments, size_t first)
 {
-    for (int i = 0; i < argc; i++) {
-        const char *arg = argv[i];
-        if (strcmp(arg, "--for") == 0 && allowFor) {
-            if (i + 1 >= argc)
-                return Usage("--for needs a variable name");
-            int row = FindVariable(argv[++i]);
-            if (row < 0) {
-                fprintf(stderr, "zelmo: '%s' is not a variable of the equation\n", argv[i]);
-                return EXIT_USAGE;
-            }
-            compiledEquation.selectedVariable = row;
-            continue;
-        }
-        if (arg[0] == '-' && arg[1] == '-') {
-            fprintf(stderr, "zelmo: unknown option '%s'\n", arg);
-            return Usage(nullptr);
-        }
+    for (size_t i = first; i < arguments.operands.size(); i++) {
+        const char *arg = arguments.operands[i];
         const char *equal = strchr(arg, '=');
         if (equal == nullptr || equal == arg)
             return Usage("values are given as NAME=VALUE");
@@ -191,26 +285,69 @@ int ReadAssignments(int argc, char **argv, bool allowFor)
     return 0;
 }
 
-int Check(int argc, char **argv)
+// The variable to solve for: the one --for names, else the one variable whose field is
+// empty. Without --for, every other variable must have a value, or the solve would write
+// over a value given (0 when there is none, the usage status after a message).
+int SelectVariable(const char *forName)
 {
-    if (argc != 1)
+    char problem[512];
+    if (forName != nullptr) {
+        int row = FindVariable(forName);
+        if (row < 0) {
+            fprintf(stderr, "zelmo: '%s' is not a variable of the equation\n", forName);
+            return EXIT_USAGE;
+        }
+        compiledEquation.selectedVariable = row;
+        return 0;
+    }
+    int empty = 0, row = 0;
+    std::string names;
+    for (int i = 0; i < compiledEquation.variableCount; i++) {
+        if (host.fields[i][0] != '\0')
+            continue;
+        names += names.empty() ? "" : ", ";
+        names += compiledEquation.variableNames[i];
+        row = i;
+        empty++;
+    }
+    if (empty == 1) {
+        compiledEquation.selectedVariable = row;
+        return 0;
+    }
+    if (compiledEquation.variableCount == 0)
+        snprintf(problem, sizeof problem, "the equation has no variable to solve for");
+    else if (empty == 0)
+        snprintf(problem, sizeof problem,
+                 "every variable has a value: name the one to solve for with --for NAME");
+    else
+        snprintf(problem, sizeof problem,
+                 "%d variables have no value (%.300s): give all but one a value, or name the "
+                 "one to solve for with --for NAME",
+                 empty, names.c_str());
+    return Usage(problem);
+}
+
+int Check(const Arguments &arguments)
+{
+    if (arguments.operands.size() != 1)
         return Usage("check takes one equation text");
-    strncpy(workArea.equationText, argv[0], EQUATION_TEXT_BYTES - 1);
-    if (strlen(argv[0]) >= EQUATION_TEXT_BYTES)
+    const char *text = arguments.operands[0];
+    if (strlen(text) >= EQUATION_TEXT_BYTES)
         return Usage("the equation text is longer than 255 characters");
+    strcpy(workArea.equationText, text);
     return CheckEquationSyntax() ? 0 : EXIT_FAILED;
 }
 
-int Eval(int argc, char **argv)
+int Eval(const Arguments &arguments)
 {
     int status = 0;
-    if (argc < 1)
+    if (arguments.operands.empty())
         return Usage("eval needs an equation text");
-    if (!LoadEquation(argv[0], status))
+    if (!LoadEquation(arguments.operands[0], status))
         return status;
     for (int i = 0; i < compiledEquation.variableCount; i++)
         host.fields[i][0] = '\0';
-    status = ReadAssignments(argc - 1, argv + 1, false);
+    status = ReadAssignments(arguments, 1);
     if (status != 0)
         return status;
     for (int i = 0; i < compiledEquation.variableCount; i++)
@@ -228,30 +365,33 @@ int Eval(int argc, char **argv)
 
 int OpenRecord(const char *path, const char *indexText, int &status);
 
-int Solve(int argc, char **argv)
+int Solve(const Arguments &arguments)
 {
     int status = 0;
-    if (argc < 1)
-        return Usage("solve needs an equation text");
-    if (strcmp(argv[0], "--file") == 0) {
+    size_t firstValue = 1;
+    if (arguments.filePath != nullptr || arguments.indexText != nullptr) {
         // The record's stored value texts are the starting fields.
-        if (argc < 4 || strcmp(argv[2], "--index") != 0)
+        if (arguments.filePath == nullptr || arguments.indexText == nullptr)
             return Usage("solve --file takes FILE.eqn --index N");
-        if (!OpenRecord(argv[1], argv[3], status))
+        if (!OpenRecord(arguments.filePath, arguments.indexText, status))
             return status;
         if (!CheckEquationSyntax())
             return EXIT_FAILED;
         CompileEquation();
-        argc -= 3;
-        argv += 3;
+        firstValue = 0;
     } else {
-        if (!LoadEquation(argv[0], status))
+        if (arguments.operands.empty())
+            return Usage("solve needs an equation text");
+        if (!LoadEquation(arguments.operands[0], status))
             return status;
         // The record's value texts are empty here: every field starts empty.
         for (int i = 0; i < compiledEquation.variableCount; i++)
             host.fields[i][0] = '\0';
     }
-    status = ReadAssignments(argc - 1, argv + 1, true);
+    status = ReadAssignments(arguments, firstValue);
+    if (status != 0)
+        return status;
+    status = SelectVariable(arguments.forName);
     if (status != 0)
         return status;
 
@@ -266,12 +406,11 @@ int Solve(int argc, char **argv)
     return (host.messageCount > 0 && !answered) ? EXIT_FAILED : 0;
 }
 
-int Format(int argc, char **argv)
+int Format(const Arguments &arguments)
 {
-    if (argc < 1)
+    if (arguments.operands.empty())
         return Usage("format needs at least one number");
-    for (int i = 0; i < argc; i++) {
-        const char *arg = argv[i];
+    for (const char *arg : arguments.operands) {
         double v;
         if (strcmp(arg, "inf") == 0 || strcmp(arg, "+inf") == 0)
             v = HUGE_VAL;
@@ -358,17 +497,17 @@ int OpenRecord(const char *path, const char *indexText, int &status)
     return 1;
 }
 
-int List(int argc, char **argv)
+int List(const Arguments &arguments)
 {
     int status = 0;
-    if (argc != 1)
+    if (arguments.operands.size() != 1)
         return Usage("list takes one equations file");
-    if (!UseFile(argv[0], status))
+    if (!UseFile(arguments.operands[0], status))
         return status;
     shellState.reopenLast = 0;
     LoadEquationFile();
     if (!shellState.fileOpen) {
-        fprintf(stderr, "zelmo: cannot open '%s'\n", argv[0]);
+        fprintf(stderr, "zelmo: cannot open '%s'\n", arguments.operands[0]);
         return EXIT_FAILED;
     }
     // The entries come in file order; each is a blank and the title.
@@ -388,12 +527,12 @@ void PrintLines(const char *key, const char *text)
     } while (text != nullptr);
 }
 
-int Show(int argc, char **argv)
+int Show(const Arguments &arguments)
 {
     int status = 0;
-    if (argc != 2)
+    if (arguments.operands.size() != 2)
         return Usage("show takes an equations file and a record index");
-    if (!OpenRecord(argv[0], argv[1], status))
+    if (!OpenRecord(arguments.operands[0], arguments.operands[1], status))
         return status;
     printf("title\t%s\n", documentState.titleBlock);
     printf("id\t%u\n", documentState.currentId);
@@ -430,12 +569,12 @@ bool BeforeIgnoringCase(const ConsoleHost::Entry &a, const ConsoleHost::Entry &b
         });
 }
 
-int Refs(int argc, char **argv)
+int Refs(const Arguments &arguments)
 {
     int status = 0;
-    if (argc != 2)
+    if (arguments.operands.size() != 2)
         return Usage("refs takes an equations file and a record index");
-    if (!OpenRecord(argv[0], argv[1], status))
+    if (!OpenRecord(arguments.operands[0], arguments.operands[1], status))
         return status;
     LoadReferenceValues();
     std::stable_sort(host.referenceEntries.begin(), host.referenceEntries.end(),
@@ -445,19 +584,19 @@ int Refs(int argc, char **argv)
     return 0;
 }
 
-int Export(int argc, char **argv)
+int Export(const Arguments &arguments)
 {
     int status = 0;
-    if (argc != 1)
+    if (arguments.operands.size() != 1)
         return Usage("export takes one equations file");
-    if (!IsFileOrMissing(argv[0], status))
+    if (!IsFileOrMissing(arguments.operands[0], status))
         return status;
-    if (strlen(argv[0]) < PATH_BYTES)
-        FinishFilePair(argv[0]);
+    if (strlen(arguments.operands[0]) < PATH_BYTES)
+        FinishFilePair(arguments.operands[0]);
     Library library;
     std::string problem, text;
-    if (!ReadLibraryFiles(argv[0], &library, &problem)) {
-        fprintf(stderr, "zelmo: '%s': %s\n", argv[0], problem.c_str());
+    if (!ReadLibraryFiles(arguments.operands[0], &library, &problem)) {
+        fprintf(stderr, "zelmo: '%s': %s\n", arguments.operands[0], problem.c_str());
         return EXIT_FAILED;
     }
     FormatLibraryText(library, &text);
@@ -466,7 +605,8 @@ int Export(int argc, char **argv)
     fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    fwrite(text.data(), 1, text.size(), stdout);
+    if (fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        outputError = errno;
     return 0;
 }
 
@@ -512,46 +652,145 @@ bool ReadLibraryTextFile(const char *path, std::string *text)
     return read;
 }
 
-int Import(int argc, char **argv)
+// Reads a whole library text from standard input, as ReadLibraryTextFile reads a file.
+bool ReadLibraryTextInput(std::string *text)
+{
+#ifdef _WIN32
+    // The bytes as they come: no CR LF made LF, no end at Ctrl+Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    try {
+        char chunk[65536];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+            text->append(chunk, got);
+            if (static_cast<long long>(text->size()) > LIBRARY_TEXT_LIMIT) {
+                fprintf(stderr, "zelmo: standard input: longer than any library text; "
+                                "nothing was written\n");
+                return false;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        fprintf(stderr, "zelmo: standard input: too long to hold in memory; nothing was written\n");
+        return false;
+    }
+    if (ferror(stdin)) {
+        fprintf(stderr, "zelmo: standard input: could not be read whole; nothing was written\n");
+        return false;
+    }
+    return true;
+}
+
+int Import(const Arguments &arguments)
 {
     int status = 0;
-    if (argc != 2)
+    if (arguments.operands.size() != 2)
         return Usage("import takes a library text and an equations file");
     std::string text;
-    if (!ReadLibraryTextFile(argv[0], &text))
+    const char *source = arguments.operands[0];
+    bool fromInput = strcmp(source, "-") == 0;
+    if (fromInput ? !ReadLibraryTextInput(&text) : !ReadLibraryTextFile(source, &text))
         return EXIT_FAILED;
     Library library;
     std::string problem;
     if (!ParseLibraryText(text.data(), text.size(), &library, &problem)) {
-        fprintf(stderr, "zelmo: %s: %s; nothing was written\n", argv[0], problem.c_str());
+        fprintf(stderr, "zelmo: %s: %s; nothing was written\n",
+                fromInput ? "standard input" : source, problem.c_str());
         return EXIT_FAILED;
     }
-    if (!IsFileOrMissing(argv[1], status))
+    if (!IsFileOrMissing(arguments.operands[1], status))
         return status;
-    if (!WriteLibraryFiles(argv[1], library, &problem)) {
-        fprintf(stderr, "zelmo: '%s': %s\n", argv[1], problem.c_str());
+    if (!WriteLibraryFiles(arguments.operands[1], library, &problem)) {
+        fprintf(stderr, "zelmo: '%s': %s\n", arguments.operands[1], problem.c_str());
         return EXIT_FAILED;
     }
     return 0;
 }
 
-int Help(int, char **)
+// Each command's usage lines; a line that starts with a blank explains the one before.
+const Command COMMANDS[] = {
+    {"check", Check, 0, "zelmo check TEXT\n"},
+    {"eval", Eval, 0, "zelmo eval TEXT [NAME=VALUE]...\n"},
+    {"solve", Solve, OPTION_FOR | OPTION_FILE | OPTION_INDEX,
+     "zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
+     "zelmo solve --file FILE.eqn --index N [NAME=VALUE]... [--for NAME]\n"
+     "  without --for it solves for the one variable that has no value\n"},
+    {"format", Format, 0, "zelmo format NUMBER...\n"},
+    {"list", List, 0, "zelmo list FILE.eqn\n"},
+    {"show", Show, 0, "zelmo show FILE.eqn INDEX\n"},
+    {"refs", Refs, 0, "zelmo refs FILE.eqn INDEX\n"},
+    {"export", Export, 0, "zelmo export FILE.eqn\n"},
+    {"import", Import, 0,
+     "zelmo import TEXTFILE FILE.eqn\n"
+     "  TEXTFILE - reads the text from standard input\n"},
+};
+
+void PrintUsage(FILE *out, const Command *which)
 {
-    fputs(USAGE, stdout);
-    return 0;
+    const char *lead = "usage: ";
+    for (const Command &each : COMMANDS) {
+        if (which != nullptr && which != &each)
+            continue;
+        for (const char *line = each.usage; *line != '\0'; line = strchr(line, '\n') + 1) {
+            fprintf(out, "%s%.*s\n", lead, static_cast<int>(strchr(line, '\n') - line), line);
+            lead = "       ";
+        }
+    }
+    if (which == nullptr)
+        fprintf(out, "%szelmo COMMAND --help | zelmo --help | zelmo --version\n", lead);
 }
 
-// The commands: each takes the arguments after its name.
-struct Command {
-    const char *name;
-    int (*run)(int argc, char **argv);
-};
+// Whatever was written must have arrived: standard output is flushed and closed here, and a
+// write to it or to standard error that failed makes the command fail.
+int FinishOutput(int status)
+{
+    int cause = outputError;
+    bool lost = fflush(stdout) != 0;
+    if (lost)
+        cause = errno;
+    lost = lost || ferror(stdout);
+    if (fclose(stdout) != 0 && !lost) {
+        lost = true;
+        cause = errno;
+    }
+    if (lost) {
+        if (cause != 0)
+            fprintf(stderr, "zelmo: the output could not all be written: %s\n", strerror(cause));
+        else
+            fprintf(stderr, "zelmo: the output could not all be written\n");
+    }
+    if (fflush(stderr) != 0 || ferror(stderr))
+        lost = true;
+    return lost && status == 0 ? EXIT_FAILED : status;
+}
 
-const Command commands[] = {
-    {"check", Check},   {"eval", Eval},     {"solve", Solve},   {"format", Format},
-    {"list", List},     {"show", Show},     {"refs", Refs},     {"export", Export},
-    {"import", Import}, {"--help", Help},   {"-h", Help},
-};
+int Run(int argc, char **argv)
+{
+    if (argc < 2)
+        return Usage(nullptr);
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout, nullptr);
+        return 0;
+    }
+    if (strcmp(argv[1], "--version") == 0) {
+        printf("zelmo %s\n", ZELMO_VERSION);
+        return 0;
+    }
+    for (const Command &each : COMMANDS)
+        if (strcmp(argv[1], each.name) == 0)
+            command = &each;
+    if (command == nullptr) {
+        fprintf(stderr, "zelmo: unknown command '%s'\n", argv[1]);
+        return Usage(nullptr);
+    }
+    Arguments arguments;
+    int status = ReadArguments(argc - 1, argv + 1, &arguments);
+    if (status == HELP_GIVEN)
+        return 0;
+    if (status != ARGUMENTS_READ)
+        return status;
+    return command->run(arguments);
+}
 
 }  // namespace
 
@@ -560,12 +799,5 @@ int main(int argc, char **argv)
     CarveWorkArea(workBlock);
     engineHost = &host;
     documentHost = &host;
-
-    if (argc < 2)
-        return Usage(nullptr);
-    for (const Command &command : commands)
-        if (strcmp(argv[1], command.name) == 0)
-            return command.run(argc - 2, argv + 2);
-    fprintf(stderr, "zelmo: unknown command '%s'\n", argv[1]);
-    return Usage(nullptr);
+    return FinishOutput(Run(argc, argv));
 }
