@@ -13,6 +13,9 @@ const int BISECTION_PASSES = 99;
 namespace {
 
 const double CLOSE_ENOUGH = 0.1;
+// A first search's root farther from the start than this many times the start's magnitude
+// (or 1) is looked behind for a nearer one.
+const double FAR_FACTOR = 100.0;
 const int FIRST_PHASE_PASSES = 9;
 const double FIRST_STEP = 0.1;
 const int SEARCH_PASSES = 20;
@@ -779,6 +782,38 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
     return false;
 }
 
+// A root far from the start may not be the one meant: from a flat start (COS at 0) the first
+// phase's secant step carries x many periods away. Where the root x lies more than
+// FAR_FACTOR times the start's magnitude (or 1, the first phase's own step) from it, the
+// sides are compared at the start and half way to x; a sign change there holds a root
+// nearer the start, which is taken when the halving finds it continuous. x is left at the
+// answer, evaluated last.
+void TakeANearerRoot(Search &search, double start)
+{
+    double &x = X(search);
+    double found = x;
+    if (!isfinite(start) || !(fabs(found - start) > FAR_FACTOR * fmax(fabs(start), 1.0)))
+        return;
+    x = start;
+    double atStart = Difference(search);
+    bool startAsWritten = TakenAsWritten(search);
+    double half = start + (found - start) * 0.5;
+    x = half;
+    double atHalf = Difference(search);
+    if (startAsWritten && TakenAsWritten(search) && OppositeSigns(atStart, atHalf)) {
+        Bracket b;
+        b.low = atStart < 0.0 ? start : half;
+        b.high = atStart < 0.0 ? half : start;
+        b.lowDifference = atStart < 0.0 ? atStart : atHalf;
+        b.highDifference = atStart < 0.0 ? atHalf : atStart;
+        b.lowFloored = b.highFloored = false;
+        if (SolveInBracket(search, b) == CONTINUOUS)
+            return;
+    }
+    x = found;
+    Difference(search);
+}
+
 }  // namespace
 
 bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations)
@@ -816,6 +851,7 @@ SearchReport SearchRoot(const RootSearch &request)
     if (report.outcome == SEARCH_ROOT) {
         Nearby nearby = SolveInBracket(search, bracket);
         if (nearby == CONTINUOUS) {
+            TakeANearerRoot(search, start);
             report.evaluations = search.evaluations;
             return report;
         }
