@@ -473,16 +473,31 @@ bool ShownDigitsHold(Search &search, const Bracket &b)
 // point, which the look toward a bracket's other end would see); where one shown unit
 // spans many roots, as the sines of angles far larger than a turn do, the sides there are
 // as good as noise.
-bool SmoothAround(Search &search, double point, double difference, int side, double limit)
+// beside, where given, takes the differences one shown unit below and above the point and
+// whether both were taken as written, when the look reached them (NAN where it did not).
+struct Beside {
+    double below, above;
+    bool asWritten;
+};
+
+bool SmoothAround(Search &search, double point, double difference, int side, double limit, Beside *beside = nullptr)
 {
     double &x = X(search);
     double unit = ShownUnit(point);
+    if (beside != nullptr) {
+        beside->below = beside->above = NAN;
+        beside->asWritten = true;
+    }
     for (int scale = 0; scale < SHOWN_DIGIT_SCALES; scale++, unit *= 0.25) {
         for (int s = -1; s <= 1; s += 2) {
             if (side != 0 && s != side)
                 continue;
             x = point + s * unit;
             double d = Difference(search);
+            if (scale == 0 && beside != nullptr) {
+                (s < 0 ? beside->below : beside->above) = d;
+                beside->asWritten = beside->asWritten && TakenAsWritten(search);
+            }
             if (OppositeSigns(d, difference) || !(fabs(d) <= limit))
                 return false;
         }
@@ -662,6 +677,34 @@ bool MoveOffPole(Search &search, Bracket &b, bool lowEnd)
     return true;
 }
 
+// A sample point beside a root, as 0.05 for LN(0.08 / X) at the target its value gives: the
+// difference there is a minimum between the samples on either side, but the relation changes
+// sign within one shown unit of it. That bracket is halved (one of the wider search's few);
+// true when it holds a root, with x there, evaluated last.
+bool RootBesideSample(Search &search, double point, double difference, Beside &beside, int &bracketCount)
+{
+    double &x = X(search);
+    double unit = ShownUnit(point);
+    if (!OppositeSigns(beside.below, difference) && beside.above != beside.above) {
+        x = point + unit;
+        beside.above = Difference(search);
+        beside.asWritten = beside.asWritten && TakenAsWritten(search);
+    }
+    bool lowSide = OppositeSigns(beside.below, difference);
+    if (!beside.asWritten || !(lowSide || OppositeSigns(beside.above, difference)))
+        return false;
+    double other = lowSide ? point - unit : point + unit;
+    double otherDifference = lowSide ? beside.below : beside.above;
+    Bracket b;
+    b.low = difference < 0.0 ? point : other;
+    b.high = difference < 0.0 ? other : point;
+    b.lowDifference = difference < 0.0 ? difference : otherDifference;
+    b.highDifference = difference < 0.0 ? otherDifference : difference;
+    b.lowFloored = b.highFloored = false;
+    bracketCount++;
+    return SolveInBracket(search, b) == CONTINUOUS && ShownDigitsHold(search, b);
+}
+
 // The wider search: the sample points from the start outwards, nearest first; the first
 // sign change whose bracket holds a root, else the nearest minimum that touches zero.
 // True with x at the root, evaluated last.
@@ -760,10 +803,19 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
         // The inner point a minimum of |difference| between its two neighbours, all of one sign.
         if (touchCount < TOUCH_CANDIDATES && beyond >= left && beyond <= right) {
             double outer = fabs(d), middle = fabs(innerDifference), far = fabs(sampleDifferences[beyond]);
-            if (!OppositeSigns(d, innerDifference) && !OppositeSigns(innerDifference, sampleDifferences[beyond]) &&
-                middle < outer && middle < far && isfinite(outer) && isfinite(far) &&
-                !sampleFloored[k] && !sampleFloored[inner] && !sampleFloored[beyond] &&
-                (noiseChecks == NOISE_CHECKS || (noiseChecks++, SmoothAround(search, samplePoints[inner], innerDifference, 0, outer < far ? outer : far)))) {
+            bool candidate = !OppositeSigns(d, innerDifference) &&
+                             !OppositeSigns(innerDifference, sampleDifferences[beyond]) && middle < outer &&
+                             middle < far && isfinite(outer) && isfinite(far) && !sampleFloored[k] &&
+                             !sampleFloored[inner] && !sampleFloored[beyond];
+            if (candidate && noiseChecks < NOISE_CHECKS) {
+                noiseChecks++;
+                Beside beside;
+                candidate = SmoothAround(search, samplePoints[inner], innerDifference, 0, outer < far ? outer : far, &beside);
+                if (!candidate && bracketCount < WIDE_BRACKETS &&
+                    RootBesideSample(search, samplePoints[inner], innerDifference, beside, bracketCount))
+                    return true;
+            }
+            if (candidate) {
                 touches[touchCount].low = toLeft ? point : samplePoints[beyond];
                 touches[touchCount].middle = samplePoints[inner];
                 touches[touchCount].high = toLeft ? samplePoints[beyond] : point;

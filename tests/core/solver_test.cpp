@@ -337,6 +337,14 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
         {"Y = 1 / (1 - 2 * X)", {"2.94118", "0"}, 1, "0.33"},
         {"Y = 1 / (1 - 2 * X)", {"2.94118", "3.3"}, 1, "0.33"},
         {"Y = 1 / LN(X / 0.05)", {"2.127643", "0"}, 1, "0.08"},
+        // A root on a sample point (0.05), beside a pole (0.08): the difference there is a
+        // minimum between the samples around it, and changes sign within one shown unit.
+        {"Q = 6.2831853071796 * K * L * (T1 - T2) / LN(R2 / R1)",
+         {"641.6820552", "0.04", "10", "423.15", "303.15", "0.08", "0"}, 6, "0.05"},
+        {"Q = 6.2831853071796 * K * L * (T1 - T2) / LN(R2 / R1)",
+         {"641.6820552", "0.04", "10", "423.15", "303.15", "0.08", "0.5"}, 6, "0.05"},
+        {"Q = 6.2831853071796 * K * L * (T1 - T2) / LN(R2 / R1)",
+         {"641.6820552", "0.04", "10", "423.15", "303.15", "0.08", "-0.05"}, 6, "0.05"},
         // No root: a message.
         {"Y = X * X + 1", {"0", ""}, 1, nullptr},
         {"Y = EXP(X)", {"-1", ""}, 1, nullptr},
