@@ -710,7 +710,9 @@ bool RootBesideSample(Search &search, double point, double difference, Beside &b
 // True with x at the root, evaluated last.
 // Where it finds none, the range of the points it tried goes into the report, and whether
 // any of them gave a number.
-bool WideSearch(Search &search, double start, SearchReport &report, bool &computed)
+// Only sample points nearer the start than reach are tried, and the first beyond it on either
+// side.
+bool WideSearch(Search &search, double start, SearchReport &report, bool &computed, double reach = HUGE_VAL)
 {
     double &x = X(search);
     if (!isfinite(start))
@@ -737,6 +739,14 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
     while ((left > 0 || right < n - 1) && bracketCount < WIDE_BRACKETS) {
         bool toLeft = right == n - 1 ||
                       (left > 0 && start - samplePoints[left - 1] < samplePoints[right + 1] - start);
+        // Beyond reach, one point on either side, for the sign change across it.
+        if (!(fabs(samplePoints[toLeft ? left : right] - start) < reach)) {
+            if (!(fabs(samplePoints[toLeft ? right : left] - start) < reach))
+                break;
+            toLeft = !toLeft;
+            if (toLeft ? left == 0 : right == n - 1)
+                break;
+        }
         int k = toLeft ? --left : ++right;
         int inner = toLeft ? k + 1 : k - 1;
         double point = samplePoints[k];
@@ -866,6 +876,27 @@ void TakeANearerRoot(Search &search, double start)
     Difference(search);
 }
 
+// A root of the other sign than the start may not be the one meant either: a relation of a
+// square (a period's T^2, a ratio's square) or of a period has roots of both signs, and the
+// first search may cross 0 to one of them. The wider search looks from the start at its
+// sample points nearer than that root (and the first beyond on either side); the root it
+// finds there, when nearer, is the answer, else the first stays. True when it looked; x is left at the answer, evaluated last.
+bool TakeARootOfTheStartsSign(Search &search, double start)
+{
+    double &x = X(search);
+    double found = x;
+    if (!isfinite(start) || !OppositeSigns(start, found))
+        return false;
+    SearchReport unused = {SEARCH_ROOT, 0.0, 0.0, 0, false};
+    bool computed = true;
+    double distance = fabs(found - start);
+    if (!WideSearch(search, start, unused, computed, distance) || !(fabs(x - start) < distance)) {
+        x = found;
+        Difference(search);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations)
@@ -903,7 +934,9 @@ SearchReport SearchRoot(const RootSearch &request)
     if (report.outcome == SEARCH_ROOT) {
         Nearby nearby = SolveInBracket(search, bracket);
         if (nearby == CONTINUOUS) {
-            TakeANearerRoot(search, start);
+            report.widened = TakeARootOfTheStartsSign(search, start);
+            if (!report.widened)
+                TakeANearerRoot(search, start);
             report.evaluations = search.evaluations;
             return report;
         }
