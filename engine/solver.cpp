@@ -16,6 +16,9 @@ const double CLOSE_ENOUGH = 0.1;
 // A first search's root farther from the start than this many times the start's magnitude
 // (or 1) is looked behind for a nearer one.
 const double FAR_FACTOR = 100.0;
+// A first search's root farther from a start that is not 0 than this many times the start's
+// magnitude, or of the other sign, is looked before for a nearer one.
+const double NEAR_FACTOR = 2.0;
 const int FIRST_PHASE_PASSES = 9;
 const double FIRST_STEP = 0.1;
 const int SEARCH_PASSES = 20;
@@ -885,7 +888,8 @@ bool TakeARootOfTheStartsSign(Search &search, double start)
 {
     double &x = X(search);
     double found = x;
-    if (!isfinite(start) || !OppositeSigns(start, found))
+    if (!isfinite(start) || start == 0.0 ||
+        !(OppositeSigns(start, found) || fabs(found - start) > NEAR_FACTOR * fabs(start)))
         return false;
     SearchReport unused = {SEARCH_ROOT, 0.0, 0.0, 0, false};
     bool computed = true;

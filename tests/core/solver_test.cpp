@@ -356,6 +356,14 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
         {"Y = SIN(RAD(X))", {"0.866025", "-60"}, 1, "60"},
         {"Y = COS(RAD(X))", {"0.819152", "3.5"}, 1, "35"},
         {"X = A * COS(W * T + PH)", {"0.0007097924978", "0.05", "12.566", "1", "0.3"}, 3, "1.10003"},
+        // Or a root farther than twice the start's magnitude: an angle turns away, another
+        // branch of a ratio's square.
+        {"F = B * I * L * SIN(RAD(TH))", {"0.212132034356", "0.2", "5", "0.3", "450"}, 4, "495"},
+        {"Y = 1 - COS(RAD(X))", {"0.5", "6"}, 1, "60"},
+        {"I = I0 * (COS(RAD(T)))^2", {"67.1010071663", "100", "3.5"}, 2, "35"},
+        {"R = ((N1 - N2) / (N1 + N2))^2", {"0.042522135442", "0.100029", "1.52"}, 1, "1.00029"},
+        {"F = 0.25 / (LOG(EPS / (3.7 * D) + 5.74 / RE^0.9))^2", {"0.01866520866", "0.00045", "0.1", "200000"}, 1,
+         "0.000045"},
         // No root: a message.
         {"Y = X * X + 1", {"0", ""}, 1, nullptr},
         {"Y = EXP(X)", {"-1", ""}, 1, nullptr},
@@ -495,7 +503,8 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         {"Y = 2E11 * (X*X - 2)", "0", "", "1.41421", false},
         {"Y = 1E300 * (X - 1.5)", "0", "", "1.5", false},
         {"Y = 1E-300 * (X*X*X - 2)", "0", "", "1.25992", false},
-        {"Y = TAN(X)", "0", "1.5", "15.708", false},
+        // The first search's 15.708 lies far beyond: the wider search finds 0 nearer.
+        {"Y = TAN(X)", "0", "1.5", "0", false, true},
         {"Y = 1 / X", "0", "5", nullptr, true},
         {"Y = 1 / (X - 2)", "0", "5", nullptr, true},
         {"Y = ABS(X) / X", "-0.5", "5", nullptr, true},
