@@ -18,8 +18,10 @@ Usage: check.py [--roots] [FILE.txt...]    exit 0 when everything agrees, else 1
   --roots  also lists, for each variable, the real roots found (for the solve-back test's
            notes on equations with several roots)
 """
+import json
 import os
 import re
+import resource
 import signal
 import sys
 
@@ -180,32 +182,48 @@ def read_library(path):
     return records, references, end, problems
 
 
-class SlowSolve(Exception):
-    pass
-
-
-def on_alarm(signum, frame):
-    raise SlowSolve()
+# The memory one closed-form solve may take. Some solves grow without bound inside sympy's
+# own arithmetic, where no alarm of Python's reaches them (seen: 23 GB within minutes on a
+# loaded machine); each therefore runs in a child process of its own that the system ends
+# at this size or after SOLVE_SECONDS, whatever it is doing.
+SOLVE_BYTES = 2 << 30
 
 
 def real_roots(expression, unknown, others):
     """The real roots in closed form, the other variables at their values in others; None
-    when sympy finds no closed form within SOLVE_SECONDS. The equation is solved with the
-    others as symbols, then they are put in: numbers from the start hide its structure."""
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(SOLVE_SECONDS)
-    try:
-        solutions = sympy.solve(expression, unknown)
-    except (SlowSolve, NotImplementedError):
-        return None
-    finally:
-        signal.alarm(0)
-    roots = []
-    for s in solutions:
-        v = complex(sympy.N(s.subs(others), 25))
-        if abs(v.imag) <= 1e-12 * max(1.0, abs(v.real)):
-            roots.append(v.real)
-    return roots
+    when sympy finds no closed form within SOLVE_SECONDS and SOLVE_BYTES. The equation is
+    solved with the others as symbols, then they are put in: numbers from the start hide
+    its structure."""
+    reading, writing = os.pipe()
+    child = os.fork()
+    if child == 0:
+        os.close(reading)
+        answer = "null"
+        try:
+            resource.setrlimit(resource.RLIMIT_AS, (SOLVE_BYTES, SOLVE_BYTES))
+            signal.signal(signal.SIGALRM, signal.SIG_DFL)  # the alarm ends the child
+            signal.alarm(SOLVE_SECONDS)
+            roots = []
+            for s in sympy.solve(expression, unknown):
+                v = complex(sympy.N(s.subs(others), 25))
+                if abs(v.imag) <= 1e-12 * max(1.0, abs(v.real)):
+                    roots.append(v.real)
+            answer = json.dumps(roots)
+        except (NotImplementedError, MemoryError, RecursionError):
+            pass
+        os.write(writing, answer.encode())
+        os._exit(0)
+    os.close(writing)
+    chunks = []
+    while True:
+        chunk = os.read(reading, 65536)
+        if not chunk:
+            break
+        chunks.append(chunk)
+    os.close(reading)
+    os.waitpid(child, 0)
+    text = b"".join(chunks).decode()
+    return json.loads(text) if text else None
 
 
 def searched_root(expression, unknown, worked):
