@@ -440,6 +440,13 @@ void NoteEquationCompiled()
     documentState.compiledText[EQUATION_TEXT_BYTES - 1] = '\0';
 }
 
+void NoteEquationLoaded()
+{
+    shellState.equationLoaded = 1;
+    memcpy(shellState.currentTitle, documentState.titleBlock, TITLE_COPY_BYTES);
+    shellState.currentTitle[TITLE_COPY_BYTES - 1] = '\0';
+}
+
 int SaveValueTexts()
 {
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)

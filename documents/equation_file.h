@@ -63,6 +63,10 @@ int CreateEquationFile(const char *path);
 
 // After CompileEquation has compiled the current record: remembers it as the compiled one.
 void NoteEquationCompiled();
+// The compiled equation is on the variables page: the shell's record takes equationLoaded
+// and currentTitle from titleBlock. Every engine host's MarkEquationLoaded calls it; the
+// window host adds only what the windows show.
+void NoteEquationLoaded();
 // The Save command: stores the value texts into the compiled equation's record, and only
 // while that record still holds the compiled equation: its ID, title and text.
 int SaveValueTexts();

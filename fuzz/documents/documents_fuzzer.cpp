@@ -21,7 +21,6 @@ namespace {
 
 // Entry texts must fit the lists' fields, whatever the file held.
 struct QuietHost : SilentHost {
-    void MarkEquationLoaded() override { shellState.equationLoaded = 1; }
     void AddEquationEntry(const char *text, int) override
     {
         if (strlen(text) >= ENTRY_TEXT_BYTES)

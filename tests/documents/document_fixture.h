@@ -46,12 +46,6 @@ struct TestHost : SilentHost {
         CopyField(text, fields[row].c_str(), maxChars);
     }
     void SetValueField(int row, const char *text) override { fields[row] = text; }
-    void MarkEquationLoaded() override
-    {
-        shellState.equationLoaded = 1;
-        memcpy(shellState.currentTitle, documentState.titleBlock, TITLE_COPY_BYTES);
-        shellState.currentTitle[TITLE_COPY_BYTES - 1] = '\0';
-    }
     void ShowMessage(const char *text) override { messages.push_back(text); }
 
     // DocumentHost

@@ -27,7 +27,6 @@ bool SelectFirst()
         return false;
     CompileEquation();
     NoteEquationCompiled();
-    shellState.equationLoaded = 1;  // the window host's part, which this one leaves out
     return true;
 }
 
