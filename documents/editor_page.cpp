@@ -58,7 +58,7 @@ void SaveEditor(HWND editor)
         return;
 
     bool editing = shellState.pageMode == CMD_EDIT;
-    int outcome = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
+    FileOutcome outcome = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
     if (outcome == FILE_FAILED || outcome == FILE_UNAVAILABLE || outcome == FILE_RECORD_CHANGED) {
         // Nothing was written: the page stays open with the user's text, to be saved again
         // once the file can be written, or over the other program's change now told of.

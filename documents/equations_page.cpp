@@ -60,7 +60,7 @@ void ChooseToDelete(HWND list, unsigned id)
                            MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     int deleted = shellState.currentIndex;
-    int outcome = DeleteEquationRecord(deleted, id);
+    FileOutcome outcome = DeleteEquationRecord(deleted, id);
     if (outcome != FILE_DONE) {
         TellEquationsOutcome(outcome);
         return;
@@ -88,9 +88,9 @@ void Choose(HWND page)
     // have changed the file since. The record there must still have the entry's title.
     char entry[ENTRY_TEXT_BYTES];
     unsigned id = 0;
-    int found = ListEntryText(list, selected, entry, sizeof entry)
-                    ? FindListedRecord(shellState.currentIndex, entry, &id)
-                    : FILE_RECORD_MOVED;
+    FileOutcome found = ListEntryText(list, selected, entry, sizeof entry)
+                            ? FindListedRecord(shellState.currentIndex, entry, &id)
+                            : FILE_RECORD_MOVED;
     if (found != FILE_DONE) {
         TellEquationsOutcome(found);
         return;

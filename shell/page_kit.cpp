@@ -138,7 +138,7 @@ int ShowProgramMessage(const char *text, UINT flags)
     return MessageBoxA(mainWindow, text, MESSAGE_CAPTION, flags);
 }
 
-void TellEquationsOutcome(int outcome)
+void TellEquationsOutcome(FileOutcome outcome)
 {
     const char *message = EquationsFileMessage(outcome);
     if (message != nullptr)

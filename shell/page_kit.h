@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "documents/record_file.h"
 #include "shell/shell_state.h"
 
 extern HINSTANCE programInstance;
@@ -17,7 +18,7 @@ void SendSelectCommand();
 int ShowProgramMessage(const char *text, UINT flags);
 // Tells the user what a change of the equations file came to when it was not made (a
 // FileOutcome), and reads the list again when the record was no longer in its place.
-void TellEquationsOutcome(int outcome);
+void TellEquationsOutcome(FileOutcome outcome);
 
 struct ControlPlace {
     int id;

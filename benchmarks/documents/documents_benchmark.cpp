@@ -160,7 +160,7 @@ void ChangeReference(benchmark::State &state)
     int last = static_cast<int>(state.range(0)) - 1;
     DataFileCounters before = dataFileCounters;
     for (auto _ : state)
-        if (ChangeReferenceValue(last, "n0", "2") != last)
+        if (ChangeReferenceValue(last, "n0", "2") != FILE_DONE)
             state.SkipWithError("the change failed");
     ReportReferences(state, before);
 }

@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dataFileGate = FailOneCall;
     shellState.equationLoaded = 1;
     documentState.compiledIndex = 0;
-    AddReferenceValue("n", "1");
+    int added;
+    AddReferenceValue("n", "1", &added);
     ChangeReferenceValue(mode >> 5, "m", "2");
     DeleteReferenceValue(mode >> 6);
     StoreValueTexts(mode >> 3 & 3);
