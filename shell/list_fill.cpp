@@ -34,12 +34,12 @@ void AddNow(HWND list, const char *text, LRESULT data)
         SendMessageA(list, LB_SETITEMDATA, at, data);
 }
 
-void *Take(size_t bytes)
+void *AllocateFromHeap(size_t bytes)
 {
     return HeapAlloc(GetProcessHeap(), 0, bytes);
 }
 
-void Give(void *block)
+void ReturnToHeap(void *block)
 {
     if (block != nullptr)
         HeapFree(GetProcessHeap(), 0, block);
@@ -57,8 +57,8 @@ bool InsertInOrder()
             return false;
         keyBytes += length;
     }
-    BYTE *keys = static_cast<BYTE *>(Take(keyBytes));
-    int *order = static_cast<int *>(Take(sizeof(int) * heldCount));
+    BYTE *keys = static_cast<BYTE *>(AllocateFromHeap(keyBytes));
+    int *order = static_cast<int *>(AllocateFromHeap(sizeof(int) * heldCount));
     bool made = keys != nullptr && order != nullptr;
     for (int i = 0; made && i < heldCount; i++) {
         int end = i + 1 < heldCount ? held[i + 1].keyAt : keyBytes;
@@ -81,8 +81,8 @@ bool InsertInOrder()
                 SendMessageA(fillList, LB_SETITEMDATA, at, entry.data);
         }
     }
-    Give(keys);
-    Give(order);
+    ReturnToHeap(keys);
+    ReturnToHeap(order);
     return made;
 }
 
@@ -94,7 +94,7 @@ void BeginListFill(HWND list, int count)
     fillList = list;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     if (count > 0)
-        held = static_cast<HeldEntry *>(Take(sizeof(HeldEntry) * count));
+        held = static_cast<HeldEntry *>(AllocateFromHeap(sizeof(HeldEntry) * count));
     heldCapacity = held != nullptr ? count : 0;
     heldCount = 0;
 }
@@ -119,7 +119,7 @@ void EndListFill()
     if (heldCount > 0 && !InsertInOrder())
         for (int i = 0; i < heldCount; i++)
             AddNow(fillList, held[i].text, held[i].data);
-    Give(held);
+    ReturnToHeap(held);
     held = nullptr;
     heldCount = heldCapacity = 0;
     SendMessageA(fillList, WM_SETREDRAW, TRUE, 0);
