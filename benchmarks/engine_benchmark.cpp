@@ -75,6 +75,20 @@ struct Polynomial {
     }
 };
 
+// Arguments the C++ and muparser forms could not take as written, as the engine counts
+// them for its search (a divisor of 0, a negative square-root argument): the search takes no
+// root from such values. Reset before every evaluation the search makes.
+int flooredArguments;
+
+double FlooredRoot(double x)
+{
+    if (x < 0) {
+        flooredArguments++;
+        return 0.0;
+    }
+    return sqrt(x);
+}
+
 // Small quantities, where the absolute closeness of the bisection used to stop far from
 // the root. The engine's square root takes a negative argument as 0; so do these.
 struct MicroAmpere {
@@ -86,8 +100,7 @@ struct Gravitation {
 struct LcPeriod {
     static double Native(const double *v)
     {
-        double lc = v[1] * v[2];
-        return 2 * 3.14159 * (lc < 0 ? 0.0 : sqrt(lc));
+        return 2 * 3.14159 * FlooredRoot(v[1] * v[2]);
     }
 };
 struct TinySlope {
@@ -98,29 +111,26 @@ struct TinyCoefficient {
 };
 
 // Starts from which the first search finds no root, so that the wider search runs. The
-// engine floors a divisor inside +-1e-33 (a plain operand to +1e-33, a result keeping its
-// sign), and the wider search tries such values: so do these forms, and muparser's fdiv.
-double FlooredQuotient(double dividend, double divisor, bool plainOperand)
+// engine divides by 1e-33 where a divisor is exactly 0, and the wider search tries 0: so do
+// these forms, and muparser's fdiv and fsqr.
+double FlooredQuotient(double dividend, double divisor)
 {
-    if (divisor > -1e-33 && divisor < 1e-33)
-        divisor = (plainOperand || divisor >= 0) ? 1e-33 : -1e-33;
+    if (divisor == 0) {
+        flooredArguments++;
+        divisor = 1e-33;
+    }
     return dividend / divisor;
 }
-double MuparserQuotient(double dividend, double divisor)
-{
-    return FlooredQuotient(dividend, divisor, true);
-}
 struct CentripetalFar {
-    static double Native(const double *v) { return FlooredQuotient(v[1] * (v[2] * v[2]), v[3], true); }
+    static double Native(const double *v) { return FlooredQuotient(v[1] * (v[2] * v[2]), v[3]); }
 };
 struct PowerFar {
-    static double Native(const double *v) { return FlooredQuotient(v[1] * v[1], v[2], true); }
+    static double Native(const double *v) { return FlooredQuotient(v[1] * v[1], v[2]); }
 };
 struct PendulumFar {
     static double Native(const double *v)
     {
-        double q = FlooredQuotient(v[1], v[2], true);
-        return 2 * 3.14159265 * (q < 0 ? 0.0 : sqrt(q));
+        return 2 * 3.14159265 * FlooredRoot(FlooredQuotient(v[1], v[2]));
     }
 };
 struct NoRoot {
@@ -163,7 +173,7 @@ void DefineCases()
     AddCase<Gravitation>("Gravitation", "F = 6.674E-11 * M1 * M2 / R^2",
                          "6.674E-11 * M1 * M2 / R^2", {"F", "M1", "M2", "R"},
                          {"1E-9", "1000", "1000", ""}, 3);
-    AddCase<LcPeriod>("LcPeriod", "T = 2 * 3.14159 * SQR(L*C)", "2 * 3.14159 * sqrt(max(L*C, 0))",
+    AddCase<LcPeriod>("LcPeriod", "T = 2 * 3.14159 * SQR(L*C)", "2 * 3.14159 * fsqr(L*C)",
                       {"T", "L", "C"}, {"1E-6", "1E-3", ""}, 2);
     AddCase<TinySlope>("TinySlope", "Y = 1E-12 * (X - 5)", "1E-12 * (X - 5)", {"Y", "X"},
                        {"0", ""}, 1, true);
@@ -174,7 +184,7 @@ void DefineCases()
     AddCase<PowerFar>("PowerFar", "P = U^2 / R", "fdiv(U * U, R)", {"P", "U", "R"},
                       {"1000", "230", "158.7"}, 2, true);
     AddCase<PendulumFar>("PendulumFar", "T = 2 * 3.14159265 * SQR(L / G)",
-                         "2 * 3.14159265 * sqrt(max(fdiv(L, G), 0))", {"T", "L", "G"},
+                         "2 * 3.14159265 * fsqr(fdiv(L, G))", {"T", "L", "G"},
                          {"2.19754", "1.2", "29.43"}, 2, true);
     AddCase<NoRoot>("NoRoot", "Y = X * X + 1", "X * X + 1", {"Y", "X"}, {"0", ""}, 1, true, true);
 }
@@ -250,7 +260,8 @@ void SetUpParser(mu::Parser &parser, const Case &c, std::vector<double> &v)
         parser.DefineVar(c.variables[i], &v[i]);
     if (c.muparserAsWritten)
         parser.EnableOptimizer(false);
-    parser.DefineFun("fdiv", MuparserQuotient);
+    parser.DefineFun("fdiv", FlooredQuotient);
+    parser.DefineFun("fsqr", FlooredRoot);
     parser.SetExpr(c.muparserRightSide);
 }
 
@@ -263,6 +274,7 @@ enum StoppingRule { SHOWN_DIGITS, ABSOLUTE_CLOSENESS };
 template <class Evaluate>
 double EvaluateThrough(void *context)
 {
+    flooredArguments = 0;
     return (*static_cast<Evaluate *>(context))();
 }
 
@@ -273,7 +285,7 @@ template <class Evaluate>
 int Search(Evaluate evaluate, double &x, double target, StoppingRule rule = SHOWN_DIGITS,
            bool *widened = nullptr)
 {
-    RootSearch request = {EvaluateThrough<Evaluate>, &evaluate, &x, target, nullptr, nullptr};
+    RootSearch request = {EvaluateThrough<Evaluate>, &evaluate, &x, target, nullptr, &flooredArguments};
     if (rule == SHOWN_DIGITS) {
         SearchReport report = SearchRoot(request);
         if (widened != nullptr)

@@ -28,6 +28,7 @@ enum {
     READY_TIMER = 1,
     READY_DELAY = 500,
     WM_ACT_ON_ENTRY = WM_APP + 1,
+    WM_FORGET_ENTRY = WM_APP + 2,
 };
 
 const ControlPlace filePlaces[] = {
@@ -367,14 +368,23 @@ void OnPageCommand(HWND page, int id, int notice)
 }
 
 // An entry that becomes selected is acted on after the list has finished its own work, since
-// acting may refill the list.
+// acting may refill the list. One selected while the list is not ready is let go again
+// instead, so that the next click on it is a change that acts.
 void OnNotify(HWND page, const NMHDR *header)
 {
-    if (header->idFrom != IDC_FLE_ENTRIES || header->code != LVN_ITEMCHANGED || !listReady)
+    if (header->idFrom != IDC_FLE_ENTRIES || header->code != LVN_ITEMCHANGED)
         return;
     const NMLISTVIEW *change = reinterpret_cast<const NMLISTVIEW *>(header);
-    if ((change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0)
-        PostMessageA(page, WM_ACT_ON_ENTRY, static_cast<WPARAM>(change->iItem), 0);
+    if ((change->uNewState & LVIS_SELECTED) == 0 || (change->uOldState & LVIS_SELECTED) != 0)
+        return;
+    PostMessageA(page, listReady ? WM_ACT_ON_ENTRY : WM_FORGET_ENTRY, static_cast<WPARAM>(change->iItem), 0);
+}
+
+void ForgetEntry(HWND page, int item)
+{
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED;
+    SendMessageA(EntryList(page), LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
 }
 
 // The timer acts only while the page is on show: left through the menus within the half
@@ -428,6 +438,9 @@ INT_PTR CALLBACK FilePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     case WM_ACT_ON_ENTRY:
         ActOnEntry(page, static_cast<int>(wParam));
+        return TRUE;
+    case WM_FORGET_ENTRY:
+        ForgetEntry(page, static_cast<int>(wParam));
         return TRUE;
     case WM_TIMER:
         OnTimer(page);

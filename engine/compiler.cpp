@@ -568,6 +568,18 @@ struct GrammarReader {
     }
 };
 
+// The first character of the left side (before the equal sign at equal) that is not part
+// of one name, or the equal sign itself for an empty left side; -1 for one name.
+int LeftSideFault(const CodedText &t, int equal)
+{
+    if (equal == 0 || !IsLetter(t.coded[0]))
+        return 0;
+    for (int k = 1; k < equal; k++)
+        if (!IsLetter(t.coded[k]) && !IsDigit(t.coded[k]) && t.coded[k] != '_')
+            return k;
+    return -1;
+}
+
 }  // namespace
 
 bool SameNameIgnoringCase(const char *a, const char *b)
@@ -682,6 +694,15 @@ int CheckEquationSyntax()
     if (!reader.RightSide()) {
         snprintf(message, sizeof message, programMessages[grammarMessages[reader.fault]],
                  coded.sourcePosition[reader.faultAt]);
+        ShowCheckMessage(message);
+        return 0;
+    }
+    // The equation means: the first variable equals the right side. A left side that is
+    // not that one name ('1/F = ...', '0 = X^2 - 4') would be ignored without a word.
+    int offending = LeftSideFault(coded, equal);
+    if (offending >= 0) {
+        snprintf(message, sizeof message, programMessages[MSG_LEFT_SIDE_NOT_A_NAME],
+                 coded.sourcePosition[offending]);
         ShowCheckMessage(message);
         return 0;
     }

@@ -49,7 +49,9 @@ struct CompiledEquation {
     int selectedVariable;
     double result;
     int errorCount;
-    int flooredArguments;                   // divisors and square-root arguments the last evaluation floored
+    // Arguments the last evaluation could not take as written: divisors of zero, negative
+    // square-root arguments, negative bases of fractional powers, angles of 2^55 or more.
+    int flooredArguments;
 };
 
 extern CompiledEquation compiledEquation;
@@ -82,15 +84,15 @@ struct RootSearch {
     double *x;                          // the start on entry; the answer on return
     double target;
     const int *errorCount;              // logarithm arguments the evaluation replaced, or null
-    const int *flooredArguments;        // divisors and square-root arguments it floored, or null
+    const int *flooredArguments;        // arguments it could not take as written, or null
 };
 
 enum SearchOutcome {
     SEARCH_ROOT,          // x is a root; the last evaluation was at x
     SEARCH_JUMP,          // no root anywhere: x is where the first search closed on a pole or a step
     SEARCH_UNDEFINED,     // likewise, where the right side cannot be computed near x
-    SEARCH_NO_CHANGE,     // no sign change: the first search's range was low to high
-    SEARCH_NOT_COMPUTED,  // no value computed in the first search's range low to high
+    SEARCH_NO_CHANGE,     // no root in the range low to high that was searched
+    SEARCH_NOT_COMPUTED,  // no value computed in the range low to high that was searched
     SEARCH_BEYOND,        // the first search went beyond the largest numbers
 };
 

@@ -2,6 +2,7 @@
 // value in result. Bad arguments are floored or limited, never reported.
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "engine/engine.h"
 #include "engine/two_over_pi.h"
@@ -104,6 +105,43 @@ double TwoDifference(double a, double b, double &error)
     return d;
 }
 
+// pi/2 as parts of 33, 33 and 53 bits: for a quadrant n below 2^20, n times each of the
+// first two is exact as a double.
+const double HALF_PI_33A = 0x1.921fb544p+0;
+const double HALF_PI_33B = 0x1.0b4611a6p-34;
+const double HALF_PI_33C = 0x1.3198a2e037073p-69;
+// The everyday reduction leaves an error of about 1e-30; an angle below this takes the exact
+// one, so that its digits stay right.
+const double EVERYDAY_ANGLE_FLOOR = 0x1p-20;
+
+// a - n × pi/2 for a below SHORT_REDUCTION_LIMIT whose angle lies far from 0: a - n × A and
+// n × B exact (a and n × A lie within a factor of 2 of each other), the difference with
+// its rounding error, then n × C off the larger part. False for an angle below
+// EVERYDAY_ANGLE_FLOOR.
+inline bool ReduceEveryday(double a, Reduced &r)
+{
+    // The nearest whole n: 1.5 × 2^52 added leaves no bits after the point, and the last
+    // bits of the sum are those of n.
+    const double ROUNDING_SHIFT = 0x1.8p52;
+    double shifted = a * TWO_OVER_PI + ROUNDING_SHIFT;
+    double n = shifted - ROUNDING_SHIFT;
+    uint64_t bits;
+    memcpy(&bits, &shifted, sizeof bits);
+    double t = a - n * HALF_PI_33A;
+    double l1;
+    double h1 = TwoDifference(t, n * HALF_PI_33B, l1);
+    double p3 = n * HALF_PI_33C;
+    double high = h1 - p3;
+    if (!(fabs(high) >= EVERYDAY_ANGLE_FLOOR))
+        return false;
+    // |h1| is far above p3 (at most 2e-15): the rounding error of high, exactly.
+    double low = l1 + ((h1 - high) - p3);
+    r.high = high + low;
+    r.low = low - (r.high - high);
+    r.quadrant = static_cast<int>(bits & 3);
+    return true;
+}
+
 // a - n × pi/2 for a below SHORT_REDUCTION_LIMIT: n × HALF_PI_1 and n × HALF_PI_2 as their
 // rounded products and exact errors; a - n × HALF_PI_1 is exact, since the two lie within a
 // factor of 2 of each other; the rest is taken off with the rounding errors kept, so that an
@@ -127,7 +165,8 @@ Reduced ReduceShort(double a)
     return r;
 }
 
-Reduced Reduce(double a)
+// Out of line, so that the everyday path keeps its registers and frame to itself.
+[[gnu::noinline]] Reduced ReduceFar(double a)
 {
     if (a < SHORT_REDUCTION_LIMIT)
         return ReduceShort(a);
@@ -217,13 +256,13 @@ const double cosineTerms[8] = {
     1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000,
 };
 
-double SineSeries(double r, double low)
+inline double SineSeries(double r, double low)
 {
     double z = r * r;
     return r + (r * (z * Polynomial8(z, sineTerms)) + low * (1.0 - 0.5 * z));
 }
 
-double CosineSeries(double r, double low)
+inline double CosineSeries(double r, double low)
 {
     double z = r * r;
     double q = z * z * Polynomial8(z, cosineTerms);
@@ -234,6 +273,9 @@ double CosineSeries(double r, double low)
 }
 
 const double QUARTER_PI = 0.7853981633974483;
+// Below this sin(x) rounds to x and cos(x) to 1: x^2 / 6 and x^2 / 2 lie below half a unit
+// of the last place.
+const double TINY_ANGLE = 0x1p-27;
 
 // sin(quadrant * pi/2 + r), r = high + low with |r| <= pi/4.
 double SineInQuadrant(int quadrant, double high, double low)
@@ -251,9 +293,13 @@ double ReducedSine(double x)
     double a = fabs(x);
     if (!isfinite(x))
         return x - x;
+    if (a < TINY_ANGLE)
+        return x;
     if (a <= QUARTER_PI)
         return SineSeries(x, 0.0);
-    Reduced r = Reduce(a);
+    Reduced r;
+    if (!(a < SHORT_REDUCTION_LIMIT && ReduceEveryday(a, r)))
+        r = ReduceFar(a);
     double v = SineInQuadrant(r.quadrant, r.high, r.low);
     return x < 0.0 ? -v : v;
 }
@@ -264,9 +310,13 @@ double ReducedCosine(double x)
     double a = fabs(x);
     if (!isfinite(x))
         return x - x;
+    if (a < TINY_ANGLE)
+        return 1.0;
     if (a <= QUARTER_PI)
         return CosineSeries(a, 0.0);
-    Reduced r = Reduce(a);
+    Reduced r;
+    if (!(a < SHORT_REDUCTION_LIMIT && ReduceEveryday(a, r)))
+        r = ReduceFar(a);
     return SineInQuadrant(r.quadrant + 1, r.high, r.low);
 }
 
@@ -275,7 +325,6 @@ double ReducedCosine(double x)
 namespace {
 
 const double DIVISOR_FLOOR = 1e-33;
-const double ARC_LIMIT = 0.999999999999;
 const double DEGREE_FACTOR = 57.2957795131;
 const double RADIAN_FACTOR = 0.01745329251993791;
 
@@ -293,21 +342,35 @@ double OperandValue(unsigned char b)
     return compiledEquation.slotValues[slot];
 }
 
+// Only an argument that has no logarithm (zero or negative) is replaced and counted; every
+// positive one, however small, has its own.
 double Logarithm(double x, bool base10)
 {
-    if (x < DIVISOR_FLOOR) {
+    if (x <= 0.0) {
         compiledEquation.errorCount++;
         x = DIVISOR_FLOOR;
     }
     return base10 ? log10(x) : log(x);
 }
 
+// Arc sine and arc cosine are defined from -1 to 1, both ends included.
 double LimitArc(double x)
 {
-    if (x < -ARC_LIMIT)
-        return -ARC_LIMIT;
-    if (x > ARC_LIMIT)
-        return ARC_LIMIT;
+    if (x < -1.0)
+        return -1.0;
+    if (x > 1.0)
+        return 1.0;
+    return x;
+}
+
+// An angle whose neighbouring doubles lie more than a turn apart (2^55 and beyond, where
+// they are 8 apart) has sines that are noise: computed, and counted as not taken as written.
+const double UNRESOLVED_ANGLE = 36028797018963968.0;  // 2^55
+
+double NoteAngle(double x)
+{
+    if (fabs(x) >= UNRESOLVED_ANGLE)
+        compiledEquation.flooredArguments++;
     return x;
 }
 
@@ -325,13 +388,13 @@ double Exponential(double x) { return exp(x); }
 double Absolute(double x) { return fabs(x); }
 double ArcCosine(double x) { return acos(LimitArc(x)); }
 double HyperbolicCosine(double x) { return cosh(x); }
-double Cosine(double x) { return ReducedCosine(x); }
+double Cosine(double x) { return ReducedCosine(NoteAngle(x)); }
 double ArcSine(double x) { return asin(LimitArc(x)); }
 double HyperbolicSine(double x) { return sinh(x); }
-double Sine(double x) { return ReducedSine(x); }
+double Sine(double x) { return ReducedSine(NoteAngle(x)); }
 double ArcTangent(double x) { return atan(x); }
 double HyperbolicTangent(double x) { return tanh(x); }
-double Tangent(double x) { return tan(x); }
+double Tangent(double x) { return tan(NoteAngle(x)); }
 double Degrees(double x) { return x * DEGREE_FACTOR; }
 double Radians(double x) { return x * RADIAN_FACTOR; }
 
@@ -349,25 +412,15 @@ double ApplyFunction(unsigned char code, double x)
     return functions[code - CODE_SQR](x);
 }
 
-// A plain operand as divisor: anything strictly inside the floor becomes +1e-33.
-double FloorOperandDivisor(double d)
+// A divisor that is exactly zero (either sign) becomes +1e-33, so that a division never
+// fails; any other divisor, however small, divides as it is (1e-48 is a quantum box's
+// denominator, not a zero).
+double FloorDivisor(double d)
 {
-    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR) {
+    if (d == 0.0) {
         compiledEquation.flooredArguments++;
         return DIVISOR_FLOOR;
     }
-    return d;
-}
-
-// A function's or a power's result as divisor keeps its sign (0 counts as positive).
-double FloorResultDivisor(double d)
-{
-    if (d > -DIVISOR_FLOOR && d < DIVISOR_FLOOR)
-        compiledEquation.flooredArguments++;
-    if (d > -DIVISOR_FLOOR && d < 0.0)
-        return -DIVISOR_FLOOR;
-    if (d >= 0.0 && d < DIVISOR_FLOOR)
-        return DIVISOR_FLOOR;
     return d;
 }
 
@@ -381,14 +434,14 @@ struct RunState {
     bool dividePending;
 };
 
-void ApplyPending(RunState &s, bool plainOperand)
+void ApplyPending(RunState &s)
 {
     if (s.multiplyPending) {
         s.current = s.current * s.factor;
         s.multiplyPending = false;
     }
     if (s.dividePending) {
-        double divisor = plainOperand ? FloorOperandDivisor(s.current) : FloorResultDivisor(s.current);
+        double divisor = FloorDivisor(s.current);
         s.current = s.dividend / divisor;
         s.dividePending = false;
     }
@@ -402,7 +455,7 @@ double RunProgram(const unsigned char *program)
         unsigned char b = program[i];
         if (IsOperand(b)) {
             s.current = OperandValue(b);
-            ApplyPending(s, true);
+            ApplyPending(s);
         } else if (b == '+' || b == '-') {
             s.sum = s.sum + s.sign * s.current;
             s.sign = (b == '+') ? 1.0 : -1.0;
@@ -421,14 +474,14 @@ double RunProgram(const unsigned char *program)
             if (argument != '\0')
                 i++;
             s.current = ApplyFunction(b, OperandValue(argument));
-            ApplyPending(s, false);
+            ApplyPending(s);
         } else if (b == CODE_POWER) {
             unsigned char base = (i + 1 < PROGRAM_BYTES) ? program[i + 1] : 0;
             unsigned char exponent = (base != '\0' && i + 2 < PROGRAM_BYTES) ? program[i + 2] : 0;
             double x = OperandValue(base), y = OperandValue(exponent);
             i += (base != '\0') + (exponent != '\0');
             s.current = SignedPower(x, y);
-            ApplyPending(s, false);
+            ApplyPending(s);
         }
         // Any other byte (a stray "=", "." or code) is passed over.
     }
@@ -611,13 +664,11 @@ void RunPlan()
     const Step *end = plan.steps + plan.stepCount;
 
     for (const Step *step = plan.steps; step != end; step++) {
-        bool plainOperand = false;
         switch (step->kind) {
         case STEP_OPERAND:
             current = *step->x;
             if (step->pending == 0)
                 continue;
-            plainOperand = true;
             break;
         case STEP_FUNCTION:
             current = step->function(*step->x);
@@ -638,7 +689,7 @@ void RunPlan()
             current = current * *step->x;
             continue;
         case STEP_DIVIDE:
-            current = current / FloorOperandDivisor(*step->x);
+            current = current / FloorDivisor(*step->x);
             continue;
         case STEP_TERM:
             // sign × current is exact, so adding or subtracting current is the same sum.
@@ -668,7 +719,7 @@ void RunPlan()
         if (step->pending & PENDING_MULTIPLY)
             current = current * factor;
         if (step->pending & PENDING_DIVIDE) {
-            double divisor = plainOperand ? FloorOperandDivisor(current) : FloorResultDivisor(current);
+            double divisor = FloorDivisor(current);
             current = dividend / divisor;
         }
     }
@@ -706,6 +757,10 @@ double SignedPower(double x, double y)
         return r;
     // Every double of 2^53 or more is an even whole number.
     double whole = trunc(y);
+    // A negative base has no real power of a fractional exponent: the value is computed
+    // from its magnitude, and counted as an argument not taken as written.
+    if (whole != y)
+        compiledEquation.flooredArguments++;
     bool oddWhole = fabs(whole) < 9007199254740992.0 && (static_cast<long long>(whole) & 1) != 0;
     return oddWhole ? -r : r;
 }

@@ -23,10 +23,11 @@ const char *const programMessages[] = {
     "')' at position %d has no '('\nbefore it on the right side.",
     "'(' at position %d has no ')'\nafter it.",
     "'_' at position %d: a name\nstarts with a letter,\nas in X_1.",
+    "Left side at position %d.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).",
 
     "No solution found: the search\nwent beyond the largest\nnumbers.",
-    "The equation could not be\ncomputed in the range\n%.0f to %.0f.",
-    "No solution found in the range\n%.0f to %.0f.",
+    "The equation could not be\ncomputed in the range\n%s to %s.",
+    "No solution found in the range\n%s to %s.",
     "The equation may jump at\nthis value: the right side\ncannot be computed near it.",
     "The equation may jump at\nthis value: the two sides\nstill differ by %s.",
     "Error - log of a negative number.",
@@ -43,6 +44,8 @@ const char *const programMessages[] = {
     "Do you want to delete the\nequation from the file?",
     "Select the equation.\nfrom the list.",
     "First you must open an\nequations file.",
+
+    "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
 
     "Insufficient memory.  Try\nclosing some windows.",
     "Can not create printer\ndevice context.",

@@ -28,11 +28,12 @@ enum MessageId {
     MSG_UNOPENED_GROUP,
     MSG_UNCLOSED_GROUP,
     MSG_NAME_WITHOUT_LETTER,
+    MSG_LEFT_SIDE_NOT_A_NAME,    // position
 
     // The solver.
     MSG_BEYOND_THE_NUMBERS,
-    MSG_NOT_COMPUTED_IN_RANGE,   // the range's two ends
-    MSG_NO_SOLUTION_IN_RANGE,    // the range's two ends
+    MSG_NOT_COMPUTED_IN_RANGE,   // the range's two ends, as formatted numbers
+    MSG_NO_SOLUTION_IN_RANGE,    // the range's two ends, as formatted numbers
     MSG_JUMP_NOT_COMPUTED,
     MSG_JUMP_SIDES_DIFFER,       // the difference as shown
     MSG_LOG_OF_NEGATIVE,
@@ -50,6 +51,9 @@ enum MessageId {
     MSG_CONFIRM_DELETE,
     MSG_SELECT_EQUATION,
     MSG_OPEN_FILE_FIRST,
+
+    // The value fields.
+    MSG_DECIMAL_COMMA,
 
     // The program and printing.
     MSG_NO_MEMORY,

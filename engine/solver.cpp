@@ -22,7 +22,8 @@ const double RELATIVE_WIDTH = 1e-12;
 // Halving in the order of the doubles reaches neighbouring doubles from any bracket within
 // 64 passes; the answer's own evaluation may follow.
 const int ORDER_PASSES = 64;
-const int BISECTION_EVALUATIONS = BISECTION_PASSES + ORDER_PASSES + 1;
+// The answer's own evaluation, and the look one shown unit around a bracket never narrowed.
+const int BISECTION_EVALUATIONS = BISECTION_PASSES + ORDER_PASSES + 1 + 3;
 const int FIRST_SEARCH_EVALUATIONS = 2 * FIRST_PHASE_PASSES + 1 + 2 * SEARCH_PASSES + BISECTION_EVALUATIONS;
 
 // The wider search: sample points at 1, 2 and 5 of every decade from 1e-30 to 1e30, at one
@@ -36,11 +37,20 @@ const int MAX_SAMPLES = 2 * (2 * MAX_MAGNITUDES + 1);
 const int WIDE_BRACKETS = 6;
 const int TOUCH_CANDIDATES = 2;
 const int GOLDEN_PASSES = 60;
-const int TOUCH_EVALUATIONS = GOLDEN_PASSES + 2 + 3;
+// The golden sections, the look one shown digit around the minimum, and the halving of a
+// sign change found there.
+const int TOUCH_EVALUATIONS = 1 + GOLDEN_PASSES + 3 + BISECTION_EVALUATIONS;
 // Sample points that meet the target exactly, tested for being more than a plateau.
 const int ZERO_CHECKS = 4;
-const int WIDE_EVALUATIONS = MAX_SAMPLES + WIDE_BRACKETS * BISECTION_EVALUATIONS +
-                             TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 4;
+// Sample points looked at one shown unit either side, before a sign change or a touch
+// between them takes its place among the few the wider search refines.
+const int NOISE_CHECKS = 96;
+const int NOISE_EVALUATIONS = NOISE_CHECKS * 6;
+// The look beyond a root's bracket at three scales of its last shown digit.
+const int SHOWN_DIGIT_SCALES = 3;
+const int SHOWN_DIGIT_EVALUATIONS = 2 * SHOWN_DIGIT_SCALES + 1;
+const int WIDE_EVALUATIONS = MAX_SAMPLES + WIDE_BRACKETS * (BISECTION_EVALUATIONS + SHOWN_DIGIT_EVALUATIONS) +
+                             TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 4 + NOISE_EVALUATIONS;
 
 // A continuous relation's difference of the two sides shrinks with the bracket at least as
 // the width to the power 1/16, the fourth square root (1 where it is smooth, 1/3 at a cube
@@ -83,9 +93,18 @@ bool OppositeSigns(double a, double b)
     return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0);
 }
 
+// Whether the last evaluation computed every argument as written.
+bool TakenAsWritten(const Search &search)
+{
+    return !ReplacedLogarithm(search) && !FlooredArgument(search);
+}
+
 // The secant-like first phase: gets x close to the target. A step that would leave the
-// finite numbers is not taken: the search goes on from the last finite point.
-void FirstPhase(Search &search)
+// finite numbers is not taken: the search goes on from the last finite point. True when a
+// finite point it evaluated meets the target exactly, every argument taken as written: x is that
+// root (a start typed on a root stays there, also for a target of 0, where the phase would
+// otherwise walk on).
+bool FirstPhase(Search &search)
 {
     double &x = X(search);
     double target = search.request->target;
@@ -94,8 +113,10 @@ void FirstPhase(Search &search)
         if (x == 0.0)
             x = 1.0;
         double d1 = Difference(search);
+        if (d1 == 0.0 && TakenAsWritten(search) && isfinite(x))
+            return true;
         if (fabs(d1) < fabs(CLOSE_ENOUGH * target))
-            return;
+            return false;
         x = x + 1.0;
         if (x == 0.0) {
             x = 1.0;
@@ -105,17 +126,18 @@ void FirstPhase(Search &search)
         if (d1 != d2) {
             double next = x + c * d1 / (d1 - d2);
             if (!isfinite(next))
-                return;
+                return false;
             x = next;
         }
     }
+    return false;
 }
 
 // The two ends of a sign change, with the differences of the two sides there.
 struct Bracket {
     double low, high;           // result below the target at low, above it at high
     double lowDifference, highDifference;
-    bool unflooredEnd;          // an end was computed without flooring an argument
+    bool lowFloored, highFloored;  // an argument not taken as written there
 };
 
 // Widens a search around x for a point on the other side of the target. SEARCH_ROOT when
@@ -126,7 +148,7 @@ SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
     double x0 = x;
     double step = FIRST_STEP;
     double d0 = Difference(search);
-    bool floored0 = FlooredArgument(search);
+    bool floored0 = !TakenAsWritten(search);
     double d = d0;
     bool above = d0 > 0.0;  // then look for a point below the target
     bool found = false;
@@ -153,7 +175,8 @@ SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
     b.high = above ? x0 : x;
     b.lowDifference = above ? d : d0;
     b.highDifference = above ? d0 : d;
-    b.unflooredEnd = !floored0 || !FlooredArgument(search);
+    b.lowFloored = above ? !TakenAsWritten(search) : floored0;
+    b.highFloored = above ? floored0 : !TakenAsWritten(search);
     report.low = b.low;
     report.high = b.high;
     if (found)
@@ -218,9 +241,10 @@ const int SEARCH_EVALUATION_LIMIT = FIRST_SEARCH_EVALUATIONS + WIDE_EVALUATIONS 
 namespace {
 
 enum BisectionEnd {
-    MET_TARGET,      // a midpoint gave exactly the target
+    MET_TARGET,      // a midpoint gave exactly the target, every argument taken as written
     NARROW,          // the bracket is as narrow as an answer needs, or no double lies inside
     UNDEFINED,       // a midpoint could not be computed: no side to keep
+    ON_FLOOR,        // a midpoint met the target only through a floor, inside the bracket
     PASSES_USED,
 };
 
@@ -250,10 +274,20 @@ bool LowIsBetter(const Bracket &b)
     return fabs(b.lowDifference) <= fabs(b.highDifference);
 }
 
-// Whether the bracket's width is within one unit of the last digit its better end shows.
+// One unit of the last digit shown at the bracket's end of smaller magnitude. An end of
+// exactly 0 gives no unit (0 shows as "0" whatever the root's magnitude): the other end's.
+double ResolutionUnit(const Bracket &b)
+{
+    double low = fabs(b.low), high = fabs(b.high);
+    if (low == 0.0 || (high != 0.0 && high < low))
+        return ShownUnit(b.high);
+    return ShownUnit(b.low);
+}
+
+// Whether the bracket's width is within one unit of the last digit its ends show.
 bool Resolved(const Bracket &b)
 {
-    return fabs(b.high - b.low) <= ShownUnit(LowIsBetter(b) ? b.low : b.high);
+    return fabs(b.high - b.low) <= ResolutionUnit(b);
 }
 
 // Why the bisection stopped, after how many evaluations, and the bracket as it was
@@ -287,20 +321,33 @@ Bisection Bisect(Search &search, Bracket &b)
         }
         x = m;
         double difference = Difference(search);
+        bool floored = !TakenAsWritten(search);
         result.passes = pass + 1;
-        if (difference == 0.0) {
+        if (difference == 0.0 && !floored) {
             result.end = MET_TARGET;
             return result;
         }
-        if (difference < 0.0) {
-            b.low = x;
-            b.lowDifference = difference;
-        } else if (difference > 0.0) {
-            b.high = x;
-            b.highDifference = difference;
-        } else {
+        bool low = difference < 0.0;
+        if (difference == 0.0) {
+            // Met only through a floor (SQR(X - 4) = 0 for every X below 4): the end on the
+            // floor moves, so that the halving closes on the floor's edge.
+            if (b.lowFloored == b.highFloored) {
+                result.end = ON_FLOOR;
+                return result;
+            }
+            low = b.lowFloored;
+        } else if (!(difference > 0.0) && !low) {
             result.end = UNDEFINED;
             return result;
+        }
+        if (low) {
+            b.low = x;
+            b.lowDifference = difference;
+            b.lowFloored = floored;
+        } else {
+            b.high = x;
+            b.highDifference = difference;
+            b.highFloored = floored;
         }
         if (result.passes % LOOK_BACK == 0) {
             result.earlier = latest;
@@ -315,7 +362,8 @@ enum Nearby {
     CONTINUOUS,    // a root: a sign change within one shown unit, the difference shrinking
     JUMPS,         // a pole or a step, or no sign change resolved to the shown digits
     UNCOMPUTABLE,  // a point of the last bracket gave no number
-    FLOORED,       // met exactly, where a floored or replaced argument made it so
+    FLOORED,       // no root as written: the sides meet only where an argument was not taken
+                   // as written (SQR(X) = 0 at any negative X, a negative base's root)
 };
 
 // ratio^(1/16) by square roots: the same bits on every build, unlike pow.
@@ -326,43 +374,116 @@ double ContinuityFactor(double ratio)
     return ratio;
 }
 
+// For a bracket that the halving never narrowed (it began as neighbouring doubles, as
+// around a start typed on a pole): the bracket widened by one shown unit on either side,
+// and the larger difference there. Approaching a root the difference shrinks; approaching
+// a pole it grows, and across a step it stays. x is left at answer, evaluated last.
+BracketSize Surroundings(Search &search, const Bracket &b, double answer)
+{
+    double &x = X(search);
+    double left = b.low < b.high ? b.low : b.high, right = b.low < b.high ? b.high : b.low;
+    double reach = ResolutionUnit(b);
+    x = left - reach;
+    double below = fabs(Difference(search));
+    x = right + reach;
+    double above = fabs(Difference(search));
+    x = answer;
+    Difference(search);
+    BracketSize size = {(right - left) + 2.0 * reach, (below >= above || above != above) ? below : above};
+    return size;
+}
+
 // Bisection, the answer and its check. The answer is the end of the last bracket nearer
-// the target, evaluated last; within the first search's 158 evaluations where the plain
-// passes are all used, the last midpoint. It is a root when the bracket's sign change lies
-// within one unit of its last shown digit and the difference of the two sides shrank with
-// the bracket over the last passes: a pole's grows and a step's stays.
+// the target (of two ends, the one computed as written), evaluated last; within the first
+// search's 158 evaluations where the plain passes are all used, the last midpoint. It is a
+// root when the bracket's sign change lies within one unit of its last shown digit and the
+// difference of the two sides shrank with the bracket over the last passes: a pole's grows
+// and a step's stays.
 Nearby SolveInBracket(Search &search, Bracket &b)
 {
     double &x = X(search);
     Bisection run = Bisect(search, b);
-    // Met exactly where an argument was floored (SQR(X) = 0 at any negative X): a root of
-    // the relation as computed, taken when no other is found.
-    if (run.end == MET_TARGET && (ReplacedLogarithm(search) || (b.unflooredEnd && FlooredArgument(search))))
-        return FLOORED;
     if (run.end == MET_TARGET)
         return CONTINUOUS;
+    // A sign change between two values that are not the relation as written (a negative
+    // base's power on either side of it) is not a root of it.
+    if (run.end == ON_FLOOR || (b.lowFloored && b.highFloored))
+        return FLOORED;
 
-    bool lowBetter = LowIsBetter(b);
-    double best = lowBetter ? b.low : b.high;
-    if (x != best && run.passes != BISECTION_PASSES) {
-        x = best;
+    bool lowAnswer = b.lowFloored != b.highFloored ? !b.lowFloored : LowIsBetter(b);
+    double answer = lowAnswer ? b.low : b.high;
+    bool lastFloored = !TakenAsWritten(search);
+    if (x != answer && (run.passes != BISECTION_PASSES || lastFloored)) {
+        x = answer;
         Difference(search);
     }
     if (run.end == UNDEFINED)
         return UNCOMPUTABLE;
-    if (ReplacedLogarithm(search) || fabs(b.high - b.low) > ShownUnit(x))
-        return JUMPS;
-    // A root that only a floor makes (ABS(X)/X rises from 0 to 1 between 0 and 1e-33, where
-    // X is floored) lies on a pole or a step of the relation as written.
-    if (b.unflooredEnd && FlooredArgument(search))
+    if (!TakenAsWritten(search))
+        return FLOORED;
+    if (!Resolved(b))
         return JUMPS;
     BracketSize now = SizeOf(b);
     if (!isfinite(now.difference))
         return JUMPS;
-    double ratio = now.width / run.earlier.width;
+    BracketSize earlier = run.earlier;
+    if (!(now.width < earlier.width))
+        earlier = Surroundings(search, b, x);
+    double ratio = now.width / earlier.width;
     if (!(ratio < 1.0))
-        return CONTINUOUS;  // nothing to compare with: the search began this narrow
-    return now.difference <= run.earlier.difference * ContinuityFactor(ratio) ? CONTINUOUS : JUMPS;
+        return JUMPS;
+    return now.difference <= earlier.difference * ContinuityFactor(ratio) ? CONTINUOUS : JUMPS;
+}
+
+// Whether the answer's shown digits name the root of the bracket: at one shown unit beyond
+// each end, a quarter of it and a sixteenth, the relation stays on that end's side of the
+// target (or meets it). Where one shown unit spans many roots, as the sines of angles far
+// larger than a turn do, the sides there are as good as noise. x is left at the answer,
+// evaluated last.
+bool ShownDigitsHold(Search &search, const Bracket &b)
+{
+    double &x = X(search);
+    double answer = x;
+    bool lowLeft = b.low < b.high;
+    double left = lowLeft ? b.low : b.high, right = lowLeft ? b.high : b.low;
+    double leftSide = lowLeft ? -1.0 : 1.0;  // the sign of the difference left of the root
+    double unit = ResolutionUnit(b);
+    bool holds = true;
+    for (int k = 0; k < SHOWN_DIGIT_SCALES && holds; k++, unit *= 0.25) {
+        x = left - unit;
+        holds = !(leftSide * Difference(search) < 0.0);
+        if (holds) {
+            x = right + unit;
+            holds = !(leftSide * Difference(search) > 0.0);
+        }
+    }
+    x = answer;
+    Difference(search);
+    return holds;
+}
+
+// Whether the relation one shown unit from a sample point, and a quarter and a sixteenth of
+// one, lies on the point's side of the target, no further from it than limit: toward side
+// (-1 or 1), or both ways for 0.
+// A relation of the shown digits does (but for a root within a sixteenth of a unit of the
+// point, which the look toward a bracket's other end would see); where one shown unit
+// spans many roots, as the sines of angles far larger than a turn do, the sides there are
+// as good as noise.
+bool SmoothAround(Search &search, double point, double difference, int side, double limit)
+{
+    double &x = X(search);
+    double unit = ShownUnit(point);
+    for (int scale = 0; scale < SHOWN_DIGIT_SCALES; scale++, unit *= 0.25) {
+        for (int s = -1; s <= 1; s += 2) {
+            if (side != 0 && s != side)
+                continue;
+            x = point + s * unit;
+            double d = Difference(search);
+            if (OppositeSigns(d, difference) || !(fabs(d) <= limit))
+                return false;
+        }
+    }
+    return true;
 }
 
 // The wider search's sample points, ascending, and the differences at those evaluated.
@@ -422,56 +543,80 @@ int BuildSamples(double start)
     return n;
 }
 
-// A point at which the difference has a minimum of one sign: perhaps a root that touches
-// zero, between the sample points low and high.
+// A sample point at which the difference has a minimum of one sign: perhaps a root that
+// touches zero, or a valley that dips below the target between the sample points beside it.
 struct Touch {
-    double low, high;
+    double low, middle, high;  // |difference| at middle below that at low and at high
 };
 
 // The minimum of |difference| between low and high by golden sections; a root when the
-// difference there is far smaller than one shown digit away on either side. x is left at
+// difference there is far smaller than one shown digit away on either side, or when it
+// changes sign within one shown digit and the halving finds the root there. x is left at
 // the answer, evaluated last.
 bool RefineTouch(Search &search, const Touch &t)
 {
     double &x = X(search);
-    const double golden = 0.6180339887498949;
-    double a = t.low, b = t.high;
-    double c = b - golden * (b - a), d = a + golden * (b - a);
-    x = c;
-    double fc = fabs(Difference(search));
-    x = d;
-    double fd = fabs(Difference(search));
-    for (int pass = 0; pass < GOLDEN_PASSES && !BracketIsNarrow(a, b); pass++) {
-        if (fc <= fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - golden * (b - a);
-            x = c;
-            fc = fabs(Difference(search));
+    // Each trial point goes into the larger side of the best point so far, at the golden
+    // section; the best point stays inside, so that a pole beside the minimum (where
+    // |difference| is large) never draws the search away from it.
+    const double section = 0.3819660112501051;  // 1 - 1 / golden ratio
+    double a = t.low, b = t.middle, c = t.high;
+    x = b;
+    double fb = fabs(Difference(search));
+    for (int pass = 0; pass < GOLDEN_PASSES && !BracketIsNarrow(a, c); pass++) {
+        bool right = c - b > b - a;
+        double trial = right ? b + section * (c - b) : b - section * (b - a);
+        if (trial == b)
+            break;
+        x = trial;
+        double f = fabs(Difference(search));
+        if (f < fb) {
+            if (right)
+                a = b;
+            else
+                c = b;
+            b = trial;
+            fb = f;
+        } else if (right) {
+            c = trial;
         } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + golden * (b - a);
-            x = d;
-            fd = fabs(Difference(search));
+            a = trial;
         }
     }
-    double best = fc <= fd ? c : d;
+    double best = b;
     double unit = ShownUnit(best);
     x = best - unit;
     double below = Difference(search);
+    bool belowFloored = !TakenAsWritten(search);
     x = best + unit;
     double above = Difference(search);
+    bool aboveFloored = !TakenAsWritten(search);
     x = best;
     double here = Difference(search);
+    bool hereFloored = !TakenAsWritten(search);
     if (ReplacedLogarithm(search) || !isfinite(here))
         return false;
     if (here == 0.0)
-        return true;
-    bool oneSign = !OppositeSigns(here, below) && !OppositeSigns(here, above);
-    return oneSign && fabs(here) <= TOUCH_RATIO * fabs(below) && fabs(here) <= TOUCH_RATIO * fabs(above);
+        return !hereFloored;
+    // The minimum of |difference| is where it changes sign: a root crossing zero (the two
+    // of a valley that dips below the target between two sample points), for the halving.
+    if (OppositeSigns(here, below) || OppositeSigns(here, above)) {
+        bool left = OppositeSigns(here, below);
+        double other = left ? below : above;
+        double otherPoint = left ? best - unit : best + unit;
+        bool otherFloored = left ? belowFloored : aboveFloored;
+        Bracket b;
+        b.low = here < 0.0 ? best : otherPoint;
+        b.high = here < 0.0 ? otherPoint : best;
+        b.lowDifference = here < 0.0 ? here : other;
+        b.highDifference = here < 0.0 ? other : here;
+        b.lowFloored = here < 0.0 ? hereFloored : otherFloored;
+        b.highFloored = here < 0.0 ? otherFloored : hereFloored;
+        return SolveInBracket(search, b) == CONTINUOUS;
+    }
+    if (hereFloored)
+        return false;
+    return fabs(here) <= TOUCH_RATIO * fabs(below) && fabs(here) <= TOUCH_RATIO * fabs(above);
 }
 
 // A point at which the two sides are equal is a root unless they are equal all around it
@@ -492,7 +637,9 @@ bool IsolatedZero(Search &search)
 // The wider search: the sample points from the start outwards, nearest first; the first
 // sign change whose bracket holds a root, else the nearest minimum that touches zero.
 // True with x at the root, evaluated last.
-bool WideSearch(Search &search, double start)
+// Where it finds none, the range of the points it tried goes into the report, and whether
+// any of them gave a number.
+bool WideSearch(Search &search, double start, SearchReport &report, bool &computed)
 {
     double &x = X(search);
     if (!isfinite(start))
@@ -505,16 +652,16 @@ bool WideSearch(Search &search, double start)
         return false;
     x = start;
     sampleDifferences[first] = Difference(search);
-    sampleFloored[first] = FlooredArgument(search);
+    sampleFloored[first] = !TakenAsWritten(search);
     int zeroChecks = 0;
-    if (sampleDifferences[first] == 0.0 && !ReplacedLogarithm(search)) {
+    if (sampleDifferences[first] == 0.0 && !sampleFloored[first]) {
         zeroChecks++;
         if (IsolatedZero(search))
             return true;
     }
 
     Touch touches[TOUCH_CANDIDATES];
-    int touchCount = 0, bracketCount = 0;
+    int touchCount = 0, bracketCount = 0, noiseChecks = 0;
     int left = first, right = first;  // the evaluated points
     while ((left > 0 || right < n - 1) && bracketCount < WIDE_BRACKETS) {
         bool toLeft = right == n - 1 ||
@@ -525,31 +672,49 @@ bool WideSearch(Search &search, double start)
         x = point;
         double d = Difference(search);
         sampleDifferences[k] = d;
-        sampleFloored[k] = FlooredArgument(search);
+        sampleFloored[k] = !TakenAsWritten(search);
         double innerDifference = sampleDifferences[inner];
         // Equal sides: tested at the edges of a plateau of them, not inside it.
         int beyond = toLeft ? inner + 1 : inner - 1;
         bool innerInside = beyond >= left && beyond <= right && sampleDifferences[beyond] == 0.0;
-        if (zeroChecks < ZERO_CHECKS && d == 0.0 && innerDifference != 0.0 && !ReplacedLogarithm(search)) {
+        if (zeroChecks < ZERO_CHECKS && d == 0.0 && innerDifference != 0.0 && !sampleFloored[k]) {
             zeroChecks++;
             if (IsolatedZero(search))
                 return true;
         } else if (zeroChecks < ZERO_CHECKS && d != 0.0 && innerDifference == 0.0 && innerInside) {
             zeroChecks++;
             x = samplePoints[inner];
-            if (Difference(search) == 0.0 && !ReplacedLogarithm(search) && IsolatedZero(search))
+            if (Difference(search) == 0.0 && TakenAsWritten(search) && IsolatedZero(search))
                 return true;
         }
-        if (OppositeSigns(d, innerDifference)) {
+        // The edge of a floor on which the sides meet (SQR(X - 4) = 0 below 4): the floored
+        // point stands for the other side of the target.
+        bool floorHere = d == 0.0 && sampleFloored[k], floorInner = innerDifference == 0.0 && sampleFloored[inner];
+        bool edge = (floorHere && innerDifference != 0.0 && !sampleFloored[inner]) ||
+                    (floorInner && d != 0.0 && !sampleFloored[k]);
+        if (OppositeSigns(d, innerDifference) || edge) {
             Bracket b;
-            bool lowHere = d < 0.0;
+            bool lowHere = floorHere && edge ? innerDifference > 0.0 : d < 0.0;
             b.low = lowHere ? point : samplePoints[inner];
             b.high = lowHere ? samplePoints[inner] : point;
             b.lowDifference = lowHere ? d : innerDifference;
             b.highDifference = lowHere ? innerDifference : d;
-            b.unflooredEnd = !sampleFloored[k] || !sampleFloored[inner];
+            b.lowFloored = lowHere ? sampleFloored[k] : sampleFloored[inner];
+            b.highFloored = lowHere ? sampleFloored[inner] : sampleFloored[k];
+            // Two values that are not the relation as written (angles whose doubles lie a
+            // turn apart give noise) hold no root of it: passed over without halving.
+            if (b.lowFloored && b.highFloored)
+                continue;
+            // A sign change among noise is passed over too, while the checks last.
+            if (noiseChecks < NOISE_CHECKS) {
+                noiseChecks++;
+                int outward = toLeft ? -1 : 1;
+                if (!SmoothAround(search, point, d, outward, HUGE_VAL) ||
+                    !SmoothAround(search, samplePoints[inner], innerDifference, -outward, HUGE_VAL))
+                    continue;
+            }
             bracketCount++;
-            if (SolveInBracket(search, b) == CONTINUOUS)
+            if (SolveInBracket(search, b) == CONTINUOUS && ShownDigitsHold(search, b))
                 return true;
             continue;
         }
@@ -557,8 +722,11 @@ bool WideSearch(Search &search, double start)
         if (touchCount < TOUCH_CANDIDATES && beyond >= left && beyond <= right) {
             double outer = fabs(d), middle = fabs(innerDifference), far = fabs(sampleDifferences[beyond]);
             if (!OppositeSigns(d, innerDifference) && !OppositeSigns(innerDifference, sampleDifferences[beyond]) &&
-                middle < outer && middle < far && isfinite(outer) && isfinite(far)) {
+                middle < outer && middle < far && isfinite(outer) && isfinite(far) &&
+                !sampleFloored[k] && !sampleFloored[inner] && !sampleFloored[beyond] &&
+                (noiseChecks == NOISE_CHECKS || (noiseChecks++, SmoothAround(search, samplePoints[inner], innerDifference, 0, outer < far ? outer : far)))) {
                 touches[touchCount].low = toLeft ? point : samplePoints[beyond];
+                touches[touchCount].middle = samplePoints[inner];
                 touches[touchCount].high = toLeft ? samplePoints[beyond] : point;
                 touchCount++;
             }
@@ -567,6 +735,11 @@ bool WideSearch(Search &search, double start)
     for (int i = 0; i < touchCount; i++)
         if (RefineTouch(search, touches[i]))
             return true;
+    report.low = samplePoints[left];
+    report.high = samplePoints[right];
+    computed = false;
+    for (int k = left; k <= right; k++)
+        computed = computed || isfinite(sampleDifferences[k]);
     return false;
 }
 
@@ -576,7 +749,11 @@ bool OpenSearch(const RootSearch &request, double *low, double *high, int *evalu
 {
     Search search = {&request, 0};
     SearchReport report = {SEARCH_ROOT, 0.0, 0.0, 0, false};
-    FirstPhase(search);
+    if (FirstPhase(search)) {
+        *low = *high = *request.x;
+        *evaluations = search.evaluations;
+        return true;
+    }
     Bracket bracket;
     bool found = FindBracket(search, bracket, report) == SEARCH_ROOT;
     *low = bracket.low;
@@ -593,7 +770,10 @@ SearchReport SearchRoot(const RootSearch &request)
     double start = x;
 
     // The first search: first phase, bracket search and bisection.
-    FirstPhase(search);
+    if (FirstPhase(search)) {
+        report.evaluations = search.evaluations;
+        return report;
+    }
     Bracket bracket;
     report.outcome = FindBracket(search, bracket, report);
     double firstAnswer = x;
@@ -603,20 +783,29 @@ SearchReport SearchRoot(const RootSearch &request)
             report.evaluations = search.evaluations;
             return report;
         }
-        report.outcome = nearby == UNCOMPUTABLE ? SEARCH_UNDEFINED : nearby == FLOORED ? SEARCH_ROOT : SEARCH_JUMP;
+        // Sides that meet only where an argument was not taken as written are no answer.
+        report.outcome = nearby == UNCOMPUTABLE ? SEARCH_UNDEFINED : nearby == FLOORED ? SEARCH_NO_CHANGE : SEARCH_JUMP;
         firstAnswer = x;
     }
 
-    // Where it found no root, the wider one; failing that, the first search's outcome.
+    // Where it found no root, the wider one; failing that, the first search's outcome, with
+    // the wider search's range where the first found no answer.
     report.widened = true;
     SearchOutcome first = report.outcome;
-    if (WideSearch(search, start)) {
+    bool computed = true;
+    SearchReport wide = report;
+    if (WideSearch(search, start, wide, computed)) {
         report.outcome = SEARCH_ROOT;
-    } else if (first == SEARCH_ROOT || first == SEARCH_JUMP || first == SEARCH_UNDEFINED) {
+    } else if (first == SEARCH_JUMP || first == SEARCH_UNDEFINED) {
         x = firstAnswer;
         Difference(search);
     } else {
         x = firstAnswer;
+        if (first != SEARCH_BEYOND) {
+            report.outcome = computed ? SEARCH_NO_CHANGE : SEARCH_NOT_COMPUTED;
+            report.low = wide.low;
+            report.high = wide.high;
+        }
     }
     report.evaluations = search.evaluations;
     return report;
@@ -643,10 +832,13 @@ void ReadFields()
     }
 }
 
+// The range's ends as the value fields show numbers.
 void ShowRange(const char *format, double low, double high)
 {
-    char message[800];  // room for two ends of 309 digits
-    snprintf(message, sizeof message, format, low, high);
+    char lowText[FIELD_BYTES], highText[FIELD_BYTES], message[160];
+    FormatNumber(lowText, low);
+    FormatNumber(highText, high);
+    snprintf(message, sizeof message, format, lowText, highText);
     engineHost->ShowMessage(message);
 }
 

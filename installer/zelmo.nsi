@@ -24,6 +24,33 @@
 !endif
 
 !define UNINSTALL_KEY "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Zelmo"
+!define ZELMO_VERSION "1.00A"  ; as Zelmo's version resource (resources/zelmo.rc) gives it
+; Written last into the installation folder: Unvok takes a folder for an installation only with
+; this file and Zelmo's own program in it.
+!define MARKER_FILE "Zelmo.ins"
+
+; ---------------------------------------------------------------------------------------------
+; THE FILES SETUP INSTALLS into the installation folder, one line each: the name in the folder
+; (a name in the subfolder as "VOK\name"), the file packed, and how an existing one is met:
+;   REPLACE  written anew by every Setup;
+;   KEEP     written only where there is none yet: it holds the user's own work.
+; A file is added here and nowhere else: the check of an existing folder, the installation and
+; the undoing of a failed one all read this table. (Unvok removes every file of the folder and
+; of "VOK" whatever its name: it needs no list.)
+!macro ZELMO_FILES DO
+  !insertmacro ${DO} "Zelmo.exe" "${ZELMO_EXE}" REPLACE
+!ifdef ZELMO_HLP
+  !insertmacro ${DO} "Zelmo.hlp" "${ZELMO_HLP}" REPLACE
+!endif
+  ; The same help as a page, which Help Topics opens in the browser where there is no help
+  ; viewer.
+!ifdef ZELMO_HTM
+  !insertmacro ${DO} "Zelmo.htm" "${ZELMO_HTM}" REPLACE
+!endif
+  !insertmacro ${DO} "VOK.eqn" "${SAMPLE_EQN}" KEEP
+  !insertmacro ${DO} "VOK.ref" "${SAMPLE_REF}" KEEP
+!macroend
+; ---------------------------------------------------------------------------------------------
 
 Name "Zelmo"
 Caption "Zelmo Setup"
@@ -50,8 +77,9 @@ Page instfiles
 !define FILE_FLAGS_OPEN_ITSELF 0x02200000  ; FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT
 
 ; In: $9, a path. Out: $8, which file or folder is there ("volume:high index:low index", the
-; same for the same folder whatever the drive letter, link or spelling), and $7, its final path
-; (links resolved, "\\?\C:\..."); each "" when it cannot be opened or the system cannot tell.
+; same for the same folder whatever the drive letter, link or spelling), $7, its final path
+; (links resolved, "\\?\C:\..."), and $6, how many names the file has (more than one: hard
+; links); each "" when it cannot be opened or the system cannot tell.
 Function EntryFacts
   Push $0
   Push $1
@@ -60,13 +88,14 @@ Function EntryFacts
   Push $4
   StrCpy $8 ""
   StrCpy $7 ""
+  StrCpy $6 ""
   System::Call 'kernel32::CreateFileW(w r9, i ${FILE_READ_ATTRIBUTES}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i ${FILE_FLAGS_OPEN_ITSELF}, p 0) p .r0'
   IntCmp $0 -1 done
   System::Alloc 52  ; BY_HANDLE_FILE_INFORMATION
   Pop $1
   System::Call 'kernel32::GetFileInformationByHandle(p r0, p r1) i .r2'
   IntCmp $2 0 freed
-  System::Call '*$1(i, i, i, i, i, i, i, i .r2, i, i, i, i .r3, i .r4)'
+  System::Call '*$1(i, i, i, i, i, i, i, i .r2, i, i, i .r6, i .r3, i .r4)'
   StrCpy $8 "$2:$3:$4"
   freed:
   System::Free $1
@@ -111,6 +140,7 @@ Function CheckInstallFolder
   Push $1
   Push $2
   Push $3
+  Push $6
   Push $7
   Push $8
   Push $9
@@ -191,7 +221,8 @@ Function CheckInstallFolder
   StrCpy $R3 $8
   StrCpy $R4 $7
 
-  ; The system's and the user's folders, and every folder above one of them.
+  ; The system's and the user's folders, and every folder above one of them: the same list as
+  ; Unvok's (uninstaller/unvok.cpp, wellKnownFolders and knownFolders).
   !macro RefuseFolderAndAbove FOLDER
     Push "${FOLDER}"
     Call RefuseFolderAndAbove
@@ -204,19 +235,59 @@ Function CheckInstallFolder
   !insertmacro RefuseFolderAndAbove "$COMMONFILES"
   !insertmacro RefuseFolderAndAbove "$COMMONFILES64"
   !insertmacro RefuseFolderAndAbove "$PROFILE"
+  !insertmacro RefuseFolderAndAbove "$TEMP"
+  !macro RefuseShellFolders
+    !insertmacro RefuseFolderAndAbove "$DESKTOP"
+    !insertmacro RefuseFolderAndAbove "$DOCUMENTS"
+    !insertmacro RefuseFolderAndAbove "$PICTURES"
+    !insertmacro RefuseFolderAndAbove "$MUSIC"
+    !insertmacro RefuseFolderAndAbove "$VIDEOS"
+    !insertmacro RefuseFolderAndAbove "$FAVORITES"
+    !insertmacro RefuseFolderAndAbove "$TEMPLATES"
+    !insertmacro RefuseFolderAndAbove "$STARTMENU"
+    !insertmacro RefuseFolderAndAbove "$SMPROGRAMS"
+    !insertmacro RefuseFolderAndAbove "$SMSTARTUP"
+    !insertmacro RefuseFolderAndAbove "$ADMINTOOLS"
+    !insertmacro RefuseFolderAndAbove "$APPDATA"
+  !macroend
   SetShellVarContext all
-  !insertmacro RefuseFolderAndAbove "$DESKTOP"
-  !insertmacro RefuseFolderAndAbove "$DOCUMENTS"
-  !insertmacro RefuseFolderAndAbove "$STARTMENU"
-  !insertmacro RefuseFolderAndAbove "$SMPROGRAMS"
-  !insertmacro RefuseFolderAndAbove "$APPDATA"
+  !insertmacro RefuseShellFolders
   SetShellVarContext current
-  !insertmacro RefuseFolderAndAbove "$DESKTOP"
-  !insertmacro RefuseFolderAndAbove "$DOCUMENTS"
-  !insertmacro RefuseFolderAndAbove "$STARTMENU"
-  !insertmacro RefuseFolderAndAbove "$SMPROGRAMS"
-  !insertmacro RefuseFolderAndAbove "$APPDATA"
+  !insertmacro RefuseShellFolders
   !insertmacro RefuseFolderAndAbove "$LOCALAPPDATA"
+  !insertmacro RefuseFolderAndAbove "$RECENT"
+  !insertmacro RefuseFolderAndAbove "$SENDTO"
+  !insertmacro RefuseFolderAndAbove "$NETHOOD"
+  !insertmacro RefuseFolderAndAbove "$PRINTHOOD"
+  !insertmacro RefuseFolderAndAbove "$COOKIES"
+  !insertmacro RefuseFolderAndAbove "$HISTORY"
+  !insertmacro RefuseFolderAndAbove "$INTERNET_CACHE"
+  !insertmacro RefuseFolderAndAbove "$CDBURN_AREA"
+  ; Those only an id names (since Windows Vista): downloads, public, public downloads, saved
+  ; games, contacts, links, searches, local application data (low), the user's programs, all
+  ; profiles.
+  !macro RefuseKnownFolder ID
+    StrCpy $2 ""
+    System::Call 'shell32::SHGetKnownFolderPath(g "${ID}", i 0, p 0, *p .r0) i .r1'
+    StrCmp $1 0 0 +2
+      System::Call 'kernel32::lstrcpynW(w .r2, p r0, i ${NSIS_MAX_STRLEN})'
+    StrCmp $1 "error" +2
+      System::Call 'ole32::CoTaskMemFree(p r0)'
+    !insertmacro RefuseFolderAndAbove "$2"
+  !macroend
+  !insertmacro RefuseKnownFolder "{374DE290-123F-4565-9164-39C4925E467B}"
+  !insertmacro RefuseKnownFolder "{DFDF76A2-C82A-4D63-906A-5644AC457385}"
+  !insertmacro RefuseKnownFolder "{3D644C9B-1FB8-4F30-9B45-F670235F79C0}"
+  !insertmacro RefuseKnownFolder "{4C5C32FF-BB9D-43B0-B5B4-2D72E54EAAA4}"
+  !insertmacro RefuseKnownFolder "{56784854-C6CB-462B-8169-88E350ACB882}"
+  !insertmacro RefuseKnownFolder "{BFB9D5E0-C6A9-404C-B2B2-AE6DB6AF4968}"
+  !insertmacro RefuseKnownFolder "{7D1D3A04-DEBB-4115-95CF-2F29DA2920DA}"
+  !insertmacro RefuseKnownFolder "{A520A1A4-1780-4FF6-BD18-167343C5AF16}"
+  !insertmacro RefuseKnownFolder "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}"
+  !insertmacro RefuseKnownFolder "{0762D272-C50A-4BB0-A382-697DCD729B80}"
+  StrCmp $R1 "" 0 done
+  ; Nothing inside the Windows folder: every folder there is the system's.
+  Call RefuseInsideWindows
   StrCmp $R1 "" 0 done
 
   ; A folder of its own, not a file nor a link (a reparse point), when it is there at all.
@@ -256,12 +327,12 @@ Function CheckInstallFolder
     StrCmp $1 "" entriesDone
     StrCmp $1 "." skip
     StrCmp $1 ".." skip
-    StrCmp $1 "Zelmo.exe" file
-    StrCmp $1 "Zelmo.hlp" file
-    StrCmp $1 "Zelmo.htm" file  ; the help as a page, for systems without the help viewer
+    !macro IsInstalledName NAME SOURCE MODE
+      StrCmp $1 "${NAME}" file
+    !macroend
+    !insertmacro ZELMO_FILES IsInstalledName
+    StrCmp $1 "${MARKER_FILE}" file
     StrCmp $1 "Unvok.exe" file
-    StrCmp $1 "VOK.eqn" file
-    StrCmp $1 "VOK.ref" file
     StrCmp $1 "VOK" folder other
   file:
     StrCpy $2 0
@@ -271,11 +342,18 @@ Function CheckInstallFolder
   own:
     System::Call 'kernel32::GetFileAttributes(t "$R2\$1") i .r3'
     IntOp $3 $3 & 0x410  ; a folder or a link
+    IntOp $6 $3 & ${FILE_ATTRIBUTE_REPARSE_POINT}
+    IntCmp $6 0 0 linked linked
     IntCmp $3 $2 0 other other
     StrCpy $9 "$R2\$1"
     Call EntryFacts
+    ; A file with a second name (a hard link) would be written for both: refused like a link.
+    IntCmp $2 0 0 ownName ownName
+    StrCmp $6 "" ownName
+    IntCmp $6 1 ownName ownName linked
+    ownName:
     StrCmp $R4 "" skip  ; a system without final paths
-    StrCmpS $7 "$R4\$1" skip other
+    StrCmpS $7 "$R4\$1" skip linked
   skip:
     FindNext $0 $1
     Goto next
@@ -304,10 +382,15 @@ Function CheckInstallFolder
     Goto done
   notFolder:
     StrCpy $R1 "That is not a folder of its own (a file, or a link to another folder)."
+    Goto done
+  linked:
+    FindClose $0
+    StrCpy $R1 "A file of the earlier installation is a link or has more than one name. Setup writes through no link: remove it, or choose a new folder."
   done:
   Pop $9
   Pop $8
   Pop $7
+  Pop $6
   Pop $3
   Pop $2
   Pop $1
@@ -322,6 +405,7 @@ Function RefuseFolderAndAbove
   Exch $0
   Push $1
   Push $2
+  Push $6
   Push $7
   Push $8
   Push $9
@@ -356,9 +440,50 @@ Function RefuseFolderAndAbove
   Pop $9
   Pop $8
   Pop $7
+  Pop $6
   Pop $2
   Pop $1
   Pop $0
+FunctionEnd
+
+; Sets $R1 when $R2 lies inside the Windows folder: by the path and, by identity, along $R2's
+; path and its final path ($R4), whatever drive letter, link or case led to it.
+Function RefuseInsideWindows
+  Push $1
+  Push $2
+  Push $6
+  Push $7
+  Push $8
+  Push $9
+  Push $R3
+  StrLen $1 "$WINDIR\"
+  StrCpy $2 "$R2\" $1
+  StrCmp $2 "$WINDIR\" refused
+  StrCpy $9 $WINDIR
+  Call EntryFacts
+  StrCmp $8 "" done
+  StrCpy $R3 $8  ; IsTargetOrAbove looks for the folder of identity $R3: here the Windows folder
+  Push $R2
+  Call IsTargetOrAbove
+  StrCmp $1 "" 0 refused
+  StrCpy $1 $R4 4
+  StrCmp $1 "\\?\" 0 done
+  StrCpy $1 $R4 1 5
+  StrCmp $1 ":" 0 done
+  StrCpy $1 $R4 "" 4
+  Push $1
+  Call IsTargetOrAbove
+  StrCmp $1 "" done refused
+  refused:
+    StrCpy $R1 "That folder lies inside the Windows folder, which holds the system's own. Choose a folder of Zelmo's own."
+  done:
+  Pop $R3
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $2
+  Pop $1
 FunctionEnd
 
 ; In: a path on the stack, without a trailing backslash but a root's. Out: $1, "same" when that
@@ -366,6 +491,7 @@ FunctionEnd
 Function IsTargetOrAbove
   Exch $0
   Push $2
+  Push $6
   Push $7
   Push $8
   Push $9
@@ -393,18 +519,26 @@ Function IsTargetOrAbove
   Pop $9
   Pop $8
   Pop $7
+  Pop $6
   Pop $2
   Pop $0
 FunctionEnd
 
 ; $R0 := the folder asked for with /D= (the rest of the command line, as NSIS takes it), else
 ; $INSTDIR. NSIS puts its default folder in place of a /D= folder it cannot take: that must
-; not pass for the folder asked for.
+; not pass for the folder asked for. $R7 := "cut" when the command line is longer than NSIS's
+; strings: NSIS and this function see only its beginning, another folder than the one given.
 Function FolderAsked
   Push $0
   Push $1
   Push $2
   StrCpy $R0 $INSTDIR
+  StrCpy $R7 ""
+  System::Call 'kernel32::GetCommandLineW() p .r0'
+  System::Call 'kernel32::lstrlenW(p r0) i .r1'
+  IntCmp $1 ${NSIS_MAX_STRLEN} cut 0 cut
+  IntOp $1 $1 + 1
+  IntCmp $1 ${NSIS_MAX_STRLEN} cut
   System::Call 'kernel32::GetCommandLine() t .r0'
   StrLen $1 $0
   search:
@@ -414,16 +548,131 @@ Function FolderAsked
     StrCmpS $2 " /D=" 0 search
   IntOp $1 $1 + 4
   StrCpy $R0 $0 "" $1
+  Goto done
+  cut:
+    StrCpy $R7 "cut"
   done:
   Pop $2
   Pop $1
   Pop $0
 FunctionEnd
 
-Function .onInit
-  Call FolderAsked
+; In: $R2, the folder chosen, and $R3, its identity ("" when it does not exist yet). Sets $R1
+; when the uninstall entry names another folder that still holds Zelmo: there is one entry, and
+; installing elsewhere would leave that installation without its uninstaller. A second folder
+; is refused; the earlier one may be installed into again, or removed first.
+Function RefuseSecondFolder
+  Push $0
+  Push $6
+  Push $7
+  Push $8
+  Push $9
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  IfFileExists "$0\Zelmo.exe" 0 done
+  StrCmp $0 $R2 done
+  StrCpy $9 $0
+  Call EntryFacts
+  StrCmp $8 "" done  ; the earlier folder cannot be looked at: nothing is known to be there
+  StrCmp $8 $R3 done
+  StrCpy $R1 "Zelmo is installed in $0 already. Install into that folder again, or remove Zelmo first (in the list of installed programs)."
+  done:
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $0
+FunctionEnd
+
+; In: $9, a file Setup writes outside the installation folder, in a folder of the system or
+; the user. Sets $R1 when what stands under that name is not a plain file of that folder's own:
+; a link (also one the system shows as a plain file: its final path is another file's), a file
+; with a second name, a folder. Setup writes through no link and deletes none (deleting a link
+; can take what it leads to): it refuses, and says which name is in the way.
+Function RefuseLinkedName
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $6
+  Push $7
+  Push $8
+  Push $9
+  StrCpy $3 $9
+  ClearErrors
+  FindFirst $0 $1 "$3"
+  IfErrors done  ; nothing of that name
+  FindClose $0
+  System::Call 'kernel32::GetFileAttributes(t r3) i .r0'
+  IntCmp $0 -1 refused
+  IntOp $0 $0 & 0x410  ; a folder or a link
+  IntCmp $0 0 0 refused refused
+  Call EntryFacts
+  StrCmp $6 "" +2
+  IntCmp $6 1 0 0 refused
+  StrCpy $2 $7  ; the file's final path
+  StrLen $0 $3
+  parent:
+    IntOp $0 $0 - 1
+    IntCmp $0 0 done done
+    StrCpy $9 $3 1 $0
+    StrCmp $9 "\" 0 parent
+  StrCpy $9 $3 $0
+  Call EntryFacts
+  StrCmp $7 "" done  ; a system without final paths has no links but reparse points
+  StrCpy $0 $7 1 -1
+  StrCmp $0 "\" +2
+    StrCpy $7 "$7\"
+  StrCmpS $2 "$7$1" done refused
+  refused:
+    StrCpy $R1 "$3 is a link, a folder or a file with more than one name. Setup writes through no link: remove it first."
+  done:
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; The folder's checks, for the folder asked for in $R0: $R1 why it is refused ("" when it is
+; not), $R2 the folder as it is installed into. Then what Setup writes outside it.
+Function CheckFolderAsked
   Call CheckInstallFolder
+  StrCmp $R1 "" 0 done
+  Call RefuseSecondFolder
+  StrCmp $R1 "" 0 done
+  Push $9
+  SetShellVarContext current
+  !macro RefuseLinkedName PATH
+    StrCpy $9 "${PATH}"
+    StrCmp $R1 "" 0 +2
+      Call RefuseLinkedName
+  !macroend
+  !insertmacro RefuseLinkedName "$WINDIR\Unvok.exe"
+  !insertmacro RefuseLinkedName "$SMPROGRAMS\Zelmo.lnk"
+  !insertmacro RefuseLinkedName "$DESKTOP\Zelmo.lnk"
+  Pop $9
+  done:
+FunctionEnd
+
+Function .onInit
+  ; An installation the uninstall entry names is the folder offered.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" +3
+  IfFileExists "$0\Zelmo.exe" 0 +2
+    StrCpy $INSTDIR $0
+  Call FolderAsked
+  StrCmp $R7 "cut" 0 checked
+    StrCpy $R0 ""
+    StrCpy $R1 "The command line is longer than Setup can read (${NSIS_MAX_STRLEN} characters): the folder at its end would be cut. Give a shorter folder."
+    Goto refused
+  checked:
+  Call CheckFolderAsked
   StrCmp $R1 "" accepted
+  refused:
   ; No page checks the folder of a silent run: refuse it here, with exit code 2.
   IfSilent 0 +3
     SetErrorLevel 2
@@ -438,7 +687,7 @@ FunctionEnd
 ; The folder chosen on the page: refused with a message, or taken absolute and long.
 Function LeaveDirectoryPage
   StrCpy $R0 $INSTDIR
-  Call CheckInstallFolder
+  Call CheckFolderAsked
   StrCmp $R1 "" accepted
   MessageBox MB_OK|MB_ICONEXCLAMATION "Zelmo cannot be installed in$\r$\n$R0$\r$\n$\r$\n$R1"
   Abort
@@ -446,39 +695,270 @@ Function LeaveDirectoryPage
   StrCpy $INSTDIR $R2
 FunctionEnd
 
-Section "Zelmo"
-  SetOutPath "$INSTDIR"
-  File "/oname=Zelmo.exe" "${ZELMO_EXE}"
-!ifdef ZELMO_HLP
-  File "/oname=Zelmo.hlp" "${ZELMO_HLP}"
-!endif
-  ; The same help as a page, which Help Topics opens in the browser where there is no help
-  ; viewer. Beside the program, where Unvok's removal of the folder's files takes it too.
-!ifdef ZELMO_HTM
-  File "/oname=Zelmo.htm" "${ZELMO_HTM}"
-!endif
-  ; The sample library is where the user's own equations go: never overwrite it.
-  SetOverwrite off
-  File "/oname=VOK.eqn" "${SAMPLE_EQN}"
-  File "/oname=VOK.ref" "${SAMPLE_REF}"
+; In: $0, a path. Out: $0, the folder that holds it ("" for a drive's root).
+Function ParentOf
+  Push $1
+  Push $2
+  StrLen $1 $0
+  IntCmp $1 3 root root
+  back:
+    IntOp $1 $1 - 1
+    IntCmp $1 2 root root
+    StrCpy $2 $0 1 $1
+    StrCmp $2 "\" 0 back
+  StrCpy $0 $0 $1
+  Goto done
+  root:
+    StrCpy $0 ""
+  done:
+  Pop $2
+  Pop $1
+FunctionEnd
+
+; Before anything is written: $R5 := the highest folder of $INSTDIR's path that does not exist
+; yet ("" when $INSTDIR exists), so that a failed installation removes the folders it made;
+; $R6 := "new" when the folder holds no earlier installation, whose files a failure then removes.
+Function NoteWhatIsThere
+  Push $0
+  StrCpy $R5 ""
+  StrCpy $R6 "new"
+  IfFileExists "$INSTDIR\Zelmo.exe" 0 +2
+    StrCpy $R6 ""
+  IfFileExists "$INSTDIR\${MARKER_FILE}" 0 +2
+    StrCpy $R6 ""
+  StrCpy $0 $INSTDIR
+  walk:
+    StrCmp $0 "" done
+    IfFileExists "$0\*.*" done
+    StrCpy $R5 $0
+    Call ParentOf
+    Goto walk
+  done:
+  Pop $0
+FunctionEnd
+
+; A failed installation into a new folder takes back what it wrote there and the folders it
+; made; an earlier installation's folder keeps what it holds.
+Function UndoNewInstallation
+  Push $0
+  StrCmp $R6 "new" 0 folders
+  !macro UndoFile NAME SOURCE MODE
+    Delete "$INSTDIR\${NAME}"
+  !macroend
+  !insertmacro ZELMO_FILES UndoFile
+  Delete "$INSTDIR\${MARKER_FILE}"
+  RMDir "$INSTDIR\VOK"
+  folders:
+  StrCmp $R5 "" done
+  StrCpy $0 $INSTDIR
+  up:
+    RMDir $0  ; only when empty
+    StrCmp $0 $R5 done
+    Call ParentOf
+    StrCmp $0 "" done
+    Goto up
+  done:
+  Pop $0
+FunctionEnd
+
+; The NT family's list of deletions at restart (pairs of source and target, a deletion's target
+; empty) and Wininit.ini's [Rename] entry: a deletion of the Unvok.exe just installed, asked for
+; by an earlier removal, is taken out of both. Every other entry stays as it was.
+!define HKEY_LOCAL_MACHINE 0x80000002
+!define KEY_QUERY_AND_SET 3  ; KEY_QUERY_VALUE | KEY_SET_VALUE
+!define REG_MULTI_SZ 7
+!define SESSION_MANAGER "System\CurrentControlSet\Control\Session Manager"
+!define PENDING_VALUE "PendingFileRenameOperations"
+Function CancelPendingDeletion
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  Push $8
+  Push $9
+  ReadINIStr $0 "$WINDIR\wininit.ini" "Rename" "NUL"
+  StrCmp $0 "$WINDIR\Unvok.exe" 0 +2
+    DeleteINIStr "$WINDIR\wininit.ini" "Rename" "NUL"
+
+  System::Call 'advapi32::RegOpenKeyExW(i ${HKEY_LOCAL_MACHINE}, w "${SESSION_MANAGER}", i 0, i ${KEY_QUERY_AND_SET}, *i .r0) i .r1'
+  IntCmp $1 0 0 done done
+  System::Call 'advapi32::RegQueryValueExW(i r0, w "${PENDING_VALUE}", i 0, *i .r2, i 0, *i .r3) i .r1'
+  StrCpy $5 0
+  StrCpy $6 0
+  IntCmp $1 0 0 closed closed
+  IntCmp $2 ${REG_MULTI_SZ} 0 closed closed
+  IntCmp $3 0 closed closed
+  IntOp $4 $3 + 8  ; zeroed room for NULs the value may lack
+  System::Alloc $4
+  Pop $5  ; the list as it is
+  System::Alloc $4
+  Pop $6  ; the list without the deletion
+  System::Call 'advapi32::RegQueryValueExW(i r0, w "${PENDING_VALUE}", i 0, i 0, i r5, *i r3 .r3) i .r1'
+  closed:
+  System::Call 'advapi32::RegCloseKey(i r0)'
+  IntCmp $5 0 done
+  IntCmp $1 0 0 freed freed
+
+  StrCpy $7 0   ; offset read, in bytes
+  StrCpy $8 0   ; offset written
+  StrCpy $2 ""  ; "changed" once a pair is left out
+  pair:
+    IntOp $1 $7 + 2
+    IntCmp $1 $3 0 0 listed  ; the end of the value
+    IntOp $1 $5 + $7
+    System::Call 'kernel32::lstrlenW(i r1) i .r9'
+    IntCmp $9 0 listed  ; the list's closing NUL
+    System::Call 'kernel32::lstrcpynW(w .r4, i r1, i ${NSIS_MAX_STRLEN})'
+    IntOp $9 $9 + 1
+    IntOp $9 $9 * 2  ; the source's bytes with its NUL
+    IntOp $1 $7 + $9
+    IntOp $0 $1 + 2
+    IntCmp $0 $3 0 0 freed  ; a source without a target: a list not understood is left
+    IntOp $1 $5 + $1
+    System::Call 'kernel32::lstrlenW(i r1) i .r0'
+    IntOp $0 $0 + 1
+    IntOp $0 $0 * 2  ; the target's bytes with its NUL
+    StrCmp $4 "\??\$WINDIR\Unvok.exe" 0 keep
+    IntCmp $0 2 0 keep keep  ; a deletion has an empty target
+      StrCpy $2 "changed"
+      IntOp $7 $7 + $9
+      IntOp $7 $7 + $0
+      Goto pair
+    keep:
+      IntOp $0 $0 + $9  ; the pair's bytes
+      IntOp $1 $5 + $7
+      IntOp $4 $6 + $8
+      System::Call 'kernel32::RtlMoveMemory(i r4, i r1, i r0)'
+      IntOp $7 $7 + $0
+      IntOp $8 $8 + $0
+      Goto pair
+  listed:
+  StrCmp $2 "changed" 0 freed
+  System::Call 'advapi32::RegOpenKeyExW(i ${HKEY_LOCAL_MACHINE}, w "${SESSION_MANAGER}", i 0, i ${KEY_QUERY_AND_SET}, *i .r0) i .r1'
+  IntCmp $1 0 0 freed freed
+  IntCmp $8 0 0 write write
+    System::Call 'advapi32::RegDeleteValueW(i r0, w "${PENDING_VALUE}")'
+    Goto written
+  write:
+    IntOp $8 $8 + 2  ; the closing NUL, zero already
+    System::Call 'advapi32::RegSetValueExW(i r0, w "${PENDING_VALUE}", i 0, i ${REG_MULTI_SZ}, i r6, i r8)'
+  written:
+  System::Call 'advapi32::RegCloseKey(i r0)'
+  freed:
+  System::Free $5
+  System::Free $6
+  done:
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; One file of the table written into the installation folder; $R9 := its path when it could
+; not be. The folder's check refused links and files with a second name, so a file there is
+; the folder's own: it is overwritten, read-only or not.
+!macro InstallFile NAME SOURCE MODE
+  !if ${MODE} == REPLACE
+    SetOverwrite on
+    !insertmacro MakeWritable "$INSTDIR\${NAME}"
+  !else
+    SetOverwrite off  ; the user's own work is never overwritten
+  !endif
+  ClearErrors
+  File "/oname=${NAME}" "${SOURCE}"
+  IfErrors 0 +3
+    StrCpy $R9 "$INSTDIR\${NAME}"
+    Goto failed
   SetOverwrite on
+!macroend
+
+; A file about to be overwritten loses its read-only attribute: it was checked to be a plain
+; file of its folder's own (no link, one name), so the attribute is its own.
+!macro MakeWritable PATH
+  IfFileExists "${PATH}" 0 +2
+    SetFileAttributes "${PATH}" NORMAL
+  ClearErrors
+!macroend
+
+; Every file goes in first; only then the uninstall entry and the shortcuts, so that they never
+; name a folder that holds no installation. Whatever cannot be written ends Setup with exit code
+; 2 (after a message, when it is not silent); a new folder is then taken back whole.
+Section "Zelmo" SecZelmo
+  StrCpy $R9 ""
+  Call NoteWhatIsThere
+  ClearErrors
   CreateDirectory "$INSTDIR\VOK"
-
-  SetOutPath "$WINDIR"
-  File "/oname=Unvok.exe" "${UNVOK_EXE}"
-
-  ; The shortcuts start Zelmo in its own folder.
+  IfErrors 0 +3
+    StrCpy $R9 "$INSTDIR\VOK"
+    Goto failed
   SetOutPath "$INSTDIR"
-  SetShellVarContext current
-  CreateShortcut "$SMPROGRAMS\Zelmo.lnk" "$INSTDIR\Zelmo.exe"
-  CreateShortcut "$DESKTOP\Zelmo.lnk" "$INSTDIR\Zelmo.exe"
+  !insertmacro ZELMO_FILES InstallFile
+
+  !insertmacro MakeWritable "$WINDIR\Unvok.exe"
+  SetOutPath "$WINDIR"
+  SetOverwrite on
+  File "/oname=Unvok.exe" "${UNVOK_EXE}"
+  IfErrors 0 +3
+    StrCpy $R9 "$WINDIR\Unvok.exe"
+    Goto failed
+  Call CancelPendingDeletion
+
+  ; Setup's marker, once the installation is whole.
+  !insertmacro MakeWritable "$INSTDIR\${MARKER_FILE}"
+  FileOpen $0 "$INSTDIR\${MARKER_FILE}" w
+  IfErrors 0 +3
+    StrCpy $R9 "$INSTDIR\${MARKER_FILE}"
+    Goto failed
+  FileWrite $0 "Zelmo was installed into this folder by its Setup. Unvok removes every file here.$\r$\n"
+  FileClose $0
 
   ; Unvok skips the first character of its argument and takes the rest as the folder.
+  SectionGetSize ${SecZelmo} $1
+  ClearErrors
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zelmo"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${ZELMO_VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Brenhold"
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1  ; in kilobytes
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$WINDIR\Unvok.exe" /$INSTDIR'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Zelmo.exe"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Brenhold"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  IfErrors 0 +3
+    StrCpy $R9 "HKLM\${UNINSTALL_KEY}"
+    Goto failed
+
+  ; The shortcuts start Zelmo in its own folder. The installation is whole without them: one
+  ; that cannot be written is reported, and the rest stays.
+  SetOutPath "$INSTDIR"
+  SetShellVarContext current
+  !insertmacro MakeWritable "$SMPROGRAMS\Zelmo.lnk"
+  CreateShortcut "$SMPROGRAMS\Zelmo.lnk" "$INSTDIR\Zelmo.exe"
+  IfErrors 0 +2
+    StrCpy $R9 "$SMPROGRAMS\Zelmo.lnk"
+  !insertmacro MakeWritable "$DESKTOP\Zelmo.lnk"
+  CreateShortcut "$DESKTOP\Zelmo.lnk" "$INSTDIR\Zelmo.exe"
+  IfErrors 0 +2
+    StrCpy $R9 "$DESKTOP\Zelmo.lnk"
+  StrCmp $R9 "" 0 notWhole
+  Return
+
+  failed:
+    Call UndoNewInstallation
+    MessageBox MB_OK|MB_ICONSTOP "Zelmo was not installed: $R9 could not be written." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  notWhole:
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Zelmo was installed, but its shortcut $R9 could not be written." /SD IDOK
+    SetErrorLevel 2
 SectionEnd

@@ -41,8 +41,12 @@ void ReadCompiledEquation(PageSnapshot *s)
     SetSnapshotText(s->equation, sizeof s->equation, documentState.compiledText, EQUATION_TEXT_BYTES - 1);
 }
 
+// While no equation is loaded (after a Delete, after a file was created) the page's rows
+// belong to no equation on screen: nothing of them is read.
 void ReadVariables(PageSnapshot *s)
 {
+    if (!shellState.equationLoaded)
+        return;
     HWND page = AsWindow(shellState.variablesPage);
     ReadCompiledEquation(s);
     for (int i = 0; i < compiledEquation.variableCount && i < MAX_VARIABLES; i++) {

@@ -33,14 +33,37 @@ void CopyName(const char *name)
         strcpy(printerName, name);
 }
 
-void FillPrinterList(HWND list)
+// The system's default printer into printerName, or empty. The NT family (and Wine) answer
+// the enumeration of the default printer with no records, and name it to GetDefaultPrinter;
+// the older systems name it in the "windows" section of the profile, "name,driver,port",
+// which the NT family keeps there too.
+void FindDefaultPrinter()
 {
     DWORD needed = 0, returned = 0;
     printerName[0] = '\0';
     if (EnumPrintersA(PRINTER_ENUM_DEFAULT, nullptr, 1, printerRecords.bytes, ENUM_BUFFER_BYTES, &needed,
                       &returned) &&
-        returned > 0)
+        returned > 0) {
         CopyName(printerRecords.first.pName);
+        if (printerName[0] != '\0')
+            return;
+    }
+    DWORD size = sizeof printerName;
+    if (GetDefaultPrinterA(printerName, &size) && printerName[0] != '\0')
+        return;
+    printerName[0] = '\0';
+    char device[PRINTER_NAME_BYTES + 2 * MAX_PATH];
+    GetProfileStringA("windows", "device", "", device, sizeof device);
+    char *comma = strchr(device, ',');
+    if (comma != nullptr)
+        *comma = '\0';
+    CopyName(device);
+}
+
+void FillPrinterList(HWND list)
+{
+    DWORD needed = 0, returned = 0;
+    FindDefaultPrinter();
 
     if (!EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_NETWORK, nullptr, 5, printerRecords.bytes,
                        ENUM_BUFFER_BYTES, &needed, &returned))
@@ -55,7 +78,8 @@ void FillPrinterList(HWND list)
     }
     char search[PRINTER_NAME_BYTES + 2] = "  ";
     strcat(search, printerName);
-    LRESULT found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(search));
+    LRESULT found =
+        SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(search));
     if (found != LB_ERR)
         SendMessageA(list, LB_SETCURSEL, found, 0);
 }

@@ -56,9 +56,25 @@ bool RegisterClasses()
     return RegisterClassExA(&field) != 0;
 }
 
-bool IsTypingMessage(UINT message)
+// A key message that an open drop-down menu keeps from the program: every key, with or
+// without Alt (Alt alone and F10 would start the system's keyboard menu mode, Alt+letter look
+// for a menu, Shift+F10 open a context menu), except Alt+Space, which opens the window menu.
+bool IsKeptFromMenu(const MSG &message)
 {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_DEADCHAR;
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR:
+        return true;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return message.wParam != VK_SPACE;
+    case WM_SYSCHAR:
+        return message.wParam != ' ';
+    }
+    return false;
 }
 
 }  // namespace
@@ -75,13 +91,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         // While a drop-down menu is open the keyboard does nothing: a key would reach the
-        // focused menu button, which would take the mouse capture from the menu. The guard
-        // asks the menu itself, so that it ends with the menu however that closes.
-        if (DropDownMenuOpen() && IsTypingMessage(message.message))
+        // focused control or start a menu of the system's. The guard asks the menu itself,
+        // so that it ends with the menu however that closes.
+        if (DropDownMenuOpen() && IsKeptFromMenu(message))
             continue;
-        // A click may take the keyboard from the page (onto one of the main window's buttons).
-        if (message.message == WM_LBUTTONDOWN)
-            NotePageFocus();
         HWND page = AsWindow(shellState.currentPage);
         if (page != nullptr && IsDialogMessageA(page, &message))
             continue;

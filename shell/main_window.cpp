@@ -28,9 +28,46 @@ void *workAreaBlock;
 // The help file once Help Topics has opened it in the help viewer; empty before.
 char helpPath[PATH_BYTES + 4];
 
-// The control of the page on show that had the keyboard when the main window last let it go
-// (to a message box or another program) or when a click took it (onto one of the buttons).
+// The control of a page that last took the keyboard, kept by the focus hook: whatever takes
+// the keyboard from the page (a button pressed, a message box, minimising, another program)
+// finds it here to give it back.
 HWND pageFocus;
+HHOOK focusHook;
+
+// Posted by a button once a press has ended, completed or not.
+const UINT WM_BUTTON_RELEASED = WM_APP + 1;
+WNDPROC buttonWindowProc;
+
+// Whether a window is a page or lies on one: below the main window, under a dialog of its
+// own (the buttons and the drop-down menus are the main window's other children).
+bool LiesOnPage(HWND window)
+{
+    if (window == nullptr || mainWindow == nullptr || !IsChild(mainWindow, window))
+        return false;
+    HWND top = window;
+    while (GetParent(top) != mainWindow)
+        top = GetParent(top);
+    char name[8];
+    return GetClassNameA(top, name, sizeof name) != 0 && lstrcmpA(name, "#32770") == 0;
+}
+
+LRESULT CALLBACK FocusHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS && LiesOnPage(reinterpret_cast<HWND>(wParam)))
+        pageFocus = reinterpret_cast<HWND>(wParam);
+    return CallNextHookEx(focusHook, code, wParam, lParam);
+}
+
+// The buttons answer clicks only: when a press ends, on the button or off it (the mouse let
+// go elsewhere, the capture taken), the main window is told, to give the keyboard back to
+// the page once the click's own work is done.
+LRESULT CALLBACK ShellButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CallWindowProcA(buttonWindowProc, button, message, wParam, lParam);
+    if (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED)
+        PostMessageA(mainWindow, WM_BUTTON_RELEASED, reinterpret_cast<WPARAM>(button), 0);
+    return result;
+}
 
 void SetCaption(const char *caption)
 {
@@ -44,8 +81,14 @@ HWND CreateOwnerDrawnButton(int id, const char *text, int x, int width)
     HWND button = CreateWindowExA(0, "button", text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, y, width,
                                   24, mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   programInstance, nullptr);
+    if (button == nullptr)
+        return nullptr;
     if (id > 100)
         SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.boldFont), FALSE);
+    WNDPROC own = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ShellButtonProc)));
+    if (buttonWindowProc == nullptr)
+        buttonWindowProc = own;
     return button;
 }
 
@@ -143,6 +186,7 @@ bool StartUp(HWND window)
     compiledEquation.selectedVariable = 0;
     ConnectEngineHost();
     ConnectDocumentHost();
+    focusHook = SetWindowsHookExA(WH_CBT, FocusHookProc, nullptr, GetCurrentThreadId());
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
@@ -177,6 +221,9 @@ void ShutDown()
     if (helpPath[0] != '\0')
         WinHelpA(mainWindow, helpPath, HELP_QUIT, 0);
     DeleteDrawingObjects();
+    if (focusHook != nullptr)
+        UnhookWindowsHookEx(focusHook);
+    focusHook = nullptr;
     DestroyWindow(mainWindow);
 }
 
@@ -227,6 +274,10 @@ void HandOffToPrintPage()
     const PageEntry &shown = PageOnShow();
     if (shown.printKind == NO_OUTPUT)
         return;  // the print page itself
+    // With no equation on screen (at home after a Delete, on the file or about page after
+    // one) the variables belong to no equation the user can see: there is nothing to print.
+    if (shown.printKind == VARIABLES_OUTPUT && !shellState.equationLoaded)
+        return;
     shellState.returnCaption = shellState.captionText;
     shellState.printKind = shown.printKind;
     HWND printPage = MakePage(&ShellState::printPage);
@@ -396,9 +447,10 @@ void GiveKeyboardToPage()
         FocusPage(page);
 }
 
-// One of the buttons has done its work: the keyboard, which the click gave to the button,
-// goes back to the page, so that keys never reach a button (Space would press it).
-void OnButtonCommand(HWND button)
+// One of the buttons has done its work, or a press on it ended off it: the keyboard, which
+// the press gave to the button, goes back to the page, so that keys never reach a button
+// (Space would press it).
+void OnButtonReleased(HWND button)
 {
     if (GetFocus() == button)
         GiveKeyboardToPage();
@@ -408,10 +460,19 @@ void OnButtonCommand(HWND button)
 // menu closes as a click outside it would.
 void OnActivate(WPARAM state)
 {
-    if (LOWORD(state) != WA_INACTIVE)
-        return;
-    CloseDropDownMenu();
-    NotePageFocus();
+    if (LOWORD(state) == WA_INACTIVE)
+        CloseDropDownMenu();
+}
+
+// Restored from the taskbar or the window menu: a window manager may activate the window
+// while it is still minimised, when the keyboard can go to the main window only (or to
+// nothing) and no page control can take it; it goes back to the page once the window is
+// there again.
+void OnSize(HWND window, WPARAM kind)
+{
+    HWND focus = GetFocus();
+    if (kind == SIZE_RESTORED && (focus == window || (focus == nullptr && GetActiveWindow() == window)))
+        GiveKeyboardToPage();
 }
 
 // The line under the button row, then the caption band.
@@ -431,14 +492,6 @@ void OnTimer(HWND window)
 
 }  // namespace
 
-void NotePageFocus()
-{
-    HWND focus = GetFocus();
-    HWND page = AsWindow(shellState.currentPage);
-    if (page != nullptr && focus != nullptr && IsChild(page, focus))
-        pageFocus = focus;
-}
-
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -456,7 +509,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnCommand(LOWORD(wParam), lParam);
         // Only the main window's own buttons send it commands with their window.
         if (lParam != 0 && HIWORD(wParam) == BN_CLICKED)
-            OnButtonCommand(reinterpret_cast<HWND>(lParam));
+            OnButtonReleased(reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_BUTTON_RELEASED:
+        OnButtonReleased(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_SIZE:
+        OnSize(window, wParam);
         return 0;
     case WM_SETFOCUS:
         GiveKeyboardToPage();

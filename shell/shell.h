@@ -20,6 +20,3 @@ void PaintCaptionBand();
 void DrawCaptionUnderline();
 void LoadButtonIcons();
 
-// Notes which control of the page on show has the keyboard, for the main window to give it
-// back there after a click on one of its buttons or after another window had it.
-void NotePageFocus();

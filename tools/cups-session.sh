@@ -1,5 +1,6 @@
-# Sourced by the test script: a private print server with one PDF printer, so that Zelmo's
-# print jobs under Wine end up as PDF files that the tests can read back. Everything started
+# Sourced by the test script: a private print server with two PDF printers, "Archive" and
+# "PDF", the default, so that Zelmo's print jobs under Wine end up as PDF files that the tests
+# can read back, and that a default printer which is not the first in name order is found. Everything started
 # here is ended by cups_session_stop, by its own id.
 #   cups_session_start DIR   configuration, spool, logs, socket and PDFs under DIR; sets
 #                            CUPS_SERVER and CUPS_SESSION_PDF_DIR (where the PDFs land);
@@ -109,7 +110,8 @@ EOF
     cups_session_stop
     return 1
   fi
-  if ! lpadmin -p PDF -E -v cups-pdf:/ -P "$ppd" >"$dir/log/lpadmin.out" 2>&1 ||
+  if ! lpadmin -p Archive -E -v cups-pdf:/ -P "$ppd" >"$dir/log/lpadmin.out" 2>&1 ||
+     ! lpadmin -p PDF -E -v cups-pdf:/ -P "$ppd" >>"$dir/log/lpadmin.out" 2>&1 ||
      ! lpadmin -d PDF >>"$dir/log/lpadmin.out" 2>&1; then
     cups_session_say "lpadmin failed: $(tail -n 1 "$dir/log/lpadmin.out"); the PDF tests skip"
     cups_session_stop
@@ -128,7 +130,7 @@ EOF
     mkdir -p "$CUPS_SESSION_PDF_DIR"
   fi
   export CUPS_SESSION_PDF_DIR
-  cups_session_say "printer PDF on $socket, PDFs in $CUPS_SESSION_PDF_DIR"
+  cups_session_say "printers Archive and PDF (the default) on $socket, PDFs in $CUPS_SESSION_PDF_DIR"
 }
 
 cups_session_stop() {

@@ -19,7 +19,7 @@ run_packages=(
 test_packages=(
   pkg-config googletest libgtest-dev libbenchmark-dev libmuparser-dev
   clang libclang-rt-14-dev
-  x11-utils
+  x11-utils openbox
   nsis
   cups printer-driver-cups-pdf poppler-utils libcups2:i386
 )

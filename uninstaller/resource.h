@@ -4,6 +4,10 @@
 
 #define IDC_STATIC (-1)
 
+/* MainDlg's line under the question: what goes with the program, then what the removal did. */
+#define IDC_WARNING 101
+#define IDC_RESULT 102
+
 /* Timer of MainDlg that closes it after the removal. */
 #define IDT_CLOSE 1
 #define CLOSE_DELAY_MS 2000

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "resources/resource.h"
 #include "shell/drawing.h"
 #include "shell/page_kit.h"
@@ -85,6 +86,22 @@ INT_PTR OnControlColour(HDC dc, HWND control)
     return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
 }
 
+// Scrolls the contents by d pixels (down for d > 0), kept within 0 and the maximum.
+void ScrollBy(HWND page, int d)
+{
+    if (scrollPosition + d < 0)
+        d = -scrollPosition;
+    if (scrollPosition + d > SCROLL_MAXIMUM)
+        d = SCROLL_MAXIMUM - scrollPosition;
+    if (d == 0)
+        return;
+    scrollPosition += d;
+    SetScrollPos(page, SB_VERT, scrollPosition, TRUE);
+    ScrollWindowEx(page, 0, -d, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    UpdateWindow(page);
+}
+
 void OnScroll(HWND page, int request, int thumb)
 {
     int d = 0;
@@ -112,17 +129,22 @@ void OnScroll(HWND page, int request, int thumb)
         d = SCROLL_MAXIMUM - scrollPosition;
         break;
     }
-    if (scrollPosition + d < 0)
-        d = -scrollPosition;
-    if (scrollPosition + d > SCROLL_MAXIMUM)
-        d = SCROLL_MAXIMUM - scrollPosition;
-    if (d == 0)
-        return;
-    scrollPosition += d;
-    SetScrollPos(page, SB_VERT, scrollPosition, TRUE);
-    ScrollWindowEx(page, 0, -d, nullptr, nullptr, nullptr, nullptr,
-                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
-    UpdateWindow(page);
+    ScrollBy(page, d);
+}
+
+// A field that takes the keyboard out of sight (Tab onto a row below the page) is scrolled
+// into it, so that nothing is typed unseen.
+void BringIntoSight(HWND field)
+{
+    HWND page = GetParent(field);
+    RECT place, client;
+    GetWindowRect(field, &place);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&place), 2);
+    GetClientRect(page, &client);
+    if (place.top < client.top)
+        ScrollBy(page, place.top - client.top);
+    else if (place.bottom > client.bottom)
+        ScrollBy(page, place.bottom - client.bottom);
 }
 
 // A reference entry "name = value" copies its value into the value field used last. A
@@ -211,6 +233,55 @@ bool IsFieldCharacter(WPARAM c)
     return c == '\b' || (c <= 0xFF && IsValueCharacter(static_cast<char>(c)));
 }
 
+// A refused character: a comma is most likely meant as a decimal point, and leaving it out
+// makes 9,81 read 981, so it is told in words; any other beeps.
+void RefuseCharacter(char c)
+{
+    if (c == ',')
+        ShowProgramMessage(programMessages[MSG_DECIMAL_COMMA], MB_ICONINFORMATION | MB_OK);
+    else
+        MessageBeep(MB_OK);
+}
+
+// Whether a field takes every character of a text that ends within size bytes; if not,
+// refused is the character it refuses (a comma when there is one, else the first).
+bool TakesText(const char *text, SIZE_T size, char *refused)
+{
+    *refused = 0;
+    for (SIZE_T i = 0; i < size; i++) {
+        char c = text[i];
+        if (c == '\0')
+            return *refused == 0;
+        if (!IsValueCharacter(c) && (*refused == 0 || c == ','))
+            *refused = c;
+    }
+    return false;  // no ending: not a text
+}
+
+// A paste is characters too (Shift+Insert, the context menu): the clipboard's text goes in
+// when the field takes every character of it, and is refused whole, as that character typed
+// would be, when it holds any other. The text is checked and put in while the clipboard is
+// held, so that it cannot change in between.
+void OnPaste(HWND field)
+{
+    if (!OpenClipboard(field))
+        return;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char *text = data != nullptr ? static_cast<const char *>(GlobalLock(data)) : nullptr;
+    if (text != nullptr) {
+        char refused;
+        bool taken = TakesText(text, GlobalSize(data), &refused);
+        if (taken)
+            SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+        GlobalUnlock(data);
+        CloseClipboard();
+        if (!taken)
+            RefuseCharacter(refused);
+        return;
+    }
+    CloseClipboard();
+}
+
 }  // namespace
 
 INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -262,10 +333,13 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
     case WM_CHAR:
         if (!IsFieldCharacter(wParam)) {
             if (wParam != '\t')
-                MessageBeep(MB_OK);
+                RefuseCharacter(static_cast<char>(wParam));
             return 0;
         }
         break;
+    case WM_PASTE:
+        OnPaste(field);
+        return 0;
     case WM_NCCALCSIZE: {
         // Room for the three outlines of the frame around the text.
         RECT *client = reinterpret_cast<RECT *>(lParam);
@@ -280,6 +354,7 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_SETFOCUS:
         lastValueField = field;
+        BringIntoSight(field);
         break;
     }
     return CallWindowProcA(editWindowProc, field, message, wParam, lParam);

@@ -19,6 +19,7 @@ SIGN = "Sign at position %d follows\nan operator. Put the sign in\na group, as i
 EXPONENT = "Exponent at position %d.\nAn exponent is a name, a number\nor a group, as in X^(-2).\n"
 BASE = "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.\n"
 MISSING = "Value missing at position %d.\nA name, a number or a group\nmust stand there.\n"
+LEFT_SIDE = "Left side at position %d.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).\n"
 AT_END = "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.\n"
 
 SOLVE_USAGE = ("usage: zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
@@ -61,11 +62,11 @@ CASES = [
     (["eval", "Y = 2*(X)", "X=3"], 0, "6\t0\n", ""),
     (["solve", "Y = 2X", "Y=1", "--for", "X"], 1, "", MISSING_OPERATOR % 6),
 
-    (["eval", "Y = ASIN(1)"], 0, "1.5707949125969767\t0\n", ""),
-    (["eval", "Y = ACOS(1)"], 0, "1.4141979198683931e-06\t0\n", ""),
+    (["eval", "Y = ASIN(1)"], 0, "1.5707963267948966\t0\n", ""),
+    (["eval", "Y = ACOS(1)"], 0, "0\t0\n", ""),
     (["eval", "Y = DEG(RAD(180))"], 0, "180.00000000000003\t0\n", ""),
     (["eval", "Y = LN(0)"], 0, "-75.9853080688035\t1\n", ""),
-    (["eval", "Y = LOG(1E-40) + LN(0 - 1)"], 0, "-108.9853080688035\t2\n", ""),
+    (["eval", "Y = LOG(1E-40) + LN(0 - 1)"], 0, "-115.9853080688035\t1\n", ""),
     (["eval", "Y = 1/0"], 0, "1e+33\t0\n", ""),
     # Every function's figure, the same to the last bit on both builds.
     (["eval", "Y = SIN(0.5)"], 0, "0.479425538604203\t0\n", ""),
@@ -102,9 +103,10 @@ CASES = [
     (["solve", "V = SQR(2 * G * H)", "G=9.81", "V=14", "--for", "H"], 0,
      "V\t14\nG\t9.81\nH\t9.98981\n", ""),
     (["solve", "Y = X * X", "Y=-4", "--for", "X"], 1, "Y\t-4\nX\t\n",
-     "No solution found in the range\n..."),
+     "No solution found in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = LN(A)", "A=0"], 1, "Y\t\nA\t0\n", "Error - log of a negative number.\n"),
-    (["solve", "Y = 1 / X", "Y=0", "--for", "X"], 0, None, JUMP + "..."),
+    (["solve", "Y = 1 / X", "Y=0", "--for", "X"], 0, "Y\t0\nX\t-4.9407e-324\n",
+     "The equation may jump at\nthis value: the right side\ncannot be computed near it.\n"),
     # Small and large quantities: the shown digits are those of the root.
     (["solve", "I = U / R", "I=2E-6", "U=5", "R=1E6", "--for", "R"], 0,
      "I\t2E-6\nU\t5\nR\t2.5000e+06\n", ""),
@@ -119,10 +121,46 @@ CASES = [
     (["solve", "Y = 1E10*SIN(X)", "Y=0", "X=3", "--for", "X"], 0, "Y\t0\nX\t-6.28319\n", ""),
     (["solve", "Y = 2E11 * (X*X - 2)", "Y=0", "--for", "X"], 0, "Y\t0\nX\t1.41421\n", ""),
     (["solve", "Y = ABS(X) / X", "Y=-0.5", "X=5", "--for", "X"], 0, None, JUMP + "..."),
-    (["solve", "Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", "Y=1", "--for", "X"], 1,
-     "Y\t1\nX\t\n", "The equation could not be\ncomputed in the range\n2 to -52427.\n"),
+    (["solve", "Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", "Y=1", "--for", "X"], 1,
+     "Y\t1\nX\t\n", "The equation could not be\ncomputed in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = X * X", "Y=-4", "X=1E999", "--for", "X"], 1, "Y\t-4\nX\t1E999\n",
      "No solution found: the search\nwent beyond the largest\nnumbers.\n"),
+    # Computable values are computed as they are: the guards change only a divisor of
+    # exactly 0, a logarithm of 0 or below, arc arguments beyond 1.
+    (["eval", "E = N^2 * 6.62607015E-34^2 / (8 * M * L^2)", "N=1", "M=9.1093837E-31", "L=1E-9"], 0,
+     "6.024667403229624e-20\t0\n", ""),
+    (["eval", "Y = ACOS(X)", "X=1"], 0, "0\t0\n", ""),
+    (["eval", "Y = ASIN(X)", "X=1"], 0, "1.5707963267948966\t0\n", ""),
+    (["solve", "Y = LN(X)", "X=1E-40", "--for", "Y"], 0, "Y\t-92.1034\nX\t1E-40\n", ""),
+    (["solve", "Y = 1 / X", "Y=1E300", "X=1", "--for", "X"], 0, "Y\t1E300\nX\t1.0000e-300\n", ""),
+    # A left side is one name.
+    (["check", "1/F = 1/A + 1/B"], 1, "", LEFT_SIDE % 1),
+    (["check", "0 = X^2 - 4"], 1, "", LEFT_SIDE % 1),
+    (["solve", "1/F = 1/A + 1/B", "A=2", "B=3", "--for", "F"], 1, "", LEFT_SIDE % 1),
+    (["check", "Y + 1 = X"], 1, "", LEFT_SIDE % 3),
+    (["solve", "F = 1/(1/A + 1/B)", "A=2", "B=3"], 0, "F\t1.2\nA\t2\nB\t3\n", ""),
+    # Poles, floors and noise are no roots; a start on a root is the answer.
+    (["solve", "Y = 1 / (X - 2)", "Y=5", "X=2", "--for", "X"], 0, "Y\t5\nX\t2.2\n", ""),
+    (["solve", "COP = TC / (TH - TC)", "COP=6.7", "TH=308", "TC=308", "--for", "TC"], 0,
+     "COP\t6.7\nTC\t268\nTH\t308\n", ""),
+    (["solve", "Y = SQR(X - 4)", "Y=0", "X=1", "--for", "X"], 0, "Y\t0\nX\t4\n", ""),
+    (["solve", "V = SQR(V0^2 - 2 * G * H)", "V=0", "V0=20", "G=9.81", "H=10", "--for", "H"], 0,
+     "V\t0\nV0\t20\nG\t9.81\nH\t20.3874\n", ""),
+    (["solve", "A = P * (1 + R / N)^(N * T)", "A=16470.09", "P=10000", "R=0.05", "T=10", "N=1", "--for", "N"], 0,
+     "A\t16470.09\nP\t10000\nR\t0.05\nN\t11.9965\nT\t10\n", ""),
+    (["solve", "LP = SQR(HB * G / C^3)", "LP=1.616255E-35", "G=6.6743E-11", "C=299792458", "HB=1", "--for", "HB"], 0,
+     "LP\t1.616255E-35\nHB\t1.0546e-34\nG\t6.6743E-11\nC\t299792458\n", ""),
+    (["solve", "Y = X^3", "Y=1E-300", "X=1", "--for", "X"], 0, "Y\t1E-300\nX\t1.0000e-100\n", ""),
+    (["solve", "COP = TC / (TH - TC)", "COP=6.7", "TH=308", "TC=0", "--for", "TC"], 0,
+     "COP\t6.7\nTC\t268\nTH\t308\n", ""),
+    (["solve", "U = 4 * EPS * ((SIG / R)^12 - (SIG / R)^6)", "U=-9.994181E-22", "EPS=1.65E-21", "SIG=3.4E-10",
+      "R=1", "--for", "R"], 0, "U\t-9.994181E-22\nEPS\t1.65E-21\nSIG\t3.4E-10\nR\t4.5000e-10\n", ""),
+    (["solve", "Y = SQR(X - 52438.7)", "Y=0.0000001", "X=1", "--for", "X"], 0, "Y\t0.0000001\nX\t52438.7\n", ""),
+    (["solve", "R = V^2 * SIN(2 * RAD(A)) / G", "R=30", "V=20", "G=9.81", "A=1E69", "--for", "A"], 0,
+     "R\t30\nV\t20\nA\t66.3147\nG\t9.81\n", ""),
+    (["solve", "Y = X*X - 4", "Y=0", "X=-2", "--for", "X"], 0, "Y\t0\nX\t-2\n", ""),
+    (["solve", "Y = ABS(X) / X", "Y=0", "X=5", "--for", "X"], 1, "Y\t0\nX\t5\n",
+     "No solution found in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = A", "--for", "B"], 2, "", None),
     (["solve", "Y = A", "--for"], 2, "", None),
     (["solve", "Y = A", "A=x"], 2, "", None),

@@ -122,10 +122,46 @@ TEST_F(CompilerTest, CheckReportsTheFirstFaultInItsOrder)
         {"Y = X = 2", "Only one equal sign can\nappear in an equation."},
         {"Y + X", "Only one equal sign can\nappear in an equation."},
         {"   ", "Only one equal sign can\nappear in an equation."},
-        {")X( = 1", nullptr},
+        {")X( = 1", "Left side at position 1.\nThe left side is one name,\nas in F = 1/(1/A + 1/B)."},
     };
     for (const CheckCase &c : cases)
         EXPECT_TRUE(CheckSays(c.text, c.message)) << c.text;
+}
+
+// The equation means that the first variable equals the right side: a left side that is
+// anything but that one name would be ignored, so the check refuses it, at the first
+// character that is not part of the name (the equal sign for an empty left side).
+TEST_F(CompilerTest, TheLeftSideIsOneName)
+{
+    const char *const left = "Left side at position %d.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).";
+    struct LeftCase {
+        const char *text;
+        int position;  // 0: accepted
+    } cases[] = {
+        {"1/F = 1/A + 1/B", 1},
+        {"0 = X^2 - 4", 1},
+        {"= X", 1},
+        {"  = X", 3},
+        {"Y + 1 = X", 3},
+        {"2*Y = X", 1},
+        {"Y2 * 2 = X", 4},
+        {"SIN(A) = B", 1},
+        {"(Y) = X", 1},
+        {"Y_ = X", 0},
+        {"y_1 = X", 0},
+        {"A B = X", 0},           // blanks stand anywhere: the one name AB
+        {"Flow\r\n= Q * 2", 0},
+        {"XSIN = A", 0},          // no "(": a name, not the sine
+    };
+    for (const LeftCase &c : cases) {
+        char expected[200];
+        snprintf(expected, sizeof expected, left, c.position);
+        EXPECT_TRUE(CheckSays(c.text, c.position == 0 ? nullptr : expected)) << c.text;
+    }
+    // A refused text compiles nothing: the equation in force stays.
+    ASSERT_EQ(1, state.Load("F = 1/(1/A + 1/B)"));
+    EXPECT_EQ(0, state.Load("1/F = 1/A + 1/B"));
+    EXPECT_STREQ("F", e.variableNames[0]);
 }
 
 TEST_F(CompilerTest, EveryPunctuationMarkOutsideTheLanguageIsRefused)
@@ -258,9 +294,9 @@ TEST_F(CompilerTest, TheGrammarSpeaksAfterTheOtherChecks)
         {"Y = 2X + (1", "Unbalanced parenthesis.\n1 '(' and 0 ')'"},
         {"Y = 2X = 3", "Only one equal sign can\nappear in an equation."},
         {"Y = 2(ABCDEFGHIJKLMNOP)", "Name too long at position 7.\nNames have at most 15 characters."},
-        // The left side stays free.
-        {"2X(+) = A", nullptr},
-        {"Y^-2 = A", nullptr},
+        // The right side speaks before the left.
+        {"2X = Y^-2", "Exponent at position 8.\nAn exponent is a name, a number\nor a group, as in X^(-2)."},
+        {"X(+) = A", "Left side at position 2.\nThe left side is one name,\nas in F = 1/(1/A + 1/B)."},
     };
     for (const CheckCase &c : cases)
         EXPECT_TRUE(CheckSays(c.text, c.message)) << c.text;
@@ -299,7 +335,6 @@ TEST_F(CompilerTest, EveryFormOfTheLanguageIsAcceptedWithItsMeaning)
         {"Y = X^X", 2, 4},
         {"Y = (0 - 8)^(1/3)", 0, 2},
         {"Y = ABS(-X)", 2, 2},
-        {")X( = 1", 0, 1},
     };
     ASSERT_EQ(1, state.Load(""));  // the empty text, which compiles to nothing
     for (const AcceptedCase &c : cases) {
@@ -527,10 +562,10 @@ TEST_F(CompilerTest, TextsBeyondTheTablesAreRejectedByTheCheck)
          "Too many parentheses.\nAn equation can have\nat most 31 groups."},
         {nestedFunctions, "Too many parentheses.\nAn equation can have\nat most 31 groups."},
         // 16 variables and 32 numbers leave room for 15 groups, program 0 besides.
-        {ManyNames(16) + " = 0" + ManyNumbers(30) + "*" + std::string(15, '(') + "1" +
+        {"V15 = " + ManyNames(15) + " + 0" + ManyNumbers(30) + "*" + std::string(15, '(') + "1" +
              std::string(15, ')'),
          nullptr},
-        {ManyNames(16) + " = 0" + ManyNumbers(30) + "*" + std::string(16, '(') + "1" +
+        {"V15 = " + ManyNames(15) + " + 0" + ManyNumbers(30) + "*" + std::string(16, '(') + "1" +
              std::string(16, ')'),
          "Equation too long.\n64 variables, numbers and\ngroups; at most 63."},
     };
@@ -545,11 +580,13 @@ TEST_F(CompilerTest, TextsBeyondTheTablesAreRejectedByTheCheck)
     }
 }
 
-// The marker of slot 13 is the byte "=", that of slot 46 the byte "^".
+// The marker of slot 13 is the byte "=", that of slot 46 the byte "^". (The check refuses
+// left sides of more than one name; the compiler stays right on them all the same.)
 TEST_F(CompilerTest, OperandBytesAreNeverTakenForOperators)
 {
     // Fourteen names on the left: the marker of N (slot 13) stands before the real "=".
-    ASSERT_EQ(1, state.Load("A+B+C+D+E+F+G+H+I+J+K+L+M+N = 2 * A"));
+    state.SetText("A+B+C+D+E+F+G+H+I+J+K+L+M+N = 2 * A");
+    CompileEquation();
     EXPECT_EQ(14, e.variableCount);
     EXPECT_EQ(Bytes({0x3E, '*', 0x30}), Program(0));  // 2 is slot 14, A slot 0
     e.slotValues[0] = 5;
@@ -559,7 +596,8 @@ TEST_F(CompilerTest, OperandBytesAreNeverTakenForOperators)
     // 16 variables and 29 numbers make the first group's marker slot 46, the byte "^".
     const double sum = 25 * 26 / 2;
     std::string text = ManyNames(16) + " = 0" + ManyNumbers(26) + " + 3 * (V1 + 1)";
-    ASSERT_EQ(1, state.Load(text));
+    state.SetText(text.c_str());
+    CompileEquation();
     ASSERT_EQ(45, e.slotCount);
     EXPECT_EQ('^', Program(0).back());
     for (int i = 0; i < e.variableCount; i++)
@@ -570,7 +608,8 @@ TEST_F(CompilerTest, OperandBytesAreNeverTakenForOperators)
 
     // And a real power on an operand of slot 46.
     text = ManyNames(16) + " = 0" + ManyNumbers(26) + " + (V1 + 1)^2";
-    ASSERT_EQ(1, state.Load(text));
+    state.SetText(text.c_str());
+    CompileEquation();
     ASSERT_EQ(45, e.slotCount);
     e.slotValues[e.variableSlots[1]] = 4;
     EvaluateEquation();

@@ -64,25 +64,36 @@ TEST_F(EvaluatorTest, ValuesFollowTheEvaluationRules)
         {"Y = A - (B - K)", v, 7.0 - (3 - 2), 0},
         {"Y = 5", v, 5, 0},
         {"Y = (A + B) * (A - B)", v, 40, 0},
-        // divisor floors
+        // the divisor floor: a divisor of exactly zero only; any other divides as it is
         {"Y = 1/0", v, 1e33, 0},
         {"Y = 0/0", v, 0, 0},
-        {"Y = 1/(0 - 1E-40)", v, 1e33, 0},
-        {"Y = 1/SIN(0 - 1E-40)", v, -1e33, 0},
+        {"Y = 1/(0 - 0)", v, 1e33, 0},
         {"Y = 1/SIN(0)", v, 1e33, 0},
+        {"Y = 1/(0 - 1E-40)", v, -1e40, 0},
+        {"Y = 1/SIN(0 - 1E-40)", v, -1e40, 0},
         {"Y = 2/(1E-33)", v, 2e33, 0},
         {"Y = 1/(0 - 1E-33)", v, -1e33, 0},
-        // logarithms
+        {"Y = 1E300 / 1E-300", v, HUGE_VAL, 0},  // beyond the doubles: infinite
+        {"Y = 1/(1E-300 * 1E-300)", v, 1e33, 0},  // the product is 0 as a double
+        {"Y = 6.62607015E-34^2 / (8 * 9.1093837E-31 * 1E-9^2)", v,
+         6.62607015E-34 * 6.62607015E-34 / (8 * 9.1093837E-31 * (1E-9 * 1E-9)), 0},
+        // logarithms: only arguments of zero and below are replaced and counted
         {"Y = LN(0)", v, log(1e-33), 1},
-        {"Y = LOG(1E-40)", v, -33, 1},
+        {"Y = LOG(0 - 2)", v, -33, 1},
+        {"Y = LOG(1E-40)", v, -40, 0},
+        {"Y = LN(1E-40)", v, log(1e-40), 0},
+        {"Y = LN(4.9E-324)", v, log(4.9e-324), 0},
         {"Y = LN(1)", v, 0, 0},
         {"Y = LN(0) + LOG(0 - 1) + LN(2)", v, log(1e-33) - 33 + log(2.0), 2},
         // limited and floored arguments
         {"Y = SQR(0 - 4)", v, 0, 0},
         {"Y = SQR(16)", v, 4, 0},
-        {"Y = ASIN(1)", v, 1.5707949125969767, 0},
-        {"Y = ACOS(1)", v, 1.4141979198683931e-06, 0},
-        {"Y = ASIN(0 - 2)", v, -1.5707949125969767, 0},
+        {"Y = ASIN(1)", v, asin(1.0), 0},
+        {"Y = ACOS(1)", v, 0, 0},
+        {"Y = ACOS(0 - 1)", v, acos(-1.0), 0},
+        {"Y = ASIN(0 - 2)", v, -asin(1.0), 0},
+        {"Y = ASIN(0.999999999999)", v, asin(0.999999999999), 0},
+        {"Y = ACOS(1.000001)", v, 0, 0},
         {"Y = DEG(RAD(180))", v, 180.00000000000003, 0},
         {"Y = DEG(1)", v, 57.2957795131, 0},
         {"Y = RAD(1)", v, 0.01745329251993791, 0},
@@ -107,6 +118,48 @@ TEST_F(EvaluatorTest, ValuesFollowTheEvaluationRules)
         EvaluateEquationByBytes();
         EXPECT_EQ(0, memcmp(&result, &e.result, sizeof result));
         EXPECT_EQ(c.errors, e.errorCount);
+    }
+}
+
+// The arguments an evaluation could not take as written, which the solver must not take
+// for roots: a divisor of exactly zero, a negative square-root argument, a negative base of
+// a fractional power, an angle whose doubles lie more than a turn apart. Values that are
+// merely small or large are taken as they are.
+TEST_F(EvaluatorTest, ArgumentsNotTakenAsWrittenAreCounted)
+{
+    struct Counted {
+        const char *text;
+        double x;
+        int floored;
+    };
+    const Counted cases[] = {
+        {"Y = 1 / X", 0, 1},
+        {"Y = 1 / X", 1e-300, 0},
+        {"Y = 1 / (X - 2)", 2, 1},
+        {"Y = 1 / SIN(X)", 0, 1},
+        {"Y = SQR(X)", -1e-300, 1},
+        {"Y = SQR(X)", 0, 0},
+        {"Y = X^0.5", -4, 1},
+        {"Y = X^(1/3)", -8, 1},
+        {"Y = X^3", -2, 0},
+        {"Y = X^(0 - 2)", -2, 0},
+        {"Y = X^2.5", 2, 0},
+        {"Y = SIN(X)", 36028797018963968.0, 1},  // 2^55: neighbouring doubles 8 apart
+        {"Y = COS(X)", -36028797018963968.0, 1},
+        {"Y = TAN(X)", 1e69, 1},
+        {"Y = SIN(X)", 18014398509481984.0, 0},  // 2^54: 4 apart, less than a turn
+        {"Y = SQR(X) + 1 / (X + 1) + X^0.5", -1, 3},
+    };
+    for (const Counted &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
+        ASSERT_EQ(1, state.Load(c.text));
+        Set("X", c.x);
+        EvaluateEquation();
+        EXPECT_EQ(c.floored, e.flooredArguments);
+        double result = e.result;
+        EvaluateEquationByBytes();
+        EXPECT_EQ(c.floored, e.flooredArguments);
+        EXPECT_EQ(0, memcmp(&result, &e.result, sizeof result));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,16 +53,13 @@ TEST_F(SolverTest, AnswersAreWrittenAsDisplayTexts)
     }
 }
 
+// The message names the range searched last: the wider search's, every magnitude on both
+// sides of the start and of 0, as the fields show numbers.
 TEST_F(SolverTest, ASearchWithoutASignChangeNamesItsRange)
 {
     Solve("Y = X * X", {"-4", ""}, 1);
     ASSERT_EQ(1u, state.host.messages.size());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(state.host.messages[0], m,
-                                 std::regex("No solution found in the range\n(-?[0-9]+) to (-?[0-9]+)\\.")))
-        << state.host.messages[0];
-    double low = atof(m[1].str().c_str()), high = atof(m[2].str().c_str());
-    EXPECT_NEAR(-52428.8, low - high, 1.0);
+    EXPECT_EQ("No solution found in the range\n-1.0000e+308 to 1.0000e+308.", state.host.messages[0]);
     EXPECT_EQ("", Field(1));      // nothing written back
     EXPECT_STREQ("", e.valueTexts[1]);
     EXPECT_STREQ("", workArea.valueMemory[0].name);
@@ -71,7 +67,7 @@ TEST_F(SolverTest, ASearchWithoutASignChangeNamesItsRange)
 
 TEST_F(SolverTest, ALogarithmOfZeroEmptiesTheAnswer)
 {
-    for (const char *a : {"0", "1E-40", "-3"}) {
+    for (const char *a : {"0", "-1E-40", "-3"}) {
         SCOPED_TRACE(a);
         Solve("Y = LN(A)", {"5", a}, 0);
         ASSERT_EQ(1u, state.host.messages.size());
@@ -89,10 +85,35 @@ TEST_F(SolverTest, AZeroTargetRunsTheWholeFirstPhase)
     // search around 101 (d = 1) evaluates there and at 101 ± 0.1, 0.2, 0.4 and 0.8, then at
     // 102.6 and 99.4, the first below: 11. Three midpoints, 100.2, 99.8 and 100, the last on
     // the target. Three passes, or <= for <, would take other counts.
+    // (From X = 0 the first pass takes X to 101, and the passes after it as above.)
     long before = evaluationCount;
-    Solve("Y = X - 100", {"0", "100"}, 1);
+    Solve("Y = X - 100", {"0", "0"}, 1);
     EXPECT_EQ("100", Field(1));
     EXPECT_EQ(18 + 11 + 3, evaluationCount - before);
+
+    // A start typed on a root is the answer: one evaluation, for a zero target too, where
+    // the phase would walk away from it. Met only through a floor, it is no root.
+    const struct {
+        const char *text, *first, *second, *answer;
+        long evaluations;
+    } starts[] = {
+        {"Y = X - 100", "0", "100", "100", 1},
+        {"Y = X*X - 4", "0", "-2", "-2", 1},
+        {"Y = X*X - 4", "0", "2", "2", 1},
+        {"Y = 3 * X", "6", "2", "2", 1},
+        {"Y = SQR(X - 4)", "0", "1", "4", 0},
+    };
+    for (const auto &c : starts) {
+        SCOPED_TRACE(std::string(c.text) + " from " + c.second);
+        before = evaluationCount;
+        Solve(c.text, {c.first, c.second}, 1);
+        EXPECT_EQ(c.answer, Field(1));
+        EXPECT_TRUE(state.host.messages.empty());
+        if (c.evaluations != 0)
+            EXPECT_EQ(c.evaluations, evaluationCount - before);
+        else
+            EXPECT_LT(1, evaluationCount - before);
+    }
 }
 
 TEST_F(SolverTest, ASuccessfulSolveRemembersEveryVariable)
@@ -324,6 +345,56 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
     }
 }
 
+// Poles, floors and noise are never answers: a start on a pole, a plateau where a square
+// root's argument is floored, a root that only a negative base's fractional power makes, a
+// root far below its bracket end of 0, a minimum between two sample points that dips below
+// the target, sines of angles whose doubles lie more than a turn apart.
+TEST_F(SolverTest, PolesFloorsAndNoiseAreNeverAnswers)
+{
+    const IssueCase cases[] = {
+        {"Y = 1 / (X - 2)", {"5", "2"}, 1, "2.2"},
+        {"COP = TC / (TH - TC)", {"6.7", "308", "308"}, 1, "268"},
+        {"COP = TC / (TH - TC)", {"6.7", "0", "308"}, 1, "268"},
+        // The root and the pole between the same two sample points: the minimum between them.
+        {"COP = TC / (TH - TC)", {"6.7", "-1", "308"}, 1, "268"},
+        {"Y = SQR(X - 4)", {"0", "1"}, 1, "4"},
+        {"V = SQR(V0^2 - 2 * G * H)", {"0", "20", "9.81", "10"}, 3, "20.3874"},
+        {"A = P * (1 + R / N)^(N * T)", {"16470.09", "10000", "0.05", "1", "10"}, 3, "11.9965"},
+        {"LP = SQR(HB * G / C^3)", {"1.616255E-35", "1", "6.6743E-11", "299792458"}, 1, "1.0546e-34"},
+        {"Y = X^3", {"1E-300", "1"}, 1, "1.0000e-100"},
+        {"U = 4 * EPS * ((SIG / R)^12 - (SIG / R)^6)", {"-9.994181E-22", "1.65E-21", "3.4E-10", "1"}, 3,
+         "4.5000e-10"},
+        // The root between two neighbouring doubles: no warning.
+        {"Y = SQR(X - 52438.7)", {"0.0000001", "1"}, 1, "52438.7"},
+        {"Y = 1 / X", {"1E300", "1"}, 1, "1.0000e-300"},
+        // Noise: the sines of 1E69 degrees are no root; the search goes on to a real one.
+        {"Y = SIN(X)", {"0.5", "1E69"}, 1, nullptr},
+        // 0/0 is 0, and ABS(X)/X is 1 or -1 elsewhere: no root as written.
+        {"Y = ABS(X) / X", {"0", "5"}, 1, nullptr},
+        {"Y = SQR(X)", {"-1", "5"}, 1, nullptr},
+    };
+    for (const IssueCase &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from '" + c.fields[c.selected] + "'");
+        long before = evaluationCount;
+        Solve(c.text, c.fields, c.selected);
+        EXPECT_LE(evaluationCount - before, SEARCH_EVALUATION_LIMIT);
+        if (c.answer != nullptr) {
+            EXPECT_EQ(c.answer, Field(c.selected));
+            EXPECT_TRUE(state.host.messages.empty()) << state.host.messages[0];
+        } else if (strcmp(c.text, "Y = SIN(X)") == 0) {
+            // A real root, near 0 where the search comes to magnitudes that resolve a turn.
+            ASSERT_TRUE(state.host.messages.empty()) << state.host.messages[0];
+            double x = e.slotValues[e.variableSlots[1]];
+            EXPECT_LT(fabs(x), 1e16) << Field(1);
+            EXPECT_NEAR(0.5, sin(x), 1e-6) << Field(1);
+        } else {
+            ASSERT_EQ(1u, state.host.messages.size());
+            EXPECT_EQ("No solution found in the range\n-1.0000e+308 to 1.0000e+308.", state.host.messages[0]);
+            EXPECT_EQ(c.fields[c.selected], Field(c.selected));
+        }
+    }
+}
+
 // Steps and poles where the relation has no root keep their message: the first search's
 // answer with the jump warning.
 TEST_F(SolverTest, AStepOrAPoleWithoutARootIsNeverShownAsAnAnswer)
@@ -391,9 +462,6 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
         {"Y = 1E300 * (X - 1.5)", "0", "", "1.5", false},
         {"Y = 1E-300 * (X*X*X - 2)", "0", "", "1.25992", false},
         {"Y = TAN(X)", "0", "1.5", "15.708", false},
-        // 0/0 is 0: X = 0 is an exact solution of the relation as computed; met where a
-        // divisor is floored, it is taken after the wider search finds no other.
-        {"Y = ABS(X) / X", "0", "5", "0", false, true},
         {"Y = 1 / X", "0", "5", nullptr, true},
         {"Y = 1 / (X - 2)", "0", "5", nullptr, true},
         {"Y = ABS(X) / X", "-0.5", "5", nullptr, true},
@@ -422,14 +490,10 @@ TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
 // A relation that cannot be computed where the search goes says so, in numbers.
 TEST_F(SolverTest, ASearchThatMeetsNoComputableValueSaysSo)
 {
-    Solve("Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1);
+    Solve("Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", {"1", ""}, 1);
     ASSERT_EQ(1u, state.host.messages.size());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(
-        state.host.messages[0], m,
-        std::regex("The equation could not be\ncomputed in the range\n(-?[0-9]+) to (-?[0-9]+)\\.")))
-        << state.host.messages[0];
-    EXPECT_NEAR(52428.8, fabs(atof(m[1].str().c_str()) - atof(m[2].str().c_str())), 1.0);
+    EXPECT_EQ("The equation could not be\ncomputed in the range\n-1.0000e+308 to 1.0000e+308.",
+              state.host.messages[0]);
     EXPECT_EQ("", Field(1));
 
     // A start beyond the largest double: no range to name.
@@ -437,6 +501,11 @@ TEST_F(SolverTest, ASearchThatMeetsNoComputableValueSaysSo)
     ASSERT_EQ(1u, state.host.messages.size());
     EXPECT_EQ("No solution found: the search\nwent beyond the largest\nnumbers.",
               state.host.messages[0]);
+    EXPECT_EQ("1E999", Field(1));
+    // Even where the value at that start meets the target (EXP(-inf) is 0): no answer "inf".
+    Solve("Y = EXP(0 - X)", {"0", "1E999"}, 1);
+    ASSERT_EQ(1u, state.host.messages.size());
+    EXPECT_EQ("No solution found: the search\nwent beyond the largest\nnumbers.", state.host.messages[0]);
     EXPECT_EQ("1E999", Field(1));
 
     // Undefined in the middle of the bracket: the nearer end, and a warning without "nan".

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,17 +138,10 @@ protected:
     {
         return SendMessageA(Control(FLE_ENTRIES), LVM_GETITEMSTATE, index, LVIS_SELECTED) != 0;
     }
-    // No entry chosen: the next click on one chooses it anew.
-    void Deselect() const
-    {
-        Lent lent(program.processId);
-        LVITEMA item = {};
-        item.stateMask = LVIS_SELECTED;
-        lent.Put(0, &item, sizeof item);
-        SendMessageA(Control(FLE_ENTRIES), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lent.at));
-    }
-    // Waits until the page has handled what was posted to it so far.
-    void Settle() const { driver::Settle(Control(FLE_NAME)); }
+    // Waits until the page has handled what was posted to it so far. The flag is kept on a
+    // field that nothing here fills (the last row of the variables page), since a refill
+    // empties the name field, which clears its flag as well.
+    void Settle() const { driver::Settle(program.Control("VrsDlg", VAR_FIELD + 15)); }
     int IndexOf(const std::string &entry) const
     {
         std::vector<std::string> entries = Entries();
@@ -167,21 +161,15 @@ protected:
         program.Click(list, 40, 16 * (index - top) + 8);
     }
     // Clicks on an entry once the list takes clicks again after its refill, until done()
-    // holds. The list shows nothing of its half second: a click that comes within it only
-    // chooses the entry, so it is handled, taken back and made again.
+    // holds. The list shows nothing of its half second: a click that comes within it does
+    // nothing and leaves nothing chosen, so it is handled and made again.
     template <class Done> bool ClickWhenReady(const std::string &entry, Done done) const
     {
         return driver::WaitFor(
             [&] {
                 ClickEntry(entry);
-                int index = IndexOf(entry);
-                // Chosen, or acted on already (a refill chooses nothing).
-                driver::WaitFor([&] { return Selected(index) || done(); });
                 Settle();
-                if (done())
-                    return true;
-                Deselect();
-                return false;
+                return done();
             },
             10000);
     }
@@ -259,9 +247,10 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
         program.Click(Control(FLE_UP), 5, 5);
         program.Click(list, 40, 8);
     });
-    ASSERT_TRUE(driver::WaitFor([&] { return Folder() == treeShown && Selected(0); })) << Folder();
+    ASSERT_TRUE(driver::WaitFor([&] { return Folder() == treeShown; })) << Folder();
     Settle();
     EXPECT_EQ(treeShown, Folder());
+    EXPECT_FALSE(Selected(0)) << "the ignored click left its entry chosen";
     Walk("\\Old.eqn", treeShown + "\\Old.eqn");
     Up(treeShown);
 
@@ -519,6 +508,78 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     RemoveDirectoryW(wider.c_str());
     DeleteFileW(file.c_str());
     RemoveDirectoryW(wide.c_str());
+}
+
+// A click that the half second after a refill ignores leaves nothing chosen behind: the next
+// clicks on the same entry, made as a person makes them (no entry let go in between), act as
+// soon as the list takes clicks again. So in a folder refilled by Up and in the drive list.
+TEST_F(FilePage, AnIgnoredClickLeavesItsEntryToTheNextClick)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    Walk("\\Sub", treeShown + "\\Sub");
+    std::vector<std::string> drives = FixedDrives();
+    ASSERT_FALSE(drives.empty());
+    struct Case {
+        std::string upTo, entry, entered;
+        std::function<void()> before;
+    } cases[] = {
+        {treeShown, "\\alpha", treeShown + "\\alpha", [] {}},
+        {"\\My Computer", drives[0], drives[0].substr(1, 2) + "\\",
+         [&] {
+             std::string test = treeShown.substr(0, treeShown.rfind('\\'));
+             Up(treeShown);
+             Up(test);
+             Up("\\zelmo-files");
+             Up(Root());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        c.before();
+        std::string from = Folder();
+        // The click on the entry comes within the half second however loaded the machine.
+        PostTogether([&] {
+            program.Click(Control(FLE_UP), 5, 5);
+            program.Click(Control(FLE_ENTRIES), 40, 8);
+        });
+        ASSERT_TRUE(driver::WaitFor([&] { return Folder() == c.upTo; })) << Folder() << " from " << from;
+        Settle();
+        ASSERT_EQ(c.entry, Entries().at(0));
+        EXPECT_EQ(c.upTo, Folder()) << "the click within the half second acted";
+        bool entered = driver::WaitFor(
+            [&] {
+                ClickEntry(c.entry);
+                Settle();
+                return Folder() == c.entered;
+            },
+            10000);
+        EXPECT_TRUE(entered) << "clicks on " << c.entry << " do nothing; the folder is " << Folder();
+    }
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Opening an existing file reopens the equation it stores as current, as a start does: the
+// references page then works on that equation (not greyed out), and closing the equations
+// page shows it.
+TEST_F(FilePage, OpeningAFileReopensItsStoredEquation)
+{
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    OpenTree();
+    SetWindowTextA(Control(FLE_NAME), "b");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    program.Post(REFERENCES);
+    ASSERT_TRUE(ShowsPage("RefDlg"));
+    EXPECT_TRUE(IsWindowEnabled(program.Control("RefDlg", REF_NAME)));
+    EXPECT_TRUE(driver::WaitFor([&] { return program.Focus() == program.Control("RefDlg", REF_NAME); }));
+    program.Post(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Y", driver::WindowText(program.Control("VrsDlg", VAR_LABEL)));
+    EXPECT_EQ("A", driver::WindowText(program.Control("VrsDlg", VAR_LABEL + 1)));
+    ASSERT_TRUE(program.CloseNormally());
 }
 
 }  // namespace

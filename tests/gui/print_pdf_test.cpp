@@ -258,4 +258,59 @@ TEST_F(PrintToPdf, GraphAfterASelectThatFailed)
     PrintAndKeep({"Free fall", "0 G 100"});
 }
 
+// The print server has two printers, Archive and PDF, and PDF is the system's default though
+// it is not the first in the list: the print page preselects it, and prints on it (the PDF
+// jobs above print on the preselected printer).
+TEST_F(PrintToPdf, TheDefaultPrinterIsPreselectedWhereverItStands)
+{
+    if (!WineListsPrinter("Archive"))
+        GTEST_SKIP() << "Wine lists no printer named Archive (is CUPS_SERVER set?)";
+    char defaultPrinter[256] = "";
+    DWORD size = sizeof defaultPrinter;
+    ASSERT_TRUE(GetDefaultPrinterA(defaultPrinter, &size));
+    ASSERT_STREQ("PDF", defaultPrinter);
+    Start({fall});
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
+    ASSERT_TRUE(ShowsPage("PrnDlg"));
+    HWND list = program.Control("PrnDlg", PRN_LIST);
+    std::vector<std::string> entries = driver::ListEntries(list);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ("  Archive", entries[0]);
+    LRESULT chosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    ASSERT_TRUE(chosen >= 0 && chosen < static_cast<LRESULT>(entries.size())) << "nothing preselected";
+    EXPECT_EQ("  PDF", entries[chosen]);
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+}
+
+// With no equation on screen, after the loaded one was deleted, Print has nothing to print:
+// no print page, no job with the deleted equation's values. So at home and on the about
+// page, which print the variables too.
+TEST_F(OutputTest, PrintWithNoEquationOnScreenDoesNothing)
+{
+    Start({fall, line});
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    PickEntry(DELETE_, " Free fall");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    driver::PressButton(seen.box, IDYES);
+    ASSERT_EQ(std::vector<std::string>{" Line"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage(""));
+    HWND field = program.Control("VrsDlg", VAR_FIELD);
+    for (int page : {0, static_cast<int>(ABOUT)}) {
+        SCOPED_TRACE(page);
+        if (page != 0) {
+            program.Send(page);
+            ASSERT_TRUE(ShowsPage("AbtDlg"));
+        }
+        ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
+        driver::Settle(field);
+        EXPECT_EQ(nullptr, program.Page("PrnDlg")) << "the print page was made";
+        EXPECT_EQ(page != 0 ? "AbtDlg" : "", program.VisiblePageName());
+    }
+}
+
 }  // namespace

@@ -394,7 +394,10 @@ TEST_F(ZelmoWindow, ValueFieldsTakeOnlyNumberCharacters)
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     HWND field = Variables(VAR_FIELD + 1);
     SetFocus(field);
+    // The comma, likely meant as a decimal point, is refused in words (a message box whose
+    // loop takes the characters posted behind it).
     program.Type(field, "x,1e-5?\t");
+    EXPECT_EQ("A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.", AnswerOk());
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "1e-5"; }))
         << driver::WindowText(field);
     program.Kill();
@@ -503,6 +506,69 @@ TEST_F(ZelmoWindow, NewEditAndDeleteKeepTheListInStepWithTheFile)
     EXPECT_TRUE(ShowsPage(""));
     program.Send(SAVE);
     EXPECT_EQ(bytes, driver::ReadFileBytes(EquationsPath()));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Equations stored with a left side the check refuses (written by hand, or before the check
+// took the left side) stay in the file's list: choosing one says why and loads nothing, Edit
+// opens it as stored and saves it once mended, and Delete removes it.
+TEST_F(ZelmoWindow, AStoredEquationWithARefusedLeftSideIsListedEditableAndDeletable)
+{
+    const char LEFT_SIDE[] = "Left side at position 1.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).";
+    const Record lens = {"Lens", 4000, "1/F = 1/A + 1/B", {"", "2", "3"}};
+    const Record quadratic = {"Quadratic", 5000, "0 = X^2 - 4", {"", ""}};
+    WriteLibrary({beta, lens, quadratic}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, SELECT));
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ((std::vector<std::string>{" Beta", " Lens", " Quadratic"}), driver::ListEntries(EquationList()));
+    SelectEntry(" Lens");
+    program.Post(OK);
+    EXPECT_EQ(LEFT_SIDE, AnswerOk());
+    // Nothing of it was loaded: the list stays on show, the variables page keeps Beta.
+    EXPECT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+    EXPECT_EQ("A", driver::WindowText(Variables(VAR_LABEL + 1)));
+
+    // Delete removes a refused equation like any other.
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Quadratic");
+    program.Post(OK);
+    EXPECT_EQ("Do you want to delete the\nequation from the file?", Answer(IDYES));
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == 2; }));
+    std::string bytes = driver::ReadFileBytes(EquationsPath());
+    ASSERT_EQ(24u + 2 * 576, bytes.size());
+    EXPECT_EQ("Lens", std::string(bytes.c_str() + 24 + 576));
+
+    // Edit opens it as stored; saved unchanged it is refused again, mended it is written.
+    program.Send(EDIT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Lens");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    EXPECT_EQ("1/F = 1/A + 1/B", driver::WindowText(program.Control("NewDlg", EDITOR_EQUATION)));
+    program.Post(OK);
+    EXPECT_EQ(LEFT_SIDE, AnswerOk());
+    EXPECT_EQ(bytes, driver::ReadFileBytes(EquationsPath()));
+    SetWindowTextA(program.Control("NewDlg", EDITOR_EQUATION), "F = 1/(1/A + 1/B)");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    bytes = driver::ReadFileBytes(EquationsPath());
+    EXPECT_EQ("F = 1/(1/A + 1/B)", std::string(bytes.c_str() + 24 + 576 + 64));
+
+    // Mended, it is chosen and solved as any other.
+    program.Send(SELECT);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Lens");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_EQ("F", driver::WindowText(Variables(VAR_LABEL)));
+    program.Post(OK);
+    EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == "1.2"; })) << FieldText(0);
     ASSERT_TRUE(program.CloseNormally());
 }
 

@@ -229,6 +229,7 @@ TEST_F(ZelmoHelp, WritingTopicQuotesEveryMessageOfTheCheck)
         {"(Y = X)", "\"')' at position"},
         {")Y = (X", "\"'(' at position"},
         {"Y = _X", "\"'_' at position", "underscore"},
+        {"1/F = 1/A + 1/B", "\"Left side at position"},
     };
     for (const Slip &slip : slips) {
         SCOPED_TRACE(slip.equation);
@@ -260,7 +261,7 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
         {"Y = X * X", {"-4", ""}, 1, "\"No solution found in the range\""},
         {"Y = LN(A)", {"5", "-3"}, 0, "\"Error - log of a negative number.\""},
         {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
-        {"Y = X * 1E308 * 1E308 - X * 1E308 * 1E308", {"1", ""}, 1,
+        {"Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", {"1", ""}, 1,
          "\"The equation could not be computed in the range\""},
         {"Y = X * X", {"-4", "1E999"}, 1, "\"No solution found: the search went beyond the largest numbers.\""},
     };
@@ -321,12 +322,15 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_VALUE_MISSING, "writing"},       {MSG_VALUE_MISSING_AT_END, "writing"},
         {MSG_UNOPENED_GROUP, "writing"},      {MSG_UNCLOSED_GROUP, "writing"},
         {MSG_NAME_WITHOUT_LETTER, "writing", "underscore"},   // '_' is no keyword character
+        {MSG_LEFT_SIDE_NOT_A_NAME, "writing"},
         {MSG_BEYOND_THE_NUMBERS, "solving"},  {MSG_NOT_COMPUTED_IN_RANGE, "solving"},
         {MSG_NO_SOLUTION_IN_RANGE, "solving"}, {MSG_JUMP_NOT_COMPUTED, "solving"},
         {MSG_JUMP_SIDES_DIFFER, "solving"},   {MSG_LOG_OF_NEGATIVE, "solving"},
         {MSG_EQUATIONS_NOT_WRITTEN, "equations"}, {MSG_EQUATION_MOVED, "equations"},
         {MSG_REFERENCES_NOT_WRITTEN, "references"}, {MSG_REFERENCE_MOVED, "references"},
         {MSG_REFERENCES_FULL, "references"},  {MSG_CREATE_FILE, "files"},
+        {MSG_EQUATIONS_NOT_OPENED, "equations"}, {MSG_REFERENCES_NOT_OPENED, "references"},
+        {MSG_EQUATION_CHANGED, "equations"},  {MSG_DECIMAL_COMMA, "keyboard"},
         {MSG_CONFIRM_DELETE, "equations"},    {MSG_SELECT_EQUATION, "equations"},
         {MSG_OPEN_FILE_FIRST, "equations"},   {MSG_NO_MEMORY, "contents"},
         {MSG_NO_PRINTER_CONTEXT, "printing"}, {MSG_NO_PRINT_JOB, "printing"},

@@ -7,7 +7,9 @@
 
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <knownfolders.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,8 +235,19 @@ struct Installation {
     bool uninstallEntry = true;
 };
 
-const char *const installedFiles[] = {"Zelmo.exe", "VOK.eqn", "VOK.ref", "Zelmo.hlp", "Zelmo.htm", "README",
+// Setup's marker file: with Zelmo's own program beside it, a folder is an installation.
+const char markerFile[] = "Zelmo.ins";
+
+const char *const installedFiles[] = {"Zelmo.exe", "Zelmo.ins", "VOK.eqn", "VOK.ref", "Zelmo.hlp", "Zelmo.htm", "README",
                                       "notes.of.the.user.txt", "VOK\\Pumps.eqn", "VOK\\Pumps.ref"};
+
+// What makes a folder an installation: Zelmo's own program (the one built) and Setup's marker.
+void MakeEvidence(const std::string &folder)
+{
+    static const std::string program = ReadFileBytes(builtZelmo);
+    WriteFileBytes(folder + "\\Zelmo.exe", program);
+    WriteFileBytes(folder + "\\" + markerFile, "test fixture marker");
+}
 
 void MakeInstallation(const std::string &folder, const Installation &what = Installation())
 {
@@ -242,6 +255,7 @@ void MakeInstallation(const std::string &folder, const Installation &what = Inst
     MakeFolder(folder + "\\VOK");
     for (const char *name : installedFiles)
         WriteFileBytes(folder + "\\" + name, std::string("test fixture ") + name);
+    MakeEvidence(folder);
     if (what.settings) {
         WriteString(HKEY_CURRENT_USER, settingsKey, "File", folder + "\\VOK.eqn");
         WriteString(HKEY_CURRENT_USER, settingsKey, "Open", "1");
@@ -283,11 +297,39 @@ void ExpectRegistryAndShortcutsRemoved()
     EXPECT_STREQ(value, InstalledUnvok().c_str());
 }
 
-// Presses OK and checks the two seconds with greyed buttons that follow; returns the exit code.
-DWORD PressOkAndWait(const Process &unvok, HWND dialog)
+const int resultLine = 102;  // the dialog's line that says what the removal did
+
+// What the result line says after the removal.
+enum Result { REMOVED, KEPT, STOPPED };
+
+// The result line's text, and the start of it, for each result.
+std::string ResultText(HWND dialog) { return WindowText(GetDlgItem(dialog, resultLine)); }
+const char *ResultStart(Result result)
+{
+    return result == REMOVED ? "Zelmo has been removed." : result == KEPT ? "Done; items left in place: " : "Stopped: ";
+}
+
+// The dialog after a removal that left something in place: it says so and waits, with OK
+// enabled, until OK closes it. Returns the exit code.
+DWORD CloseResult(const Process &unvok, HWND dialog, Result result)
+{
+    EXPECT_EQ(ResultText(dialog).rfind(ResultStart(result), 0), 0u) << ResultText(dialog);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)));
+    EXPECT_EQ(unvok.WaitExit(2500), (DWORD)STILL_ACTIVE) << "closed before it was read";
+    driver::PressButton(dialog, IDOK);
+    return unvok.WaitExit(10000);
+}
+
+// Presses OK and checks what follows: after a whole removal two seconds with greyed buttons,
+// after one that kept something the result shown until OK. Returns the exit code.
+DWORD PressOkAndWait(const Process &unvok, HWND dialog, Result result = REMOVED)
 {
     HWND ok = GetDlgItem(dialog, IDOK), cancel = GetDlgItem(dialog, IDCANCEL);
     SendMessageA(ok, BM_CLICK, 0, 0);  // returns when the removal steps have run
+    if (result != REMOVED)
+        return CloseResult(unvok, dialog, result);
+    EXPECT_EQ(ResultText(dialog), ResultStart(REMOVED));
     DWORD pressed = GetTickCount();
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_FALSE(IsWindowEnabled(ok));
@@ -358,10 +400,12 @@ public:
         }
     }
     // What makes a folder look installed to Unvok: the program file and the "VOK" subfolder.
+    // Zelmo's own program and Setup's marker, and the "VOK" subfolder.
     void Installation(const std::string &folder)
     {
         Folder(folder);
-        File(folder + "\\Zelmo.exe", "planted by the test");
+        File(folder + "\\Zelmo.exe", ReadFileBytes(builtZelmo));
+        File(folder + "\\" + markerFile, "planted by the test");
         Folder(folder + "\\VOK");
         File(folder + "\\VOK\\Pumps.eqn", "planted by the test");
     }
@@ -412,6 +456,20 @@ void SwapForLink(const std::string &folder, const std::string &movedTo, const st
         << folder;
 }
 
+// Removes a link made with MakeUnixLink, on the Unix side: under Wine a Windows program that
+// deletes a file link deletes what it leads to. The link must lead to something, so that it
+// is seen to go.
+void RemoveUnixLink(const std::string &link)
+{
+    const std::string path = driver::UnixPathOf(link);
+    Process rm;
+    if (path.empty() || !rm.Start("", "Z:\\bin\\rm -f \"" + path + "\"")) {
+        ADD_FAILURE() << "cannot remove the link " << link;
+        return;
+    }
+    EXPECT_TRUE(driver::WaitFor([&] { return !FileExists(link); }, 10000)) << link;
+}
+
 // The number of files directly in a folder.
 int FilesIn(const std::string &folder)
 {
@@ -426,6 +484,21 @@ int FilesIn(const std::string &folder)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return count;
+}
+
+// The names in a folder, in the order found.
+std::vector<std::string> NamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 // A registry link (a key that stands for another key) made for a test, and the key it leads
@@ -541,10 +614,32 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
     EXPECT_EQ(style & DS_SETFONT, 0) << "the template names no font";
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), (HWND)NULL);
 
+    // Where the dialog font is wider than the lines were laid out for, the text lines and the
+    // dialog grow by the same width, and the buttons move by half of it; never by more than the
+    // widest text (the result line's longest among them) needs.
     RECT client, expected = DialogUnitsToPixels(0, 0, 128, 80);
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, expected.right);
+    const int grow = client.right - expected.right;
     EXPECT_EQ(client.bottom, expected.bottom);
+    HFONT dialogFont = MakeDialogFont();
+    {
+        const char *texts[] = {"This will remove Zelmo from your computer.", "To continue select the OK button.  To keep",
+                               "Equations files in its folder go with it.", "Done; items left in place: 4294967295.",
+                               "Stopped: the folder changed meanwhile."};
+        HDC screen = GetDC(NULL);
+        HGDIOBJ old = SelectObject(screen, dialogFont);
+        int needed = 0;
+        for (const char *text : texts) {
+            SIZE size;
+            GetTextExtentPoint32A(screen, text, lstrlenA(text), &size);
+            needed = std::max(needed, (int)size.cx);
+        }
+        SelectObject(screen, old);
+        ReleaseDC(NULL, screen);
+        RECT line = DialogUnitsToPixels(8, 8, 112, 8);
+        EXPECT_GE(grow, 0);
+        EXPECT_LE(grow, std::max(0, needed + 1 - (int)(line.right - line.left)));
+    }
 
     RECT window, work;
     GetWindowRect(dialog, &window);
@@ -563,6 +658,8 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
         {"Static", 0xFFFF, SS_LEFT, "This will remove Zelmo from your computer.", 8, 8, 112, 8},
         {"Static", 0xFFFF, SS_LEFT, "To continue select the OK button.  To keep", 8, 16, 112, 8},
         {"Static", 0xFFFF, SS_LEFT, "Zelmo select the Cancel button.", 8, 24, 112, 8},
+        {"Static", 101, SS_LEFT, "Equations files in its folder go with it.", 8, 35, 112, 8},
+        {"Static", resultLine, SS_LEFT, "", 8, 44, 112, 8},
         {"Static", 0xFFFF, SS_ETCHEDHORZ, "", 8, 54, 112, 1},
         {"Button", IDOK, BS_PUSHBUTTON, "&OK", 25, 61, 38, 11},
         {"Button", IDCANCEL, BS_PUSHBUTTON, "Cancel", 65, 61, 38, 11},
@@ -580,6 +677,10 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(WindowText(child), c.text);
         RECT rect = ChildRect(dialog, child), want = DialogUnitsToPixels(c.x, c.y, c.width, c.height);
+        if (button)
+            OffsetRect(&want, grow / 2, 0);
+        else
+            want.right += grow;
         EXPECT_EQ(rect.left, want.left);
         EXPECT_EQ(rect.top, want.top);
         // An etched line may grow by the edge it is drawn with.
@@ -593,17 +694,22 @@ TEST_F(UnvokDialog, ShowsMainDlgAsLaidOut)
     EXPECT_FALSE(child) << "more controls than laid out";
 
     // A font handle means nothing outside its process (and WM_GETFONT does not cross processes
-    // under Wine), so the font is judged by its ink: the last line of text, which fits its
-    // control, shows the ink of "MS Sans Serif" 14 drawn here, not that of the system font.
-    HFONT dialogFont = MakeDialogFont();
-    const char *line = controls[2].text;
-    HWND lastLine = GetWindow(GetWindow(GetWindow(dialog, GW_CHILD), GW_HWNDNEXT), GW_HWNDNEXT);
-    Ink wanted = InkOfText(line, dialogFont), system = InkOfText(line, NULL);
+    // under Wine), so the font is judged by its ink: every line of text shows whole, on one
+    // line, with the ink of "MS Sans Serif" 14 drawn here, not that of the system font.
+    ASSERT_NE(InkOfText(controls[2].text, dialogFont).Width(), InkOfText(controls[2].text, NULL).Width())
+        << "the two fonts cannot be told apart here";
+    HWND line = GetWindow(dialog, GW_CHILD);
+    for (const Control &c : controls) {
+        if (std::string(c.className) == "Static" && c.kind == SS_LEFT && c.text[0] != '\0') {
+            SCOPED_TRACE(c.text);
+            Ink wanted = InkOfText(c.text, dialogFont);
+            Ink shown = InkOnScreenLike(line, wanted);
+            EXPECT_NEAR(shown.Width(), wanted.Width(), 1);
+            EXPECT_NEAR(shown.Height(), wanted.Height(), 1);
+        }
+        line = GetWindow(line, GW_HWNDNEXT);
+    }
     DeleteObject(dialogFont);
-    ASSERT_NE(wanted.Width(), system.Width()) << "the two fonts cannot be told apart here";
-    Ink shown = InkOnScreenLike(lastLine, wanted);
-    EXPECT_NEAR(shown.Width(), wanted.Width(), 1);
-    EXPECT_NEAR(shown.Height(), wanted.Height(), 1);
 
     // The focus is on OK.
     GUITHREADINFO thread = {};
@@ -899,6 +1005,94 @@ TEST_F(UnvokArguments, FolderNamesEndingWithABlankAreRefused)
     }
 }
 
+// The path of a folder that only an id names, "" when the system has none.
+std::string KnownFolder(REFKNOWNFOLDERID id)
+{
+    typedef HRESULT(WINAPI * KnownFolderPath)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR *);
+    KnownFolderPath knownFolderPath =
+        (KnownFolderPath)(void *)GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath");
+    PWSTR path = nullptr;
+    std::string found;
+    if (knownFolderPath != nullptr && knownFolderPath(id, 0, nullptr, &path) == S_OK)
+        found = std::string(path, path + wcslen(path));
+    CoTaskMemFree(path);
+    return found;
+}
+
+std::string TempFolder()
+{
+    char path[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, path);
+    std::string folder = path;
+    if (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    return folder;
+}
+
+// Only a folder that Setup made an installation is one: Zelmo's own program and Setup's marker
+// in a folder outside the Windows folder. An empty "VOK" (or Zelmo's program alone, or a
+// Zelmo.exe of another program) makes no folder of the system, of the user or of another
+// program an installation, and a whole installation planted inside the Windows folder or as
+// one of the user's folders is not one either: each is refused at once, its files kept.
+TEST_F(UnvokArguments, NoFolderOfTheSystemOrOfAnotherProgramIsAnInstallation)
+{
+    const std::string windows = WindowsFolder();
+    const std::string other = testRoot + "\\Other program";
+    MakeFolder(other);
+    WriteFileBytes(other + "\\program.exe", "another program");
+    enum Plant { EMPTY_VOK, PROGRAM_AND_VOK, FOREIGN_ZELMO, WHOLE };
+    struct Case {
+        const char *name;
+        std::string folder;
+        Plant plant;
+    };
+    const Case cases[] = {
+        {"the fonts folder with an empty VOK", windows + "\\Fonts", EMPTY_VOK},
+        {"the drivers folder with an empty VOK", SpecialFolder(CSIDL_SYSTEM) + "\\drivers", EMPTY_VOK},
+        {"the Windows temporary folder with an empty VOK", windows + "\\Temp", EMPTY_VOK},
+        {"the start-up folder with an empty VOK", SpecialFolder(CSIDL_STARTUP), EMPTY_VOK},
+        {"the user's temporary folder with an empty VOK", TempFolder(), EMPTY_VOK},
+        {"another program's folder with an empty VOK", other, EMPTY_VOK},
+        {"another program's folder with Zelmo's program copied in", other, PROGRAM_AND_VOK},
+        {"another program's folder with a Zelmo.exe of its own", other, FOREIGN_ZELMO},
+        {"a whole installation in the fonts folder", windows + "\\Fonts", WHOLE},
+        {"a whole installation in a new folder inside the Windows folder", windows + "\\Zelmo", WHOLE},
+        {"a whole installation as the pictures folder", SpecialFolder(CSIDL_MYPICTURES), WHOLE},
+        {"a whole installation as the downloads folder", KnownFolder(FOLDERID_Downloads), WHOLE},
+        {"a whole installation as the public music folder", SpecialFolder(CSIDL_COMMON_MUSIC), WHOLE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.folder.empty());
+        Planted planted;
+        planted.Folder(c.folder);
+        const std::string canary = c.folder + "\\unvok-test-canary.txt";
+        planted.File(canary, "must stay");
+        switch (c.plant) {
+        case EMPTY_VOK:
+            planted.Folder(c.folder + "\\VOK");
+            break;
+        case PROGRAM_AND_VOK:
+            planted.Folder(c.folder + "\\VOK");
+            planted.File(c.folder + "\\Zelmo.exe", ReadFileBytes(builtZelmo));
+            break;
+        case FOREIGN_ZELMO:
+            planted.Folder(c.folder + "\\VOK");
+            planted.File(c.folder + "\\Zelmo.exe", "another program's own Zelmo.exe");
+            planted.File(c.folder + "\\" + markerFile, "planted by the test");
+            break;
+        case WHOLE:
+            planted.Installation(c.folder);
+            break;
+        }
+        EXPECT_TRUE(RefusedAtOnce("/" + c.folder));
+        EXPECT_EQ(ReadFileBytes(canary), "must stay");
+        EXPECT_TRUE(IsFolder(c.folder + "\\VOK"));
+    }
+    EXPECT_EQ(ReadFileBytes(other + "\\program.exe"), "another program");
+    EXPECT_TRUE(FileExists(SpecialFolder(CSIDL_SYSTEM) + "\\kernel32.dll"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The removal
 
@@ -950,7 +1144,7 @@ TEST_F(UnvokRemoval, FilesBelowVokKeepTheirFolders)
     ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog, KEPT), 0u);
 
     for (const char *name : installedFiles)
         EXPECT_FALSE(FileExists(targetFolder + "\\" + name)) << name;
@@ -980,7 +1174,7 @@ TEST_F(UnvokRemoval, LinksInsideTheInstallationAreNotFollowed)
     ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog, KEPT), 0u);
 
     for (const std::string &folder : {vokElsewhere, otherElsewhere}) {
         EXPECT_TRUE(IsFolder(folder)) << folder;
@@ -1008,7 +1202,7 @@ TEST_F(UnvokRemoval, FileLinksAreNotFollowed)
     ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog, KEPT), 0u);
 
     EXPECT_EQ(ReadFileBytes(elsewhere + "\\letter.txt"), "the user's own file");
     EXPECT_EQ(ReadFileBytes(elsewhere + "\\pumps.eqn"), "the user's own equations");
@@ -1095,7 +1289,7 @@ TEST_F(UnvokRemoval, FoldersSwappedBeforeOkAreLeftAlone)
         HWND dialog = WaitForDialog(unvok);
         ASSERT_TRUE(dialog);
         c.swap(apps, moved, victim);
-        EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+        EXPECT_EQ(PressOkAndWait(unvok, dialog, STOPPED), 0u);
 
         for (const char *name : {"Zelmo.exe", "letter.txt", "VOK\\Mine.eqn"})
             EXPECT_EQ(ReadFileBytes(apps + "\\Zelmo\\" + name), "the user's own file") << name;
@@ -1132,7 +1326,8 @@ TEST_F(UnvokRemoval, AFolderSwappedDuringTheRemovalStopsIt)
     PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(driver::WaitFor([&] { return FilesIn(targetFolder) < installed - 20; }, 30000));
     SwapForLink(targetFolder, moved, victim);
-    EXPECT_EQ(unvok.WaitExit(60000), 0u);
+    EXPECT_TRUE(driver::WaitFor([&] { return !ResultText(dialog).empty(); }, 60000));
+    EXPECT_EQ(CloseResult(unvok, dialog, STOPPED), 0u);
 
     ASSERT_GT(FilesIn(moved), 0) << "the removal was over before the swap: nothing to judge";
     EXPECT_GE(FilesIn(victim), count - 1);
@@ -1164,7 +1359,7 @@ TEST_F(UnvokRemoval, RegistryLinksAreNotFollowed)
         ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
         HWND dialog = WaitForDialog(unvok);
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+        EXPECT_EQ(PressOkAndWait(unvok, dialog, KEPT), 0u);
 
         EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, RegistryLink::targetKey, "Kept"), "yes");
         EXPECT_FALSE(FileExists(targetFolder));
@@ -1198,19 +1393,21 @@ TEST_F(UnvokRemoval, MissingPartsAreNoError)
 }
 
 // Paths that do not fit the 256-byte buffer are never built: the longest folder accepted is
-// removed except for the file whose path would not fit; one character more is refused.
+// removed except for the file whose path would not fit; one character more is refused (its
+// program's path would not fit).
 TEST_F(UnvokRemoval, LongPathsStayInsideTheBuffer)
 {
-    // With its backslash and "VOK\*.*" the folder fills 255 bytes and the ending NUL.
+    // With "\Zelmo.exe" (or Setup's "\Zelmo.ins") the folder fills 255 bytes and the ending NUL.
     std::string longest = testRoot + "\\";
-    longest += std::string(247 - longest.size(), 'z');
-    ASSERT_EQ(longest.size(), 247u);
-    const std::string fits = longest + "\\ab";              // 250 characters
-    const std::string tooLong = longest + "\\abcdefgh.txt";  // 260 characters
-    const std::string vokFile = longest + "\\VOK\\a";       // 253 characters
+    longest += std::string(245 - longest.size(), 'z');
+    ASSERT_EQ(longest.size(), 245u);
+    const std::string fits = longest + "\\ab";                 // 248 characters
+    const std::string tooLong = longest + "\\abcdefghijk.txt";  // 262 characters
+    const std::string vokFile = longest + "\\VOK\\abcde";       // 255 characters
 
     MakeFolder(longest + "y");
     MakeFolder(longest + "y\\VOK");
+    MakeEvidence(longest + "y");
     WriteFileBytes(longest + "y\\ab", "one character too long");
     Process refused;
     ASSERT_TRUE(StartUnvok(refused, "/" + longest + "y"));
@@ -1220,6 +1417,7 @@ TEST_F(UnvokRemoval, LongPathsStayInsideTheBuffer)
 
     MakeFolder(longest);
     MakeFolder(longest + "\\VOK");
+    MakeEvidence(longest);
     WriteFileBytes(fits, "x");
     WriteFileBytes(tooLong, "x");
     WriteFileBytes(vokFile, "x");
@@ -1227,11 +1425,76 @@ TEST_F(UnvokRemoval, LongPathsStayInsideTheBuffer)
     ASSERT_TRUE(StartUnvok(unvok, "/" + longest));
     HWND dialog = WaitForDialog(unvok);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog, KEPT), 0u);
     EXPECT_FALSE(FileExists(fits));
     EXPECT_FALSE(FileExists(vokFile));
     EXPECT_FALSE(FileExists(longest + "\\VOK"));
     EXPECT_TRUE(FileExists(tooLong));
+}
+
+// Everything of the installation goes, whatever its name or attribute: names with two dots
+// inside or at the start, read-only files, a read-only shortcut, and the
+// settings key and uninstall entry with keys below them. The dialog then says the removal is
+// whole, and closes by itself.
+TEST_F(UnvokRemoval, RemovesWhatIsTheInstallations)
+{
+    MakeInstallation(targetFolder);
+    const std::string names[] = {
+        targetFolder + "\\a..b.txt",
+        targetFolder + "\\..hidden",
+        targetFolder + "\\VOK\\pumps..old.eqn",
+        targetFolder + "\\read-only.txt",
+        targetFolder + "\\VOK\\read-only.eqn",
+    };
+    for (const std::string &name : names)
+        WriteFileBytes(name, "a file of the installation");
+    for (const std::string &name : {names[3], names[4], ProgramsShortcut(), DesktopShortcut()})
+        ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY)) << name;
+    const std::string settingsBelow = std::string(settingsKey) + "\\Window\\Place";
+    const std::string entryBelow = std::string(uninstallKey) + "\\Details";
+    WriteString(HKEY_CURRENT_USER, settingsBelow.c_str(), "X", "12");
+    WriteString(HKEY_LOCAL_MACHINE, entryBelow.c_str(), "Note", "a key below the entry");
+
+    Process unvok;
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog, REMOVED), 0u);
+
+    for (const std::string &name : names)
+        EXPECT_FALSE(FileExists(name)) << name;
+    EXPECT_FALSE(FileExists(targetFolder));
+    ExpectRegistryAndShortcutsRemoved();
+}
+
+// Unvok.exe in the Windows folder a link: the system would delete what it leads to at the
+// restart, so no deletion is asked for (neither in "Wininit.ini" nor in the system's list),
+// the link stays and the dialog says something was kept.
+TEST_F(UnvokRemoval, NoDeletionThroughALinkIsScheduled)
+{
+    ASSERT_FALSE(FileExists(InstalledUnvok())) << "left by someone else";
+    const std::string canary = testRoot + "\\canary.exe";
+    WriteFileBytes(canary, "must stay");
+    driver::MakeUnixLink(InstalledUnvok(), canary);
+    struct Unlinked {
+        ~Unlinked() { RemoveUnixLink(InstalledUnvok()); }
+    } unlinked;
+    MakeInstallation(targetFolder);
+    WritePrivateProfileStringA("Rename", "NUL", NULL, WininitPath().c_str());
+
+    Process unvok;
+    ASSERT_TRUE(StartUnvok(unvok, "/" + targetFolder));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog, KEPT), 0u);
+
+    EXPECT_FALSE(FileExists(targetFolder));
+    EXPECT_EQ(ReadFileBytes(canary), "must stay");
+    char value[MAX_PATH] = "";
+    GetPrivateProfileStringA("Rename", "NUL", "", value, sizeof value, WininitPath().c_str());
+    EXPECT_STREQ(value, "");
+    for (const std::string &entry : PendingRenames())
+        EXPECT_NE(lstrcmpiA(entry.c_str(), ("\\??\\" + InstalledUnvok()).c_str()), 0) << entry;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1308,6 +1571,22 @@ TEST_F(UnvokInstaller, UninstallEntryRemovesWhatSetupMade)
     EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "Zelmo");
     const std::string command = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
     EXPECT_EQ(command, "\"" + InstalledUnvok() + "\" /" + installFolder);
+    // What the list of installed programs shows: version, maker and size (in kilobytes).
+    EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayVersion"), "1.00A");
+    EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "Publisher"), "Brenhold");
+    DWORD size = 0;
+    EXPECT_TRUE(driver::ReadNumber(HKEY_LOCAL_MACHINE, uninstallKey, "EstimatedSize", &size));
+    // Every file Setup wrote, whatever their list: each counts whole kilobytes at most.
+    size_t bytes = ReadFileBytes(InstalledUnvok()).size(), files = 1;
+    for (const std::string &folder : {installFolder, installFolder + "\\VOK"})
+        for (const std::string &name : NamesIn(folder))
+            if (name != markerFile && !IsFolder(folder + "\\" + name)) {
+                bytes += ReadFileBytes(folder + "\\" + name).size();
+                ++files;
+            }
+    EXPECT_GE(size, bytes / 1024);
+    EXPECT_LE(size, bytes / 1024 + files + 1);
+    EXPECT_FALSE(ReadFileBytes(installFolder + "\\" + markerFile).empty());
 
     // Zelmo runs from the installed folder, opens the sample library beside it and, on
     // File > Close, keeps that file and an orderly end in its settings.
@@ -1605,6 +1884,259 @@ TEST_F(UnvokInstaller, ReinstallKeepsTheSampleLibrary)
     ASSERT_EQ(RunSetup(installFolder), 0u);
     EXPECT_EQ(ReadFileBytes(installFolder + "\\VOK.eqn"), "changed by the user");
     EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
+}
+
+// How many names a file has (hard links), 0 when it cannot be opened.
+DWORD NamesOf(const std::string &path)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return information.nNumberOfLinks;
+}
+
+// Setup writes nothing through a link: a file of an earlier installation, Unvok.exe in the
+// Windows folder or a shortcut that is a link or has a second name (a hard link) is refused,
+// with exit code 2, before anything is written; the files the links lead to keep their bytes,
+// and the installation stays as it was.
+TEST_F(UnvokInstaller, SetupWritesThroughNoLink)
+{
+    Planted planted;
+    const std::string systemCanary = SpecialFolder(CSIDL_SYSTEM) + "\\unvok-test-important.dll";
+    planted.File(systemCanary, "a system file");
+    const std::string otherProgram = testRoot + "\\Other\\program.exe";
+    MakeFolder(testRoot + "\\Other");
+    WriteFileBytes(otherProgram, "another program");
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    const std::string installedProgram = ReadFileBytes(installFolder + "\\Zelmo.exe");
+
+    enum Kind { HARD, SYMBOLIC };
+    struct Case {
+        std::string name;     // what Setup would write
+        const std::string *leadsTo;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {installFolder + "\\Zelmo.exe", &systemCanary, HARD},
+        {installFolder + "\\Zelmo.hlp", &otherProgram, HARD},
+        {installFolder + "\\VOK.eqn", &otherProgram, HARD},
+        {InstalledUnvok(), &systemCanary, HARD},
+        {InstalledUnvok(), &otherProgram, SYMBOLIC},
+        {ProgramsShortcut(), &otherProgram, SYMBOLIC},
+        {DesktopShortcut(), &systemCanary, HARD},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name + (c.kind == HARD ? " (hard link)" : " (symbolic link)"));
+        const std::string kept = c.name + ".unvok-test";
+        ASSERT_TRUE(MoveFileA(c.name.c_str(), kept.c_str())) << GetLastError();
+        if (c.kind == HARD) {
+            ASSERT_TRUE(CreateHardLinkA(c.name.c_str(), c.leadsTo->c_str(), NULL)) << GetLastError();
+            ASSERT_EQ(NamesOf(*c.leadsTo), 2u);
+        } else {
+            driver::MakeUnixLink(c.name, *c.leadsTo);
+        }
+        EXPECT_EQ(RunSetup(installFolder), 2u);
+        EXPECT_EQ(ReadFileBytes(systemCanary), "a system file");
+        EXPECT_EQ(ReadFileBytes(otherProgram), "another program");
+        EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"),
+                  c.name == installFolder + "\\Zelmo.exe" ? "a system file" : installedProgram);
+        if (c.kind == HARD)
+            EXPECT_TRUE(DeleteFileA(c.name.c_str()));  // a hard link's name goes alone
+        else
+            RemoveUnixLink(c.name);
+        ASSERT_TRUE(MoveFileA(kept.c_str(), c.name.c_str())) << GetLastError();
+    }
+    EXPECT_EQ(ReadFileBytes(systemCanary), "a system file");
+    EXPECT_EQ(NamesOf(systemCanary), 1u);
+    EXPECT_EQ(RunSetup(installFolder), 0u);
+    RemoveTree(installFolder);
+}
+
+// Setup installs into no folder that Unvok would not take for an installation: the user's
+// own folders (pictures, music, downloads, templates, favourites, the public music, start-up,
+// temporary files) and no folder inside the Windows folder, new or not. Exit code 2, nothing
+// written there, no entry.
+TEST_F(UnvokInstaller, SetupRefusesTheUsersAndTheSystemsFolders)
+{
+    const std::string windows = WindowsFolder();
+    struct Case {
+        const char *name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"the pictures", SpecialFolder(CSIDL_MYPICTURES)},
+        {"the music", SpecialFolder(CSIDL_MYMUSIC)},
+        {"the downloads", KnownFolder(FOLDERID_Downloads)},
+        {"the templates", SpecialFolder(CSIDL_TEMPLATES)},
+        {"the favourites", SpecialFolder(CSIDL_FAVORITES)},
+        {"the public music", SpecialFolder(CSIDL_COMMON_MUSIC)},
+        {"the start-up folder", SpecialFolder(CSIDL_STARTUP)},
+        {"the user's temporary folder", TempFolder()},
+        {"a new folder inside the Windows folder", windows + "\\Zelmo"},
+        {"a new folder in the fonts folder", windows + "\\Fonts\\Zelmo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.folder.empty());
+        struct Removed {
+            std::string folder;
+            bool existed;
+            ~Removed()
+            {
+                if (!existed)
+                    RemoveTree(folder);
+            }
+        } removed = {c.folder, FileExists(c.folder)};
+        EXPECT_EQ(RunSetup(c.folder), 2u);
+        EXPECT_FALSE(FileExists(c.folder + "\\Zelmo.exe"));
+        EXPECT_FALSE(FileExists(c.folder + "\\" + markerFile));
+        EXPECT_EQ(FileExists(c.folder), removed.existed);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+    }
+}
+
+// A drive letter that no drive has, "" when every one is taken.
+std::string FreeDrive()
+{
+    DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y'; ++letter)
+        if (!(drives & (1u << (letter - 'A'))))
+            return std::string(1, letter) + ":";
+    return "";
+}
+
+// The uninstall entry and the shortcuts as they are now.
+struct EntryAndShortcuts {
+    std::string command, location, programsTarget, desktopTarget;
+};
+EntryAndShortcuts ReadEntryAndShortcuts()
+{
+    EntryAndShortcuts now;
+    now.command = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+    now.location = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "InstallLocation");
+    std::string folder;
+    CoInitialize(NULL);
+    ReadShortcut(ProgramsShortcut(), &now.programsTarget, &folder);
+    ReadShortcut(DesktopShortcut(), &now.desktopTarget, &folder);
+    CoUninitialize();
+    return now;
+}
+
+// A Setup that cannot write everything ends with exit code 2 and leaves the installation that
+// was there as it was: its entry and shortcuts still name it. A second folder is refused while
+// the entry names an installation. A new folder (and every folder above it that Setup made)
+// is taken back.
+TEST_F(UnvokInstaller, ASetupThatCannotWriteEverythingChangesNothing)
+{
+    const std::string drive = FreeDrive();
+    ASSERT_FALSE(drive.empty());
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    const EntryAndShortcuts before = ReadEntryAndShortcuts();
+    ASSERT_EQ(before.command, "\"" + InstalledUnvok() + "\" /" + installFolder);
+    // No folder appears beside the installation, nor in the system's Program Files.
+    const std::string folders[] = {testRoot + "\\Program Files", SpecialFolder(CSIDL_PROGRAM_FILES), testRoot};
+    std::vector<std::string> namesBefore[3];
+    for (int i = 0; i < 3; ++i)
+        namesBefore[i] = NamesIn(folders[i]);
+    struct Case {
+        const char *name;
+        std::string folder;
+    };
+    const Case afterAnInstallation[] = {
+        {"a drive that is not there", drive + "\\Zelmo"},
+        {"a second folder", testRoot + "\\Second\\Zelmo"},
+    };
+    for (const Case &c : afterAnInstallation) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunSetup(c.folder), 2u);
+        const EntryAndShortcuts after = ReadEntryAndShortcuts();
+        EXPECT_EQ(after.command, before.command);
+        EXPECT_EQ(after.location, before.location);
+        EXPECT_EQ(after.programsTarget, before.programsTarget);
+        EXPECT_EQ(after.desktopTarget, before.desktopTarget);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NamesIn(folders[i]), namesBefore[i]) << folders[i];
+    }
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\Zelmo.exe"), ReadFileBytes(builtZelmo));
+    // The folder of the installation itself is taken again.
+    EXPECT_EQ(RunSetup(installFolder), 0u);
+    RemoveTree(installFolder);
+    ClearInstallation();
+
+    // No installation before: nothing is left of a Setup that failed.
+    WriteFileBytes(testRoot + "\\a file", "not a folder");
+    Planted planted;
+    const Case fresh[] = {
+        {"a folder below a file", testRoot + "\\a file\\Zelmo"},
+        {"Unvok.exe cannot be written", testRoot + "\\New\\Deeper\\Zelmo"},
+    };
+    for (const Case &c : fresh) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.find("New") != std::string::npos) {
+            DeleteFileA(InstalledUnvok().c_str());  // the one the first Setup installed
+            planted.Folder(InstalledUnvok());  // a folder of that name, not empty
+            planted.File(InstalledUnvok() + "\\kept.txt", "must stay");
+        }
+        EXPECT_EQ(RunSetup(c.folder), 2u);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+        EXPECT_FALSE(FileExists(ProgramsShortcut()));
+        EXPECT_FALSE(FileExists(DesktopShortcut()));
+        EXPECT_FALSE(FileExists(testRoot + "\\New")) << "a folder Setup made and did not use";
+    }
+    EXPECT_EQ(ReadFileBytes(testRoot + "\\a file"), "not a folder");
+}
+
+// A removal schedules Unvok's deletion for the restart; installing again takes that deletion
+// back (from the system's list and from "Wininit.ini"), so the new Unvok.exe survives the
+// restart. Other pending entries stay.
+TEST_F(UnvokInstaller, InstallingAgainCancelsThePendingDeletion)
+{
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    Process unvok;
+    ASSERT_TRUE(unvok.Start("", StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString")));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    const std::string pendingUnvok = "\\??\\" + InstalledUnvok();
+    auto scheduled = [&] {
+        std::vector<std::string> pending = PendingRenames();
+        for (size_t i = 0; i + 1 < pending.size(); i += 2)
+            if (lstrcmpiA(pending[i].c_str(), pendingUnvok.c_str()) == 0 && pending[i + 1].empty())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(scheduled());
+    const std::string other = "\\??\\" + testRoot + "\\other.tmp";
+    WriteFileBytes(testRoot + "\\other.tmp", "another program's leftover");
+    ASSERT_TRUE(MoveFileExA((testRoot + "\\other.tmp").c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT)) << GetLastError();
+    std::vector<std::string> pending = PendingRenames();
+    ASSERT_NE(std::find(pending.begin(), pending.end(), other), pending.end());
+
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    EXPECT_FALSE(scheduled());
+    pending = PendingRenames();
+    EXPECT_NE(std::find(pending.begin(), pending.end(), other), pending.end()) << "another deletion was lost";
+    char value[MAX_PATH] = "";
+    GetPrivateProfileStringA("Rename", "NUL", "", value, sizeof value, WininitPath().c_str());
+    EXPECT_STRNE(value, InstalledUnvok().c_str());
+    EXPECT_EQ(ReadFileBytes(InstalledUnvok()), ReadFileBytes(builtUnvok));
+    RemoveTree(installFolder);
+}
+
+// A /D= folder longer than NSIS's strings would be cut to another folder: refused, with exit
+// code 2 and nothing installed, neither where it leads nor where its cut form would.
+TEST_F(UnvokInstaller, AnOverLongFolderIsRefused)
+{
+    std::string folder = testRoot + "\\Zelmo";
+    while (folder.size() < 1100)
+        folder += "\\y\\..";
+    EXPECT_EQ(RunSetup(folder), 2u);
+    EXPECT_FALSE(FileExists(testRoot + "\\Zelmo"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 }
 
 }  // namespace
