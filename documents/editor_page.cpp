@@ -3,10 +3,11 @@
 #include <string.h>
 
 #include "documents/equation_file.h"
+#include "documents/equations_page.h"
 #include "engine/engine.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "documents/equation_file.h"
 #include "engine/messages.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "documents/reference_file.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 GraphState graphState;
 

@@ -1,6 +1,6 @@
 // The about page: the about texts of the string table, drawn centred on a white page.
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 #include "resources/resource.h"
 
 namespace {

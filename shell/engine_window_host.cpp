@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "output/graph_page.h"
 #include "resources/resource.h"
-#include "shell/page_kit.h"
+#include "kit/page_kit.h"
 #include "shell/pages.h"
 #include "worksheet/value_memory.h"
 

@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 HWND lastValueField;
 WNDPROC editWindowProc;

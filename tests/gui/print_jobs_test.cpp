@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 #include "tests/gui/window_driver.h"
 
 #include <string>
