@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-DrawingObjects drawing;
-
 namespace {
 
 struct TextSeen {
