@@ -64,6 +64,8 @@ bool ReadHelpSource(const std::string &source, Book *book, SourceError *error);
 
 // Letters, digits, '.' and '_' only: the characters the context hash is defined for.
 bool IsContextName(const std::string &name);
+// Whether two topic names are one: the same but for the case of A-Z, as the help system takes them.
+bool SameName(const std::string &a, const std::string &b);
 // The help system's hash of a context name (case-blind).
 uint32_t ContextHash(const std::string &name);
 

@@ -43,22 +43,6 @@ std::string Escaped(const std::string &text)
     return out;
 }
 
-bool SameName(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // A jump names its topic in any case; the link takes the topic's own spelling.
 std::string TopicLink(const Book &book, const std::string &name)
 {
