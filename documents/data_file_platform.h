@@ -16,9 +16,9 @@ long long LengthOnDisk(DataFile *file);
 
 // What an attempt to make a new file beside a target came to.
 enum NewFileResult {
-    NEW_FILE_MADE,      // made, open for writing as file
-    NEW_FILE_NAME_TAKEN,// a file of that name is there already: the next name is tried
-    NEW_FILE_FAILED,    // could not be made for another reason
+    NEW_FILE_MADE,          // made, open for writing as file
+    NEW_FILE_NAME_TAKEN,    // a file of that name is there already: the next name is tried
+    NEW_FILE_FAILED,        // could not be made for another reason
 };
 // Makes path, a name that must not be taken yet, and opens it for writing, no more open
 // than target (its permissions, where the platform has them).

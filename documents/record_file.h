@@ -62,19 +62,19 @@ extern const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES];
 
 // What an operation on a file came to.
 enum FileOutcome {
-    FILE_NOT_OPENED = 0,        // nothing to act on (or, for what the user did not ask
-                                // for, a file that would not open): nothing done or told
+    FILE_NOT_OPENED = 0,            // nothing to act on (or, for what the user did not ask
+                                    // for, a file that would not open): nothing done or told
     FILE_DONE = 1,
-    FILE_FAILED = -1,           // a read or a write failed: the file is as it was
-    FILE_RECORD_MOVED = -2,     // the record at the index is no longer the one asked for
-    REFERENCE_FILE_FULL = -3,   // the reference values file already holds 256 records:
-                                // nothing written
-    FILE_UNAVAILABLE = -4,      // could not be opened (held by another program, or gone):
-                                // nothing done
-    FILE_RECORD_CHANGED = -5,   // the record was changed by another program since it was
-                                // read: nothing done
-    REFERENCE_NOT_WRITTEN = -10,// a reference asked for while none may be written (no
-                                // equation loaded, a bad name): nothing done or told
+    FILE_FAILED = -1,               // a read or a write failed: the file is as it was
+    FILE_RECORD_MOVED = -2,         // the record at the index is no longer the one asked for
+    REFERENCE_FILE_FULL = -3,       // the reference values file already holds 256 records:
+                                    // nothing written
+    FILE_UNAVAILABLE = -4,          // could not be opened (held by another program, or
+                                    // gone): nothing done
+    FILE_RECORD_CHANGED = -5,       // the record was changed by another program since it
+                                    // was read: nothing done
+    REFERENCE_NOT_WRITTEN = -10,    // a reference asked for while none may be written (no
+                                    // equation loaded, a bad name): nothing done or told
 };
 
 // Closes file and returns outcome: the last step of an operation.
