@@ -47,6 +47,9 @@ TEST_F(UnvokArguments, RefusedArgumentsEndAtOnce)
         EXPECT_TRUE(FileExists(sentinelRoot));
         EXPECT_TRUE(FileExists(sentinelWindows));
     }
+    // The same installation, named as it is, is taken.
+    EXPECT_TRUE(ShowsItsDialog(targetFolder));
+    ExpectUntouched(targetFolder);
     DeleteFileA(sentinelRoot.c_str());
     DeleteFileA(sentinelWindows.c_str());
 }
@@ -74,6 +77,8 @@ TEST_F(UnvokArguments, DriveRelativeTargetsAreRefused)
         EXPECT_TRUE(RefusedAtOnce(c.arguments, c.currentFolder));
         ExpectUntouched(targetFolder);
     }
+    EXPECT_TRUE(ShowsItsDialog(targetFolder));
+    ExpectUntouched(targetFolder);
     EXPECT_TRUE(FileExists(WindowsFolder() + "\\win.ini"));
 }
 
@@ -137,6 +142,9 @@ TEST_F(UnvokArguments, WellKnownFoldersAreRefused)
         EXPECT_TRUE(FileExists(c.folder + "\\VOK\\Pumps.eqn"));
         ExpectUntouched(targetFolder);
     }
+    // An installation of its own is taken, planted as those were.
+    EXPECT_TRUE(ShowsItsDialog(targetFolder));
+    ExpectUntouched(targetFolder);
     EXPECT_STRNE(shortName, programFiles.c_str()) << "no short name to try";
     EXPECT_TRUE(FileExists(windows + "\\win.ini"));
     EXPECT_TRUE(FileExists(SpecialFolder(CSIDL_SYSTEM) + "\\kernel32.dll"));
@@ -199,6 +207,8 @@ TEST_F(UnvokArguments, FoldersThatHoldNoInstallationAreRefused)
         ExpectUntouched(targetFolder);
         RemoveTree(other);
     }
+    EXPECT_TRUE(ShowsItsDialog(targetFolder));
+    ExpectUntouched(targetFolder);
 }
 
 // A folder name ending with a blank or a dot names another folder once the system drops
@@ -229,6 +239,9 @@ TEST_F(UnvokArguments, FolderNamesEndingWithABlankAreRefused)
         EXPECT_EQ(ReadFileBytes(elsewhere + "\\Zelmo.exe"), "the user's own file");
         ExpectUntouched(parent + "\\Inst");
     }
+    // "Inst" named without the blank is the installation it is.
+    EXPECT_TRUE(ShowsItsDialog(parent + "\\Inst"));
+    ExpectUntouched(parent + "\\Inst");
 }
 
 // Only a folder that Setup made an installation is one: Zelmo's own program and Setup's marker
@@ -293,6 +306,10 @@ TEST_F(UnvokArguments, NoFolderOfTheSystemOrOfAnotherProgramIsAnInstallation)
     }
     EXPECT_EQ(ReadFileBytes(other + "\\program.exe"), "another program");
     EXPECT_TRUE(FileExists(SpecialFolder(CSIDL_SYSTEM) + "\\kernel32.dll"));
+    // A whole installation in a folder of its own is one.
+    MakeInstallation(targetFolder);
+    EXPECT_TRUE(ShowsItsDialog(targetFolder));
+    ExpectUntouched(targetFolder);
 }
 
 }  // namespace

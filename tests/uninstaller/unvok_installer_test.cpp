@@ -320,6 +320,8 @@ TEST_F(UnvokInstaller, FoldersTheCodePageCannotSpellAreRefused)
     EXPECT_FALSE(FileExists(cases[0].folder));
     EXPECT_FALSE(FileExists(cases[1].folder));
     EXPECT_TRUE(FileExists(cyrillic + L"\\VOK"));
+    // The installation a refused spelling would have reached, named as it is, is taken.
+    EXPECT_TRUE(ShowsItsDialog(sibling));
 }
 
 // Setup installs over an earlier installation only where the folder holds Zelmo's own files

@@ -367,6 +367,24 @@ inline ::testing::AssertionResult RefusedAtOnce(const std::string &arguments, co
     return EndedAtOnce(started, unvok, arguments);
 }
 
+// A refusal's positive control: Unvok started on the installation at folder shows its
+// dialog, so that a refusal seen beside it is Unvok's own and not a dialog that failed to
+// open. Cancel closes the dialog again, nothing removed.
+inline ::testing::AssertionResult ShowsItsDialog(const std::string &folder)
+{
+    Process unvok;
+    if (!StartUnvok(unvok, "/" + folder))
+        return ::testing::AssertionFailure() << "Unvok did not start";
+    HWND dialog = WaitForDialog(unvok);
+    if (dialog == nullptr)
+        return ::testing::AssertionFailure() << "Unvok showed no dialog for " << folder;
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    DWORD code = unvok.WaitExit(5000);
+    if (code != 0)
+        return ::testing::AssertionFailure() << "exit code " << code << " after Cancel";
+    return ::testing::AssertionSuccess();
+}
+
 // The same for arguments in wide characters, as the system hands them over.
 inline std::wstring Wide(const std::string &ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
