@@ -129,8 +129,8 @@ INT_PTR CALLBACK EditorPageProc(HWND editor, UINT message, WPARAM wParam, LPARAM
     }
     // White edit fields on the face colour.
     if (message == WM_CTLCOLOREDIT)
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+        return ColourOnWhite(reinterpret_cast<HDC>(wParam));
     if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), drawing.faceColor, drawing.faceBrush);
+        return ColourOnFace(reinterpret_cast<HDC>(wParam));
     return FALSE;
 }

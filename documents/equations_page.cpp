@@ -214,6 +214,6 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     }
     // The page is white throughout.
     if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+        return ColourOnWhite(reinterpret_cast<HDC>(wParam));
     return FALSE;
 }

@@ -346,8 +346,8 @@ void OnPaint(HWND page)
 INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 {
     if (dialog || GetDlgCtrlID(control) == IDC_FLE_NAME_LABEL)
-        return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
-    return ColourControl(dc, WHITE, drawing.whiteBrush);
+        return ColourOnFace(dc);
+    return ColourOnWhite(dc);
 }
 
 void OnPageCommand(HWND page, int id, int notice)

@@ -269,8 +269,8 @@ INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
         return ColourDisabledControl(dc);
     int id = dialog ? 0 : GetDlgCtrlID(control);
     if (dialog || id == IDC_REF_NAME_LABEL || id == IDC_REF_VALUE_LABEL)
-        return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
-    return ColourControl(dc, WHITE, drawing.whiteBrush);
+        return ColourOnFace(dc);
+    return ColourOnWhite(dc);
 }
 
 }  // namespace

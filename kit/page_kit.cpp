@@ -36,6 +36,16 @@ INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush)
     return reinterpret_cast<INT_PTR>(brush);
 }
 
+INT_PTR ColourOnWhite(HDC dc)
+{
+    return ColourControl(dc, WHITE, drawing.whiteBrush);
+}
+
+INT_PTR ColourOnFace(HDC dc)
+{
+    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+}
+
 bool IsColourRequest(UINT message)
 {
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;

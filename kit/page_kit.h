@@ -44,6 +44,9 @@ template <int count> void PlaceControls(HWND page, const ControlPlace (&places)[
 }
 // The answer to a colour request: black text on the background colour, painted with brush.
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
+// The same on white and on the face colour, the two backgrounds of the pages.
+INT_PTR ColourOnWhite(HDC dc);
+INT_PTR ColourOnFace(HDC dc);
 // The answer for a disabled control: grey text on the face colour, as disabled controls show.
 INT_PTR ColourDisabledControl(HDC dc);
 // Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.

@@ -168,8 +168,8 @@ void OnPaintGraphPage(HWND page)
 INT_PTR OnGraphColour(UINT message, HDC dc)
 {
     if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX)
-        return ColourControl(dc, WHITE, drawing.whiteBrush);
-    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+        return ColourOnWhite(dc);
+    return ColourOnFace(dc);
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ INT_PTR OnPrintColour(HDC dc, HWND control)
 {
     int id = control != nullptr ? GetDlgCtrlID(control) : 0;
     if (id == IDC_PRN_LIST || id == IDC_PRN_LABEL)
-        return ColourControl(dc, WHITE, drawing.whiteBrush);
-    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+        return ColourOnWhite(dc);
+    return ColourOnFace(dc);
 }
 
 }  // namespace

@@ -65,6 +65,6 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
     }
     // The page is white, its own background included.
     if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+        return ColourOnWhite(reinterpret_cast<HDC>(wParam));
     return FALSE;
 }
