@@ -65,7 +65,7 @@ void SampleLibraryTest::ExpectExportGivesBackTheSource()
     }
     Library library;
     std::string problem, text;
-    ASSERT_EQ(ReadLibraryFiles(ZELMO_SAMPLE_EQN, &library, &problem), 1) << problem;
+    ASSERT_TRUE(ReadLibraryFiles(ZELMO_SAMPLE_EQN, &library, &problem)) << problem;
     FormatLibraryText(library, &text);
     EXPECT_EQ(text, expected);
 }
