@@ -28,6 +28,25 @@ bool IsRootPattern(const char *pattern)
     return strcmp(pattern, ROOT_PATTERN) == 0;
 }
 
+bool FolderPattern(const char *drive, const char *folder, char *pattern)
+{
+    if (strlen(drive) != 2 || drive[1] != ':' || FoldCase(static_cast<unsigned char>(folder[0])) !=
+        FoldCase(static_cast<unsigned char>(drive[0])) || folder[1] != ':' ||
+        folder[2] != '\\')
+        return false;
+    const char *path = folder + 2;  // from its backslash on
+    size_t length = strlen(path);
+    while (length > 1 && path[length - 1] == '\\')
+        length--;
+    if (length == 1)
+        length = 0;  // the root: \*.* alone
+    if (length + ALL_FILES_LENGTH >= PATTERN_BYTES)
+        return false;
+    memcpy(pattern, path, length);
+    strcpy(pattern + length, ALL_FILES);
+    return true;
+}
+
 bool EnterFolder(char *pattern, const char *entry)
 {
     size_t length = strlen(pattern);

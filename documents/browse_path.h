@@ -19,6 +19,12 @@ const char DRIVE_MARK = '.';
 extern const char ROOT_PATTERN[];
 
 bool IsRootPattern(const char *pattern);
+// The pattern of folder, an absolute path such as C:\Program Files\Zelmo (a trailing
+// backslash or not), when it lies on drive (as "C:", letters without regard to case):
+// \Program Files\Zelmo\*.*. False, the pattern left as it was, for a folder on another
+// drive, one that is not a drive letter's path, and one whose pattern would not fit in
+// PATTERN_BYTES.
+bool FolderPattern(const char *drive, const char *folder, char *pattern);
 // Into the folder of entry, its marker and its name, as in \Old. False, the pattern left as
 // it was, when the new pattern would not fit in PATTERN_BYTES.
 bool EnterFolder(char *pattern, const char *entry);

@@ -38,7 +38,8 @@ const ControlPlace filePlaces[] = {
 };
 
 // The folder shown, relative to the root of the current drive, such as \Docs\Old\*.*. It
-// outlives the page; every new page starts at the root.
+// outlives the page; every new page starts in the program's folder, where Setup puts the
+// handbook's equations files, or at the root when that folder is on another drive.
 char browsePattern[PATTERN_BYTES] = "\\*.*";
 // While clear the list's notifications are ignored: a click meant for the old list that
 // lands on the new one does nothing.
@@ -173,7 +174,24 @@ void ShowDriveList(HWND page)
     FinishRefill(page);
 }
 
-enum ListMode { LIST_ROOT, LIST_UP, LIST_ENTER };
+enum ListMode { LIST_START, LIST_ROOT, LIST_UP, LIST_ENTER };
+
+// The pattern a new page starts with: the folder of the program file when it lies on the
+// current drive and its pattern fits, else the root.
+void StartPattern(char *pattern)
+{
+    char folder[MAX_PATH + 1];
+    DWORD length = GetModuleFileNameA(nullptr, folder, sizeof folder);
+    char *lastSlash = length > 0 && length < sizeof folder ? strrchr(folder, '\\') : nullptr;
+    char drive[3];
+    CurrentDrive(drive, 2);
+    if (lastSlash != nullptr) {
+        lastSlash[1] = '\0';
+        if (FolderPattern(drive, folder, pattern))
+            return;
+    }
+    strcpy(pattern, ROOT_PATTERN);
+}
 
 // Shows the folder that the pattern names after the change of mode. Entering a folder whose
 // pattern would not fit in its 255 characters is refused with a beep: the list stays.
@@ -184,6 +202,8 @@ void ListFolder(HWND page, ListMode mode, const char *entry)
         return;
     }
     listReady = false;
+    if (mode == LIST_START)
+        StartPattern(browsePattern);
     if (mode == LIST_ROOT)
         strcpy(browsePattern, ROOT_PATTERN);
     if (mode == LIST_UP && !LeaveFolder(browsePattern)) {
@@ -304,7 +324,7 @@ void OnInitPage(HWND page)
     PlaceControls(page, filePlaces, drawing.normalFont);
     LoadEntryIcons();
     CreateEntryList(page);
-    ListFolder(page, LIST_ROOT, nullptr);
+    ListFolder(page, LIST_START, nullptr);
 }
 
 // An entry: its icon at 4 pixels, then its name on white from 24 pixels.

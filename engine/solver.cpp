@@ -13,6 +13,9 @@ const int BISECTION_PASSES = 99;
 namespace {
 
 const double CLOSE_ENOUGH = 0.1;
+// A first search's root farther from the start than this many times the start's magnitude
+// (or 1) is looked behind for a nearer one.
+const double FAR_FACTOR = 100.0;
 const int FIRST_PHASE_PASSES = 9;
 const double FIRST_STEP = 0.1;
 const int SEARCH_PASSES = 20;
@@ -45,7 +48,8 @@ const int ZERO_CHECKS = 4;
 // Sample points looked at one shown unit either side, before a sign change or a touch
 // between them takes its place among the few the wider search refines.
 const int NOISE_CHECKS = 96;
-const int NOISE_EVALUATIONS = NOISE_CHECKS * 6;
+// Each looks three times to either side, and once more inside a bracket whose end is a pole.
+const int NOISE_EVALUATIONS = NOISE_CHECKS * 7;
 // The look beyond a root's bracket at three scales of its last shown digit.
 const int SHOWN_DIGIT_SCALES = 3;
 const int SHOWN_DIGIT_EVALUATIONS = 2 * SHOWN_DIGIT_SCALES + 1;
@@ -634,6 +638,30 @@ bool IsolatedZero(Search &search)
     return (below != 0.0 && below == below) || (above != 0.0 && above == above);
 }
 
+// A bracket end that is a sample on a pole, moved 1/1024 of the bracket's width inside it:
+// true when the relation is taken as written there and still on that end's side of the
+// target (low: below it), with the bracket's end replaced; else the bracket is left as it
+// was. x is left at the point tried.
+bool MoveOffPole(Search &search, Bracket &b, bool lowEnd)
+{
+    double &x = X(search);
+    double pole = lowEnd ? b.low : b.high, other = lowEnd ? b.high : b.low;
+    x = pole + (other - pole) / 1024.0;
+    double d = Difference(search);
+    if (!TakenAsWritten(search) || !isfinite(d) || (lowEnd ? !(d < 0.0) : !(d > 0.0)))
+        return false;
+    if (lowEnd) {
+        b.low = x;
+        b.lowDifference = d;
+        b.lowFloored = false;
+    } else {
+        b.high = x;
+        b.highDifference = d;
+        b.highFloored = false;
+    }
+    return true;
+}
+
 // The wider search: the sample points from the start outwards, nearest first; the first
 // sign change whose bracket holds a root, else the nearest minimum that touches zero.
 // True with x at the root, evaluated last.
@@ -705,13 +733,24 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
             // turn apart give noise) hold no root of it: passed over without halving.
             if (b.lowFloored && b.highFloored)
                 continue;
-            // A sign change among noise is passed over too, while the checks last.
+            // A sign change among noise is passed over too, while the checks last. But where
+            // the end that is not smooth is a sample on a pole (its divisor floored, as GAM - 1
+            // at GAM = 1), the sign change may hold a root beside the pole, as 1.4 there: that
+            // end moves a little inside, where the relation is taken as written, and the
+            // bracket is searched from there.
             if (noiseChecks < NOISE_CHECKS) {
                 noiseChecks++;
                 int outward = toLeft ? -1 : 1;
-                if (!SmoothAround(search, point, d, outward, HUGE_VAL) ||
-                    !SmoothAround(search, samplePoints[inner], innerDifference, -outward, HUGE_VAL))
-                    continue;
+                bool smoothHere = SmoothAround(search, point, d, outward, HUGE_VAL);
+                bool smoothInner = smoothHere && SmoothAround(search, samplePoints[inner], innerDifference, -outward, HUGE_VAL);
+                if (!smoothHere || !smoothInner) {
+                    bool poleHere = !smoothHere && sampleFloored[k] && !sampleFloored[inner];
+                    bool poleInner = smoothHere && sampleFloored[inner] && !sampleFloored[k];
+                    if (edge || !(poleHere || poleInner) || !MoveOffPole(search, b, poleHere == lowHere))
+                        continue;
+                    if (poleHere && !SmoothAround(search, samplePoints[inner], innerDifference, -outward, HUGE_VAL))
+                        continue;
+                }
             }
             bracketCount++;
             if (SolveInBracket(search, b) == CONTINUOUS && ShownDigitsHold(search, b))
@@ -741,6 +780,38 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
     for (int k = left; k <= right; k++)
         computed = computed || isfinite(sampleDifferences[k]);
     return false;
+}
+
+// A root far from the start may not be the one meant: from a flat start (COS at 0) the first
+// phase's secant step carries x many periods away. Where the root x lies more than
+// FAR_FACTOR times the start's magnitude (or 1, the first phase's own step) from it, the
+// sides are compared at the start and half way to x; a sign change there holds a root
+// nearer the start, which is taken when the halving finds it continuous. x is left at the
+// answer, evaluated last.
+void TakeANearerRoot(Search &search, double start)
+{
+    double &x = X(search);
+    double found = x;
+    if (!isfinite(start) || !(fabs(found - start) > FAR_FACTOR * fmax(fabs(start), 1.0)))
+        return;
+    x = start;
+    double atStart = Difference(search);
+    bool startAsWritten = TakenAsWritten(search);
+    double half = start + (found - start) * 0.5;
+    x = half;
+    double atHalf = Difference(search);
+    if (startAsWritten && TakenAsWritten(search) && OppositeSigns(atStart, atHalf)) {
+        Bracket b;
+        b.low = atStart < 0.0 ? start : half;
+        b.high = atStart < 0.0 ? half : start;
+        b.lowDifference = atStart < 0.0 ? atStart : atHalf;
+        b.highDifference = atStart < 0.0 ? atHalf : atStart;
+        b.lowFloored = b.highFloored = false;
+        if (SolveInBracket(search, b) == CONTINUOUS)
+            return;
+    }
+    x = found;
+    Difference(search);
 }
 
 }  // namespace
@@ -780,6 +851,7 @@ SearchReport SearchRoot(const RootSearch &request)
     if (report.outcome == SEARCH_ROOT) {
         Nearby nearby = SolveInBracket(search, bracket);
         if (nearby == CONTINUOUS) {
+            TakeANearerRoot(search, start);
             report.evaluations = search.evaluations;
             return report;
         }

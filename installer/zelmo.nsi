@@ -5,7 +5,8 @@
 ;
 ; The files packed are given as defines (paths on the building machine):
 ;   ZELMO_EXE, SAMPLE_EQN, SAMPLE_REF, UNVOK_EXE, OUTFILE; ZELMO_HLP (the help file) and
-;   ZELMO_HTM (the same help as a page) if shipped.
+;   ZELMO_HTM (the same help as a page) if shipped; HANDBOOK_DIR, the folder of the handbook's
+;   equations and reference values files, if shipped.
 
 !ifndef ZELMO_EXE
   !error "zelmo.nsi needs /DZELMO_EXE=path"
@@ -49,6 +50,39 @@
 !endif
   !insertmacro ${DO} "VOK.eqn" "${SAMPLE_EQN}" KEEP
   !insertmacro ${DO} "VOK.ref" "${SAMPLE_REF}" KEEP
+  ; The handbook: each subject's equations and reference values files, Setup's own.
+!ifdef HANDBOOK_DIR
+  !insertmacro ${DO} "STATICS.eqn" "${HANDBOOK_DIR}/STATICS.eqn" REPLACE
+  !insertmacro ${DO} "STATICS.ref" "${HANDBOOK_DIR}/STATICS.ref" REPLACE
+  !insertmacro ${DO} "MOTION.eqn" "${HANDBOOK_DIR}/MOTION.eqn" REPLACE
+  !insertmacro ${DO} "MOTION.ref" "${HANDBOOK_DIR}/MOTION.ref" REPLACE
+  !insertmacro ${DO} "ROTATION.eqn" "${HANDBOOK_DIR}/ROTATION.eqn" REPLACE
+  !insertmacro ${DO} "ROTATION.ref" "${HANDBOOK_DIR}/ROTATION.ref" REPLACE
+  !insertmacro ${DO} "GRAVITATION.eqn" "${HANDBOOK_DIR}/GRAVITATION.eqn" REPLACE
+  !insertmacro ${DO} "GRAVITATION.ref" "${HANDBOOK_DIR}/GRAVITATION.ref" REPLACE
+  !insertmacro ${DO} "WAVES.eqn" "${HANDBOOK_DIR}/WAVES.eqn" REPLACE
+  !insertmacro ${DO} "WAVES.ref" "${HANDBOOK_DIR}/WAVES.ref" REPLACE
+  !insertmacro ${DO} "FLUIDS.eqn" "${HANDBOOK_DIR}/FLUIDS.eqn" REPLACE
+  !insertmacro ${DO} "FLUIDS.ref" "${HANDBOOK_DIR}/FLUIDS.ref" REPLACE
+  !insertmacro ${DO} "HEAT.eqn" "${HANDBOOK_DIR}/HEAT.eqn" REPLACE
+  !insertmacro ${DO} "HEAT.ref" "${HANDBOOK_DIR}/HEAT.ref" REPLACE
+  !insertmacro ${DO} "GASES.eqn" "${HANDBOOK_DIR}/GASES.eqn" REPLACE
+  !insertmacro ${DO} "GASES.ref" "${HANDBOOK_DIR}/GASES.ref" REPLACE
+  !insertmacro ${DO} "ELECTRICITY.eqn" "${HANDBOOK_DIR}/ELECTRICITY.eqn" REPLACE
+  !insertmacro ${DO} "ELECTRICITY.ref" "${HANDBOOK_DIR}/ELECTRICITY.ref" REPLACE
+  !insertmacro ${DO} "MAGNETISM.eqn" "${HANDBOOK_DIR}/MAGNETISM.eqn" REPLACE
+  !insertmacro ${DO} "MAGNETISM.ref" "${HANDBOOK_DIR}/MAGNETISM.ref" REPLACE
+  !insertmacro ${DO} "OPTICS.eqn" "${HANDBOOK_DIR}/OPTICS.eqn" REPLACE
+  !insertmacro ${DO} "OPTICS.ref" "${HANDBOOK_DIR}/OPTICS.ref" REPLACE
+  !insertmacro ${DO} "MODERN.eqn" "${HANDBOOK_DIR}/MODERN.eqn" REPLACE
+  !insertmacro ${DO} "MODERN.ref" "${HANDBOOK_DIR}/MODERN.ref" REPLACE
+  !insertmacro ${DO} "MATERIALS.eqn" "${HANDBOOK_DIR}/MATERIALS.eqn" REPLACE
+  !insertmacro ${DO} "MATERIALS.ref" "${HANDBOOK_DIR}/MATERIALS.ref" REPLACE
+  !insertmacro ${DO} "CHEMISTRY.eqn" "${HANDBOOK_DIR}/CHEMISTRY.eqn" REPLACE
+  !insertmacro ${DO} "CHEMISTRY.ref" "${HANDBOOK_DIR}/CHEMISTRY.ref" REPLACE
+  !insertmacro ${DO} "FINANCE.eqn" "${HANDBOOK_DIR}/FINANCE.eqn" REPLACE
+  !insertmacro ${DO} "FINANCE.ref" "${HANDBOOK_DIR}/FINANCE.ref" REPLACE
+!endif
 !macroend
 ; ---------------------------------------------------------------------------------------------
 
@@ -66,7 +100,7 @@ Page instfiles
 ; Unvok deletes every file directly in the installation folder, so it removes only a folder
 ; that passes its checks (uninstaller/unvok.cpp, TakeTargetFolder). Setup installs only where
 ; Unvok will remove it again: the same rules, and more of Setup's own (marked below).
-!define MAX_FOLDER 245  ; Setup's own: "\Zelmo.exe" appended still fits Unvok's 256-character paths
+!define MAX_FOLDER 239  ; Setup's own: "\GRAVITATION.eqn", its longest file name, appended still fits Unvok's 256-character paths
 !define FILE_ATTRIBUTE_DIRECTORY 0x10
 !define FILE_ATTRIBUTE_REPARSE_POINT 0x400
 !define CP_ACP 0

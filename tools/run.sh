@@ -34,7 +34,7 @@ if [ -z "${ZELMO_PROGRAM:-}" ]; then
   if [ ! -f "$build/Zelmo.exe" ]; then
     say "building Zelmo in $build (the first time takes a few minutes; log: $build/build.log)"
   fi
-  cmake --build "$build" --target Zelmo sample_library zelmo_help >"$build/build.log" 2>&1 ||
+  cmake --build "$build" --target Zelmo sample_library zelmo_help handbook_library >"$build/build.log" 2>&1 ||
     { cat "$build/build.log" >&2; exit 1; }
 fi
 
@@ -44,6 +44,8 @@ home=${ZELMO_HOME:-$HOME/.local/share/zelmo}
 mkdir -p "$home/program"
 cp "$build/Zelmo.exe" "$build/Zelmo.hlp" "$home/program/"
 [ -f "$home/program/VOK.eqn" ] || cp "$build/VOK.eqn" "$build/VOK.ref" "$home/program/"
+# The handbook beside it, as Setup puts it: written anew each time.
+if [ -d "$build/handbook" ]; then cp "$build/handbook/"*.eqn "$build/handbook/"*.ref "$home/program/"; fi
 
 # shellcheck source=wine-session.sh
 source tools/wine-session.sh

@@ -22,6 +22,7 @@ test_packages=(
   x11-utils openbox
   nsis
   cups printer-driver-cups-pdf poppler-utils libcups2:i386
+  python3-sympy
 )
 
 list=

@@ -323,6 +323,20 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
         // root at the floor's edge.
         {"Y = SQR(X)", {"0", "5"}, 1, "0"},
         {"Y = SQR(X)", {"0", "-5"}, 1, "0"},
+        // A flat start sends the first phase many periods away (to 330 here): the root between
+        // the start and half way there is the one meant. A far root alone stays the answer.
+        {"Y = COS(RAD(X))", {"0.866025", "0"}, 1, "30"},
+        {"Y = 200 * COS(RAD(X))", {"173.205", ""}, 1, "30"},
+        {"Y = X - 1000", {"0", "0"}, 1, "1000"},
+        {"Y = X^2", {"1E6", "0"}, 1, "1000"},
+        // A root beside a pole that falls on one of the wider search's sample points (1,
+        // 0.5, 0.05), where the relation is not taken as written: the root, and no pole.
+        {"Y = 90 / (X - 1)", {"225", "0"}, 1, "1.4"},
+        {"Y = 90 / (X - 1)", {"225", "14"}, 1, "1.4"},
+        {"Y = 90 / (X - 1)", {"225", "-1.4"}, 1, "1.4"},
+        {"Y = 1 / (1 - 2 * X)", {"2.94118", "0"}, 1, "0.33"},
+        {"Y = 1 / (1 - 2 * X)", {"2.94118", "3.3"}, 1, "0.33"},
+        {"Y = 1 / LN(X / 0.05)", {"2.127643", "0"}, 1, "0.08"},
         // No root: a message.
         {"Y = X * X + 1", {"0", ""}, 1, nullptr},
         {"Y = EXP(X)", {"-1", ""}, 1, nullptr},

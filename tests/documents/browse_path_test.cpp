@@ -60,6 +60,43 @@ TEST(BrowsePath, AFolderTooDeepIsNotEntered)
     EXPECT_STREQ(entered.c_str(), pattern);
 }
 
+// A new page starts in the program's folder when it lies on the current drive: its path
+// from the root becomes the pattern; another drive, a path of no drive letter or one whose
+// pattern would not fit leaves the pattern as it was.
+TEST(BrowsePath, AFolderOnTheCurrentDriveBecomesItsPattern)
+{
+    // A pattern holds 255 characters: 251 of the folder and \*.*.
+    const std::string longest = "C:\\" + std::string(250, 'f');
+    const std::string deep = longest + "g";
+    struct {
+        const char *drive;
+        std::string folder;
+        const char *pattern;  // null: refused
+    } cases[] = {
+        {"C:", "C:\\Program Files\\Zelmo", "\\Program Files\\Zelmo\\*.*"},
+        {"C:", "c:\\Program Files\\Zelmo\\", "\\Program Files\\Zelmo\\*.*"},
+        {"d:", "D:\\Zelmo", "\\Zelmo\\*.*"},
+        {"C:", "C:\\", "\\*.*"},
+        {"C:", "C:\\\\", "\\*.*"},
+        {"C:", "D:\\Zelmo", nullptr},
+        {"C:", "\\\\server\\share\\Zelmo", nullptr},
+        {"C:", "C:Zelmo", nullptr},
+        {"C:", "", nullptr},
+        {"", "C:\\Zelmo", nullptr},
+        {"C:", longest, nullptr},  // filled in below
+        {"C:", deep, nullptr},
+    };
+    const std::string longestPattern = longest.substr(2) + "\\*.*";
+    ASSERT_EQ(255u, longestPattern.size());
+    cases[10].pattern = longestPattern.c_str();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        char pattern[PATTERN_BYTES] = "\\Before\\*.*";
+        EXPECT_EQ(c.pattern != nullptr, FolderPattern(c.drive, c.folder.c_str(), pattern));
+        EXPECT_STREQ(c.pattern != nullptr ? c.pattern : "\\Before\\*.*", pattern);
+    }
+}
+
 struct PathCase {
     std::string pattern;
     const char *typed;

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ class FilePage : public ProgramTest {
 protected:
     FilePage() : ProgramTest("C:\\zelmo-files") {}
     std::string tree;       // the scratch tree, as Windows names it
-    std::string treeShown;  // its folder as the page shows it: \zelmo-files\<test>\tree
+    std::string treeShown;  // its folder as the page shows it: \zelmo-files\<test>\tree, the
+                            // program's folder spelled as it is and the tree as entered
 
     void SetUp() override
     {
@@ -44,7 +46,7 @@ protected:
             return;
         std::string name = TestName();
         tree = program.folder + "\\tree";
-        treeShown = "\\zelmo-files\\" + Shown(name) + "\\tree";
+        treeShown = "\\zelmo-files\\" + name + "\\tree";
         const char *folders[] = {"", "\\Sub", "\\alpha", "\\Old.eqn", "\\My.Docs", "\\.dot"};
         for (const char *folder : folders)
             CreateDirectoryA((tree + folder).c_str(), nullptr);
@@ -186,15 +188,14 @@ protected:
         ASSERT_TRUE(driver::WaitFor([&] { return Folder() == folder; })) << Folder();
     }
     std::string Root() const { return "C:\\"; }
-    // File ▸ Open and down from the root into the tree.
+    // The program's folder, where a new page starts.
+    std::string Start() const { return program.folder.substr(2); }
+    // File ▸ Open, which starts in the program's folder, and into the tree.
     void OpenTree()
     {
         program.Post(OPEN);
         ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
-        ASSERT_EQ(Root(), Folder());
-        std::string test = treeShown.substr(0, treeShown.rfind('\\'));
-        Walk("\\zelmo-files", "\\zelmo-files");
-        Walk("\\" + test.substr(test.rfind('\\') + 1), test);
+        ASSERT_EQ(Start(), Folder());
         Walk("\\tree", treeShown);
     }
     // The fixed drives C: to J: as the page should list them.
@@ -275,13 +276,14 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
     Walk(drives[0], drives[0].substr(1, 2) + "\\");
     EXPECT_NE(-1, IndexOf("\\zelmo-files"));
 
-    // Close returns to the variables page and ends the page; the next Open starts at the root.
+    // Close returns to the variables page and ends the page; the next Open starts in the
+    // program's folder again.
     program.Send(CLOSE);
     EXPECT_TRUE(ShowsPage("VrsDlg"));
     EXPECT_TRUE(driver::WaitFor([&] { return Page() == nullptr; }));
     program.Post(OPEN);
     ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
-    EXPECT_EQ(Root(), Folder());
+    EXPECT_EQ(Start(), Folder());
     ASSERT_TRUE(program.CloseNormally());
 }
 
@@ -408,9 +410,7 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     HANDLE held = CreateFileA((program.folder + "\\VOK.eqn").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    std::string test = treeShown.substr(0, treeShown.rfind('\\'));
-    Walk("\\zelmo-files", "\\zelmo-files");
-    Walk("\\" + test.substr(test.rfind('\\') + 1), test);
+    EXPECT_EQ(Start(), Folder());
     SetWindowTextA(Control(FLE_NAME), "VOK");
     program.Post(OK);
     seen = driver::WaitForMessageBox(program.processId);
@@ -583,3 +583,47 @@ TEST_F(FilePage, OpeningAFileReopensItsStoredEquation)
 }
 
 }  // namespace
+
+// The handbook where Setup puts it, beside the program: File ▸ Open shows its subjects at
+// once, and one of them opens with a click and OK.
+TEST_F(FilePage, ShowsTheHandbookInTheProgramsFolder)
+{
+    std::vector<std::string> subjects;
+    std::string names = ZELMO_HANDBOOK_NAMES;
+    for (size_t at = 0; at < names.size();) {
+        size_t comma = names.find(',', at);
+        if (comma == std::string::npos)
+            comma = names.size();
+        subjects.push_back(names.substr(at, comma - at));
+        at = comma + 1;
+    }
+    ASSERT_FALSE(subjects.empty());
+    for (const std::string &subject : subjects)
+        for (const char *extension : {".eqn", ".ref"}) {
+            std::string built = driver::ReadFileBytes(driver::FromUnixPath((ZELMO_HANDBOOK_DIR "/" + subject + extension).c_str()));
+            ASSERT_FALSE(built.empty()) << subject;
+            driver::WriteFileBytes(program.folder + "\\" + subject + extension, built);
+        }
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Post(OPEN);
+    ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
+    EXPECT_EQ(Start(), Folder());
+    std::vector<std::string> entries = Entries();
+    std::vector<std::string> expected = {"\\tree"};
+    for (const std::string &subject : subjects)
+        expected.push_back("]" + Shown(subject) + ".eqn");
+    expected.push_back("]Vok.eqn");
+    std::sort(expected.begin() + 1, expected.end());
+    EXPECT_EQ(expected, entries);
+
+    const std::string first = Shown(subjects[0]) + ".eqn";
+    ASSERT_TRUE(ClickWhenReady("]" + first, [&] { return Name() == first; })) << Name();
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ("C:" + Start() + "\\" + first, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+    std::vector<std::string> titles = driver::ListEntries(program.Control("EqnDlg", EQN_LIST));
+    EXPECT_GE(titles.size(), 18u);
+    EXPECT_LE(titles.size(), 24u);
+    ASSERT_TRUE(program.CloseNormally());
+}

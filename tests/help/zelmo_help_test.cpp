@@ -94,6 +94,7 @@ TEST_F(ZelmoHelp, IndexBrowseSequenceAndCopyright)
         {"Unvok", "removing"},       {"several roots", "roots"},         {"keyboard", "keyboard"},
         {"open", "files"},           {"File not found", "files"},
         {"First you must open an equations file", "equations"},
+        {"handbook", "handbook"},    {"statics", "handbook"},            {"finance and statistics", "handbook"},
     };
     for (const Word &word : words) {
         SCOPED_TRACE(word.keyword);
@@ -138,6 +139,31 @@ TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
         EXPECT_NE(std::string::npos, topic.find(words)) << words;
 }
 
+// The handbook's topic names the file of every subject the build makes, and how to open one.
+TEST_F(ZelmoHelp, HandbookTopicListsEverySubject)
+{
+    int handbook = TopicNamed("handbook");
+    ASSERT_GT(handbook, 0);
+    std::string topic;
+    for (const std::string &paragraph : file.topics[handbook].paragraphs)
+        topic += paragraph + "\n";
+    std::string subjects = ZELMO_HANDBOOK_SUBJECTS;
+    int named = 0;
+    for (size_t at = 0; at < subjects.size();) {
+        size_t comma = subjects.find(',', at);
+        if (comma == std::string::npos)
+            comma = subjects.size();
+        std::string name = subjects.substr(at, comma - at);
+        for (char &c : name)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(std::string::npos, topic.find(name + ".eqn")) << name;
+        named++;
+        at = comma + 1;
+    }
+    EXPECT_EQ(15, named);
+    EXPECT_NE(std::string::npos, topic.find("File > Open"));
+}
+
 TEST_F(ZelmoHelp, ContentsLeadsToEveryTaskAndEachTopicBack)
 {
     EXPECT_EQ("Zelmo Help", file.title);
@@ -146,8 +172,8 @@ TEST_F(ZelmoHelp, ContentsLeadsToEveryTaskAndEachTopicBack)
     EXPECT_EQ("Zelmo Help", file.topics[0].title);
 
     // One topic for each thing a user does, each listed in the contents.
-    const char *const tasks[] = {"solving", "equations", "references", "graph", "printing", "files", "writing",
-                                 "roots",   "keyboard",  "help",       "about", "removing"};
+    const char *const tasks[] = {"solving", "equations", "references", "graph", "printing", "files", "handbook",
+                                 "writing", "roots",     "keyboard",   "help",  "about",    "removing"};
     std::set<int> listed;
     for (const help_reader::Jump &jump : file.topics[0].jumps)
         listed.insert(Target(jump));

@@ -156,8 +156,9 @@ TEST_F(UnvokInstaller, RefusesFoldersUnvokMustNotEmpty)
 
 // Setup and Unvok judge a folder by the same rules: what Setup installs into, Unvok removes
 // again, whole; what Unvok refuses, a silent Setup refuses with exit code 2 and installs
-// nothing. (Setup refuses a little more: folders holding other files, and the two longest
-// folders Unvok would take but could not empty, since "\Zelmo.exe" would not fit its paths.)
+// nothing. (Setup refuses a little more: folders holding other files, and the longest
+// folders Unvok would take but could not empty, since "\GRAVITATION.eqn", the longest name of
+// Setup's files, would not fit its paths.)
 TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
 {
     MakeInstallation(targetFolder);  // what the relative forms name from the test root
@@ -166,8 +167,10 @@ TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
     WriteFileBytes(used + "\\letter.txt", "the user's own file");
     driver::MakeUnixLink(testRoot + "\\Link", targetFolder);
     MakeFolder(testRoot + "\\Inst ");
-    // 245 characters: with "\Zelmo.exe" and its NUL it fills Unvok's 256-byte buffer.
-    const std::string longest = testRoot + "\\" + std::string(245 - testRoot.size() - 1, 'L');
+    // 239 characters: with "\GRAVITATION.eqn" and its NUL it fills Unvok's 256-byte buffer;
+    // Unvok itself takes folders of up to 245.
+    const std::string longest = testRoot + "\\" + std::string(239 - testRoot.size() - 1, 'L');
+    const std::string beyondUnvok = testRoot + "\\" + std::string(248 - testRoot.size() - 1, 'L');
     const std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
     char shortName[MAX_PATH] = "";
     GetShortPathNameA(programFiles.c_str(), shortName, MAX_PATH);
@@ -189,7 +192,7 @@ TEST_F(UnvokInstaller, SetupAndUnvokAgreeOnTheFolder)
         {"dot components", dotted, 0, REMOVES, "", testRoot + "\\Zelmo dotted"},
         {"the longest folder", longest, 0, REMOVES, "", longest},
         {"one character longer", longest + "L", 2, NOT_ASKED, "", ""},
-        {"too long for Unvok", longest + "LLL", 2, REFUSES, longest + "LLL", ""},
+        {"too long for Unvok", beyondUnvok, 2, REFUSES, beyondUnvok, ""},
         {"a drive's root", "C:\\", 2, REFUSES, "C:", ""},
         {"drive-relative", "C:Zelmo", 2, REFUSES, "", ""},
         {"relative", "Zelmo", 2, REFUSES, "", ""},
@@ -647,6 +650,49 @@ TEST_F(UnvokInstaller, AnOverLongFolderIsRefused)
     EXPECT_EQ(RunSetup(folder), 2u);
     EXPECT_FALSE(FileExists(testRoot + "\\Zelmo"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+}
+
+// The handbook's files as the build made them, by name (STATICS.eqn, STATICS.ref, ...).
+std::vector<std::string> HandbookFiles()
+{
+    std::vector<std::string> files;
+    std::string names = ZELMO_HANDBOOK_NAMES;
+    for (size_t at = 0; at < names.size();) {
+        size_t comma = names.find(',', at);
+        if (comma == std::string::npos)
+            comma = names.size();
+        for (const char *extension : {".eqn", ".ref"})
+            files.push_back(names.substr(at, comma - at) + extension);
+        at = comma + 1;
+    }
+    return files;
+}
+
+// The handbook is Setup's own: installed beside the program, written anew by an installation
+// over an earlier one (whose folder holds nothing but Zelmo's own files), and removed by
+// Unvok with everything else.
+TEST_F(UnvokInstaller, InstallsTheHandbookThatUnvokRemoves)
+{
+    const std::string built = driver::FromUnixPath(ZELMO_HANDBOOK_DIR);
+    std::vector<std::string> files = HandbookFiles();
+    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    for (const std::string &file : files) {
+        EXPECT_FALSE(ReadFileBytes(built + "\\" + file).empty()) << file;
+        EXPECT_EQ(ReadFileBytes(installFolder + "\\" + file), ReadFileBytes(built + "\\" + file)) << file;
+    }
+    WriteFileBytes(installFolder + "\\" + files[0], "an older handbook");
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    EXPECT_EQ(ReadFileBytes(installFolder + "\\" + files[0]), ReadFileBytes(built + "\\" + files[0]));
+
+    Process unvok;
+    ASSERT_TRUE(unvok.Start("", StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString")));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    for (const std::string &file : files)
+        EXPECT_FALSE(FileExists(installFolder + "\\" + file)) << file;
+    EXPECT_FALSE(FileExists(installFolder));
 }
 
 }  // namespace
