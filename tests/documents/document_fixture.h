@@ -146,6 +146,26 @@ inline std::string TextAt(const Bytes &b, size_t at, size_t width)
     return std::string(reinterpret_cast<const char *>(&b[at]), n);
 }
 
+// Whether the compiled relation meets its target, or changes sides, within one unit of the
+// last digit shown for v as variable j, the other slots as they are (variable j's is left as
+// it was): v is a root to the digits shown.
+inline bool IsRootToShownDigits(int j, double v)
+{
+    CompiledEquation &e = compiledEquation;
+    double unit = ShownUnit(v);
+    double &x = e.slotValues[e.variableSlots[j]];
+    double target = e.slotValues[e.variableSlots[0]];
+    double saved = x;
+    x = v - unit;
+    EvaluateEquation();
+    double below = e.result - target;
+    x = v + unit;
+    EvaluateEquation();
+    double above = e.result - target;
+    x = saved;
+    return below == 0 || above == 0 || (below < 0) != (above < 0);
+}
+
 class DocumentTest : public ::testing::Test {
 protected:
     void *block = nullptr;
