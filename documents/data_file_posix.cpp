@@ -1,4 +1,4 @@
-// The file layer on POSIX, for the native build and its tests.
+// The file layer's system calls on POSIX, for the native build and its tests.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
