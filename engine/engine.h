@@ -100,7 +100,8 @@ struct SearchReport {
     SearchOutcome outcome;
     double low, high;
     int evaluations;
-    bool widened;         // the first search found no root, and the wider search ran
+    bool widened;         // the wider search ran: the first search found no root, or its root
+                          // was looked before for a nearer one
 };
 
 SearchReport SearchRoot(const RootSearch &search);

@@ -16,6 +16,9 @@ const double CLOSE_ENOUGH = 0.1;
 // A first search's root farther from the start than this many times the start's magnitude
 // (or 1) is looked behind for a nearer one.
 const double FAR_FACTOR = 100.0;
+// A first search's root farther from a start that is not 0 than this many times the start's
+// magnitude, or of the other sign, is looked before for a nearer one.
+const double NEAR_FACTOR = 2.0;
 const int FIRST_PHASE_PASSES = 9;
 const double FIRST_STEP = 0.1;
 const int SEARCH_PASSES = 20;
@@ -473,16 +476,31 @@ bool ShownDigitsHold(Search &search, const Bracket &b)
 // point, which the look toward a bracket's other end would see); where one shown unit
 // spans many roots, as the sines of angles far larger than a turn do, the sides there are
 // as good as noise.
-bool SmoothAround(Search &search, double point, double difference, int side, double limit)
+// beside, where given, takes the differences one shown unit below and above the point and
+// whether both were taken as written, when the look reached them (NAN where it did not).
+struct Beside {
+    double below, above;
+    bool asWritten;
+};
+
+bool SmoothAround(Search &search, double point, double difference, int side, double limit, Beside *beside = nullptr)
 {
     double &x = X(search);
     double unit = ShownUnit(point);
+    if (beside != nullptr) {
+        beside->below = beside->above = NAN;
+        beside->asWritten = true;
+    }
     for (int scale = 0; scale < SHOWN_DIGIT_SCALES; scale++, unit *= 0.25) {
         for (int s = -1; s <= 1; s += 2) {
             if (side != 0 && s != side)
                 continue;
             x = point + s * unit;
             double d = Difference(search);
+            if (scale == 0 && beside != nullptr) {
+                (s < 0 ? beside->below : beside->above) = d;
+                beside->asWritten = beside->asWritten && TakenAsWritten(search);
+            }
             if (OppositeSigns(d, difference) || !(fabs(d) <= limit))
                 return false;
         }
@@ -662,12 +680,42 @@ bool MoveOffPole(Search &search, Bracket &b, bool lowEnd)
     return true;
 }
 
+// A sample point beside a root, as 0.05 for LN(0.08 / X) at the target its value gives: the
+// difference there is a minimum between the samples on either side, but the relation changes
+// sign within one shown unit of it. That bracket is halved (one of the wider search's few);
+// true when it holds a root, with x there, evaluated last.
+bool RootBesideSample(Search &search, double point, double difference, Beside &beside, int &bracketCount)
+{
+    double &x = X(search);
+    double unit = ShownUnit(point);
+    if (!OppositeSigns(beside.below, difference) && beside.above != beside.above) {
+        x = point + unit;
+        beside.above = Difference(search);
+        beside.asWritten = beside.asWritten && TakenAsWritten(search);
+    }
+    bool lowSide = OppositeSigns(beside.below, difference);
+    if (!beside.asWritten || !(lowSide || OppositeSigns(beside.above, difference)))
+        return false;
+    double other = lowSide ? point - unit : point + unit;
+    double otherDifference = lowSide ? beside.below : beside.above;
+    Bracket b;
+    b.low = difference < 0.0 ? point : other;
+    b.high = difference < 0.0 ? other : point;
+    b.lowDifference = difference < 0.0 ? difference : otherDifference;
+    b.highDifference = difference < 0.0 ? otherDifference : difference;
+    b.lowFloored = b.highFloored = false;
+    bracketCount++;
+    return SolveInBracket(search, b) == CONTINUOUS && ShownDigitsHold(search, b);
+}
+
 // The wider search: the sample points from the start outwards, nearest first; the first
 // sign change whose bracket holds a root, else the nearest minimum that touches zero.
 // True with x at the root, evaluated last.
 // Where it finds none, the range of the points it tried goes into the report, and whether
 // any of them gave a number.
-bool WideSearch(Search &search, double start, SearchReport &report, bool &computed)
+// Only sample points nearer the start than reach are tried, and the first beyond it on either
+// side.
+bool WideSearch(Search &search, double start, SearchReport &report, bool &computed, double reach = HUGE_VAL)
 {
     double &x = X(search);
     if (!isfinite(start))
@@ -694,6 +742,14 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
     while ((left > 0 || right < n - 1) && bracketCount < WIDE_BRACKETS) {
         bool toLeft = right == n - 1 ||
                       (left > 0 && start - samplePoints[left - 1] < samplePoints[right + 1] - start);
+        // Beyond reach, one point on either side, for the sign change across it.
+        if (!(fabs(samplePoints[toLeft ? left : right] - start) < reach)) {
+            if (!(fabs(samplePoints[toLeft ? right : left] - start) < reach))
+                break;
+            toLeft = !toLeft;
+            if (toLeft ? left == 0 : right == n - 1)
+                break;
+        }
         int k = toLeft ? --left : ++right;
         int inner = toLeft ? k + 1 : k - 1;
         double point = samplePoints[k];
@@ -760,10 +816,19 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
         // The inner point a minimum of |difference| between its two neighbours, all of one sign.
         if (touchCount < TOUCH_CANDIDATES && beyond >= left && beyond <= right) {
             double outer = fabs(d), middle = fabs(innerDifference), far = fabs(sampleDifferences[beyond]);
-            if (!OppositeSigns(d, innerDifference) && !OppositeSigns(innerDifference, sampleDifferences[beyond]) &&
-                middle < outer && middle < far && isfinite(outer) && isfinite(far) &&
-                !sampleFloored[k] && !sampleFloored[inner] && !sampleFloored[beyond] &&
-                (noiseChecks == NOISE_CHECKS || (noiseChecks++, SmoothAround(search, samplePoints[inner], innerDifference, 0, outer < far ? outer : far)))) {
+            bool candidate = !OppositeSigns(d, innerDifference) &&
+                             !OppositeSigns(innerDifference, sampleDifferences[beyond]) && middle < outer &&
+                             middle < far && isfinite(outer) && isfinite(far) && !sampleFloored[k] &&
+                             !sampleFloored[inner] && !sampleFloored[beyond];
+            if (candidate && noiseChecks < NOISE_CHECKS) {
+                noiseChecks++;
+                Beside beside;
+                candidate = SmoothAround(search, samplePoints[inner], innerDifference, 0, outer < far ? outer : far, &beside);
+                if (!candidate && bracketCount < WIDE_BRACKETS &&
+                    RootBesideSample(search, samplePoints[inner], innerDifference, beside, bracketCount))
+                    return true;
+            }
+            if (candidate) {
                 touches[touchCount].low = toLeft ? point : samplePoints[beyond];
                 touches[touchCount].middle = samplePoints[inner];
                 touches[touchCount].high = toLeft ? samplePoints[beyond] : point;
@@ -814,6 +879,28 @@ void TakeANearerRoot(Search &search, double start)
     Difference(search);
 }
 
+// A root of the other sign than the start may not be the one meant either: a relation of a
+// square (a period's T^2, a ratio's square) or of a period has roots of both signs, and the
+// first search may cross 0 to one of them. The wider search looks from the start at its
+// sample points nearer than that root (and the first beyond on either side); the root it
+// finds there, when nearer, is the answer, else the first stays. True when it looked; x is left at the answer, evaluated last.
+bool TakeARootOfTheStartsSign(Search &search, double start)
+{
+    double &x = X(search);
+    double found = x;
+    if (!isfinite(start) || start == 0.0 ||
+        !(OppositeSigns(start, found) || fabs(found - start) > NEAR_FACTOR * fabs(start)))
+        return false;
+    SearchReport unused = {SEARCH_ROOT, 0.0, 0.0, 0, false};
+    bool computed = true;
+    double distance = fabs(found - start);
+    if (!WideSearch(search, start, unused, computed, distance) || !(fabs(x - start) < distance)) {
+        x = found;
+        Difference(search);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations)
@@ -851,7 +938,9 @@ SearchReport SearchRoot(const RootSearch &request)
     if (report.outcome == SEARCH_ROOT) {
         Nearby nearby = SolveInBracket(search, bracket);
         if (nearby == CONTINUOUS) {
-            TakeANearerRoot(search, start);
+            report.widened = TakeARootOfTheStartsSign(search, start);
+            if (!report.widened)
+                TakeANearerRoot(search, start);
             report.evaluations = search.evaluations;
             return report;
         }

@@ -118,7 +118,7 @@ CASES = [
     (["solve", "Y = A*1E-300", "Y=1E-300", "--for", "A"], 0, "Y\t1E-300\nA\t1\n", ""),
     (["solve", "Y = X * 1E30", "Y=1", "--for", "X"], 0, "Y\t1\nX\t1.0000e-30\n", ""),
     # No jump warning for answers as close as a double gets; one for a pole and a step.
-    (["solve", "Y = 1E10*SIN(X)", "Y=0", "X=3", "--for", "X"], 0, "Y\t0\nX\t-6.28319\n", ""),
+    (["solve", "Y = 1E10*SIN(X)", "Y=0", "X=3", "--for", "X"], 0, "Y\t0\nX\t3.14159\n", ""),
     (["solve", "Y = 2E11 * (X*X - 2)", "Y=0", "--for", "X"], 0, "Y\t0\nX\t1.41421\n", ""),
     (["solve", "Y = ABS(X) / X", "Y=-0.5", "X=5", "--for", "X"], 0, None, JUMP + "..."),
     (["solve", "Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", "Y=1", "--for", "X"], 1,

@@ -337,6 +337,33 @@ TEST_F(SolverTest, StartsFarFromTheRootStillFindIt)
         {"Y = 1 / (1 - 2 * X)", {"2.94118", "0"}, 1, "0.33"},
         {"Y = 1 / (1 - 2 * X)", {"2.94118", "3.3"}, 1, "0.33"},
         {"Y = 1 / LN(X / 0.05)", {"2.127643", "0"}, 1, "0.08"},
+        // A root on a sample point (0.05), beside a pole (0.08): the difference there is a
+        // minimum between the samples around it, and changes sign within one shown unit.
+        {"Q = 6.2831853071796 * K * L * (T1 - T2) / LN(R2 / R1)",
+         {"641.6820552", "0.04", "10", "423.15", "303.15", "0.08", "0"}, 6, "0.05"},
+        {"Q = 6.2831853071796 * K * L * (T1 - T2) / LN(R2 / R1)",
+         {"641.6820552", "0.04", "10", "423.15", "303.15", "0.08", "0.5"}, 6, "0.05"},
+        {"Q = 6.2831853071796 * K * L * (T1 - T2) / LN(R2 / R1)",
+         {"641.6820552", "0.04", "10", "423.15", "303.15", "0.08", "-0.05"}, 6, "0.05"},
+        // A first root of the other sign than the start, where one of the start's sign lies
+        // nearer (a square's other branch, a period's): the wider search between them finds it.
+        {"R = (GC * M * T^2 / 39.478417604357)^(1 / 3)", {"42164243.77", "6.6743E-11", "5.9722E24", "861640.9"}, 3,
+         "86164.1"},
+        {"PV = PMT * (1 - (1 + I / 100)^(-N)) / (I / 100)", {"3680.04352571", "500", "60", "10"}, 2, "6"},
+        {"R = ((N1 - N2) / (N1 + N2))^2", {"0.042522135442", "-1.00029", "1.52"}, 1, "1.00029"},
+        {"F = 0.25 / (LOG(EPS / (3.7 * D) + 5.74 / RE^0.9))^2", {"0.01866520866", "-0.000045", "0.1", "200000"}, 1,
+         "0.000045"},
+        {"Y = SIN(RAD(X))", {"0.866025", "-60"}, 1, "60"},
+        {"Y = COS(RAD(X))", {"0.819152", "3.5"}, 1, "35"},
+        {"X = A * COS(W * T + PH)", {"0.0007097924978", "0.05", "12.566", "1", "0.3"}, 3, "1.10003"},
+        // Or a root farther than twice the start's magnitude: an angle turns away, another
+        // branch of a ratio's square.
+        {"F = B * I * L * SIN(RAD(TH))", {"0.212132034356", "0.2", "5", "0.3", "450"}, 4, "495"},
+        {"Y = 1 - COS(RAD(X))", {"0.5", "6"}, 1, "60"},
+        {"I = I0 * (COS(RAD(T)))^2", {"67.1010071663", "100", "3.5"}, 2, "35"},
+        {"R = ((N1 - N2) / (N1 + N2))^2", {"0.042522135442", "0.100029", "1.52"}, 1, "1.00029"},
+        {"F = 0.25 / (LOG(EPS / (3.7 * D) + 5.74 / RE^0.9))^2", {"0.01866520866", "0.00045", "0.1", "200000"}, 1,
+         "0.000045"},
         // No root: a message.
         {"Y = X * X + 1", {"0", ""}, 1, nullptr},
         {"Y = EXP(X)", {"-1", ""}, 1, nullptr},
@@ -471,11 +498,13 @@ struct JumpCase {
 TEST_F(SolverTest, TheJumpWarningTellsAPoleOrAStepFromARightAnswer)
 {
     const JumpCase cases[] = {
-        {"Y = 1E10*SIN(X)", "0", "3", "-6.28319", false},
+        // The first search's -6.28319 has the other sign: the wider search finds pi nearer.
+        {"Y = 1E10*SIN(X)", "0", "3", "3.14159", false, true},
         {"Y = 2E11 * (X*X - 2)", "0", "", "1.41421", false},
         {"Y = 1E300 * (X - 1.5)", "0", "", "1.5", false},
         {"Y = 1E-300 * (X*X*X - 2)", "0", "", "1.25992", false},
-        {"Y = TAN(X)", "0", "1.5", "15.708", false},
+        // The first search's 15.708 lies far beyond: the wider search finds 0 nearer.
+        {"Y = TAN(X)", "0", "1.5", "0", false, true},
         {"Y = 1 / X", "0", "5", nullptr, true},
         {"Y = 1 / (X - 2)", "0", "5", nullptr, true},
         {"Y = ABS(X) / X", "-0.5", "5", nullptr, true},
