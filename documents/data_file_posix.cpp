@@ -1,4 +1,4 @@
-// The file layer on POSIX, for the native build and its tests.
+// The file layer's system calls on POSIX, for the native build and its tests.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -12,27 +12,9 @@
 #include <unistd.h>
 
 #include "documents/data_file.h"
-
-DataFileCounters dataFileCounters;
-void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
-int (*dataFileGate)(int call);
+#include "documents/data_file_platform.h"
 
 namespace {
-
-int Allowed(int call)
-{
-    return GateAnswer(call) > 0;
-}
-
-// How many of count bytes at offset a write puts on the disk.
-int BytesLetThrough(int fd, long long offset, int count)
-{
-    int answer = GateAnswer(CALL_WRITE);
-    if (answer > 0)
-        return count;
-    struct stat st;
-    return answer == 0 && fstat(fd, &st) == 0 && offset >= st.st_size ? count / 2 : 0;
-}
 
 // Whether path names the file open as fd.
 bool PathNames(const char *path, int fd)
@@ -108,7 +90,7 @@ void FlushFolderOf(const char *path)
 int OpenDataFile(DataFile *file, const char *path, int mode)
 {
     int flags = O_RDWR;
-    if (!Allowed(CALL_OPEN))
+    if (!CallAllowed(CALL_OPEN))
         return 0;
     if (mode == OPEN_FOR_READING)
         flags = O_RDONLY;
@@ -150,45 +132,32 @@ int FinalPathOf(const char *path, char *final, int finalBytes)
     return snprintf(final, finalBytes, "%s", resolved) < finalBytes;
 }
 
-int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
+int MakeNewFileBeside(DataFile *file, const char *path, const char *target)
 {
     // Made private first, then given the target's permissions: never more open than it.
     struct stat old;
     bool keepMode = stat(target, &old) == 0 && S_ISREG(old.st_mode);
-    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
-        if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
-            return 0;
-        if (!Allowed(CALL_OPEN))
-            return 0;
-        int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL, keepMode ? 0600 : 0644);
-        if (fd >= 0) {
-            if (keepMode) {
-                // The owner only where the process may give it (else it stays the
-                // process's own); the mode always.
-                int owned = fchown(fd, old.st_uid, old.st_gid);
-                (void)owned;
-                if (fchmod(fd, old.st_mode & 07777) != 0) {
-                    close(fd);
-                    unlink(path);
-                    return 0;
-                }
-            }
-            dataFileCounters.opens++;
-            file->handle = fd;
-            return 1;
+    int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL, keepMode ? 0600 : 0644);
+    if (fd < 0)
+        return errno == EEXIST ? NEW_FILE_NAME_TAKEN : NEW_FILE_FAILED;
+    if (keepMode) {
+        // The owner only where the process may give it (else it stays the process's own);
+        // the mode always.
+        int owned = fchown(fd, old.st_uid, old.st_gid);
+        (void)owned;
+        if (fchmod(fd, old.st_mode & 07777) != 0) {
+            close(fd);
+            unlink(path);
+            return NEW_FILE_FAILED;
         }
-        if (errno != EEXIST)
-            return 0;
     }
-    return 0;
+    file->handle = fd;
+    return NEW_FILE_MADE;
 }
 
-namespace {
-
-// Whether the folder holds any name TARGET.~...: one read of the folder, so that a listing
-// with nothing left beside its file does not try every name. When the folder cannot be read
-// the names are tried.
-bool AnyFileBeside(const char *target)
+// One read of the folder, so that a listing with nothing left beside its file does not try
+// every name. When the folder cannot be read the names are tried.
+bool AnyNameBeside(const char *target)
 {
     char folder[4096];
     const char *slash = strrchr(target, '/');
@@ -207,36 +176,32 @@ bool AnyFileBeside(const char *target)
     return any;
 }
 
-}  // namespace
-
-void RemoveFilesBeside(const char *target)
+// A rename moves the new file in over the old one: nothing is ever set aside.
+void PutBackFileSetAside(const char *)
 {
-    if (!AnyFileBeside(target))
+}
+
+void RemoveLeftOver(const char *path)
+{
+    int fd = OpenRegular(path, O_RDWR);
+    if (fd < 0)
         return;
-    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
-        char path[4096];
-        if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
-            return;
-        int fd = OpenRegular(path, O_RDWR);
-        if (fd < 0)
-            continue;
-        // Held by us now, so no writer holds it: a leftover.
-        if (Allowed(CALL_REMOVE))
-            unlink(path);
-        close(fd);
-    }
+    // Held by us now, so no writer holds it: a leftover.
+    if (CallAllowed(CALL_REMOVE))
+        unlink(path);
+    close(fd);
 }
 
 int FlushDataFile(DataFile *file)
 {
-    if (!Allowed(CALL_FLUSH))
+    if (!CallAllowed(CALL_FLUSH))
         return 0;
     return fsync(static_cast<int>(file->handle)) == 0;
 }
 
 int ReplaceDataFile(const char *from, const char *to)
 {
-    if (!Allowed(CALL_REPLACE))
+    if (!CallAllowed(CALL_REPLACE))
         return 0;
     if (rename(from, to) != 0)
         return 0;
@@ -264,7 +229,7 @@ int CopyInto(int from, int to)
             return 0;
         at += n;
     }
-    return Allowed(CALL_CUT) && ftruncate(to, st.st_size) == 0 && Allowed(CALL_FLUSH) &&
+    return CallAllowed(CALL_CUT) && ftruncate(to, st.st_size) == 0 && CallAllowed(CALL_FLUSH) &&
            fsync(to) == 0;
 }
 
@@ -285,10 +250,9 @@ int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *tar
     return ReplaceDataFile(path, target);
 }
 
-void RemoveDataFile(const char *path)
+void RemoveFileFromDisk(const char *path)
 {
-    if (Allowed(CALL_REMOVE))
-        unlink(path);
+    unlink(path);
 }
 
 void CloseDataFile(DataFile *file)
@@ -297,12 +261,15 @@ void CloseDataFile(DataFile *file)
     file->handle = -1;
 }
 
-long long DataFileLength(DataFile *file)
+long long LengthOnDisk(DataFile *file)
 {
     struct stat st;
-    if (!Allowed(CALL_LENGTH) || fstat(static_cast<int>(file->handle), &st) != 0)
-        return -1;
-    return st.st_size;
+    return fstat(static_cast<int>(file->handle), &st) == 0 ? st.st_size : -1;
+}
+
+long long DataFileLength(DataFile *file)
+{
+    return CallAllowed(CALL_LENGTH) ? LengthOnDisk(file) : -1;
 }
 
 int ReadDataFile(DataFile *file, long long offset, void *bytes, int count)
@@ -310,7 +277,7 @@ int ReadDataFile(DataFile *file, long long offset, void *bytes, int count)
     unsigned char *p = static_cast<unsigned char *>(bytes);
     int done = 0;
     dataFileCounters.reads++;
-    if (!Allowed(CALL_READ))
+    if (!CallAllowed(CALL_READ))
         offset = -1;
     while (offset >= 0 && done < count) {
         ssize_t n = pread(static_cast<int>(file->handle), p + done, count - done, offset + done);
@@ -331,7 +298,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     const unsigned char *p = static_cast<const unsigned char *>(bytes);
     int done = 0;
     dataFileCounters.writes++;
-    count = BytesLetThrough(static_cast<int>(file->handle), offset, count);
+    count = BytesLetThrough(file, offset, count);
     while (offset >= 0 && done < count) {
         ssize_t n = pwrite(static_cast<int>(file->handle), p + done, count - done, offset + done);
         if (n < 0 && errno == EINTR)
@@ -346,7 +313,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
 
 int CutDataFile(DataFile *file, long long length)
 {
-    return Allowed(CALL_CUT) && length >= 0 && ftruncate(static_cast<int>(file->handle), length) == 0;
+    return CallAllowed(CALL_CUT) && length >= 0 && ftruncate(static_cast<int>(file->handle), length) == 0;
 }
 
 void ReadSystemUtcClock(UtcTime *time)

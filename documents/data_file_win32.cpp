@@ -9,10 +9,7 @@
 #include <windows.h>
 
 #include "documents/data_file.h"
-
-DataFileCounters dataFileCounters;
-void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
-int (*dataFileGate)(int call);
+#include "documents/data_file_platform.h"
 
 static HANDLE HandleOf(DataFile *file)
 {
@@ -30,27 +27,9 @@ static int SeekTo(HANDLE h, long long offset)
 
 namespace {
 
-int Allowed(int call)
+// Opens path sharing only deletion; only a disk file is kept.
+HANDLE OpenUnshared(const char *path, DWORD access, DWORD disposition)
 {
-    return GateAnswer(call) > 0;
-}
-
-// How many of count bytes at offset a write puts on the disk.
-int BytesLetThrough(HANDLE h, long long offset, int count)
-{
-    int answer = GateAnswer(CALL_WRITE);
-    if (answer > 0)
-        return count;
-    LARGE_INTEGER size;
-    return answer == 0 && GetFileSizeEx(h, &size) && offset >= size.QuadPart ? count / 2 : 0;
-}
-
-HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
-{
-    if (!Allowed(CALL_OPEN)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
     HANDLE h = CreateFileA(path, access, FILE_SHARE_DELETE, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
@@ -59,6 +38,15 @@ HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
         return INVALID_HANDLE_VALUE;
     }
     return h;
+}
+
+HANDLE OpenDiskFile(const char *path, DWORD access, DWORD disposition)
+{
+    if (!CallAllowed(CALL_OPEN)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenUnshared(path, access, disposition);
 }
 
 // The name an old file has while its replacement moves in.
@@ -133,34 +121,32 @@ int FinalPathOf(const char *path, char *final, int finalBytes)
     return snprintf(final, finalBytes, "%s", chosen) < finalBytes;
 }
 
-int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
+int MakeNewFileBeside(DataFile *file, const char *path, const char *)
 {
-    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
-        if (snprintf(path, pathBytes, "%s.~%d", target, n) >= pathBytes)
-            return 0;
-        HANDLE h = OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-        if (h != INVALID_HANDLE_VALUE) {
-            dataFileCounters.opens++;
-            file->handle = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
-            return 1;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return 0;
-    }
-    return 0;
+    HANDLE h = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS
+                   ? NEW_FILE_NAME_TAKEN
+                   : NEW_FILE_FAILED;
+    file->handle = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
+    return NEW_FILE_MADE;
 }
 
-void RemoveFilesBeside(const char *target)
+bool AnyNameBeside(const char *target)
 {
-    // One look for any of them first: the names are tried one by one only when there is one.
     char pattern[MAX_PATH + 16];
     if (snprintf(pattern, sizeof pattern, "%s.~*", target) >= static_cast<int>(sizeof pattern))
-        return;
+        return false;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     FindClose(search);
+    return true;
+}
+
+void PutBackFileSetAside(const char *target)
+{
     // An old file set aside by a run that ended before its replacement moved in goes back;
     // one whose replacement is in place is a leftover. (A writer still at it holds its old
     // file, which then does not open here.)
@@ -172,33 +158,32 @@ void RemoveFilesBeside(const char *target)
         CloseHandle(left);
         if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES)
             MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
-        else if (Allowed(CALL_REMOVE))
+        else if (CallAllowed(CALL_REMOVE))
             DeleteFileA(aside);
     }
-    for (int n = 0; n < MAX_FILES_BESIDE; n++) {
-        char path[MAX_PATH + 16];
-        if (snprintf(path, sizeof path, "%s.~%d", target, n) >= static_cast<int>(sizeof path))
-            return;
-        // Opened without sharing: a writer that holds it makes this fail, a leftover opens.
-        HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            continue;
-        bool disk = GetFileType(h) == FILE_TYPE_DISK;
-        CloseHandle(h);
-        if (disk && Allowed(CALL_REMOVE))
-            DeleteFileA(path);
-    }
+}
+
+void RemoveLeftOver(const char *path)
+{
+    // Opened without sharing: a writer that holds it makes this fail, a leftover opens.
+    HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    if (disk && CallAllowed(CALL_REMOVE))
+        DeleteFileA(path);
 }
 
 int FlushDataFile(DataFile *file)
 {
-    return Allowed(CALL_FLUSH) && FlushFileBuffers(HandleOf(file)) != 0;
+    return CallAllowed(CALL_FLUSH) && FlushFileBuffers(HandleOf(file)) != 0;
 }
 
 int ReplaceDataFile(const char *from, const char *to)
 {
-    return Allowed(CALL_REPLACE) &&
+    return CallAllowed(CALL_REPLACE) &&
            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -239,10 +224,10 @@ int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *tar
     // at either; a run that ends in between leaves the old one aside, which the next
     // listing puts back (RemoveFilesBeside).
     char aside[MAX_PATH + 16];
-    if (!AsidePath(aside, sizeof aside, target) || !Allowed(CALL_REPLACE) ||
+    if (!AsidePath(aside, sizeof aside, target) || !CallAllowed(CALL_REPLACE) ||
         !MoveFileExA(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
-    if (!Allowed(CALL_REPLACE) || !MoveFileExA(path, target, MOVEFILE_WRITE_THROUGH)) {
+    if (!CallAllowed(CALL_REPLACE) || !MoveFileExA(path, target, MOVEFILE_WRITE_THROUGH)) {
         // Put back, unless the process is gone (as a test's kill has it): then the next
         // listing does it.
         if (GateAnswer(CALL_REPLACE) >= 0)
@@ -257,10 +242,9 @@ int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *tar
     return 1;
 }
 
-void RemoveDataFile(const char *path)
+void RemoveFileFromDisk(const char *path)
 {
-    if (Allowed(CALL_REMOVE))
-        DeleteFileA(path);
+    DeleteFileA(path);
 }
 
 void CloseDataFile(DataFile *file)
@@ -271,9 +255,12 @@ void CloseDataFile(DataFile *file)
 
 long long DataFileLength(DataFile *file)
 {
+    return CallAllowed(CALL_LENGTH) ? LengthOnDisk(file) : -1;
+}
+
+long long LengthOnDisk(DataFile *file)
+{
     DWORD high = 0;
-    if (!Allowed(CALL_LENGTH))
-        return -1;
     DWORD low = GetFileSize(HandleOf(file), &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
         return -1;
@@ -285,7 +272,7 @@ int ReadDataFile(DataFile *file, long long offset, void *bytes, int count)
     unsigned char *p = static_cast<unsigned char *>(bytes);
     DWORD got = 0;
     dataFileCounters.reads++;
-    if (count > 0 && Allowed(CALL_READ) && SeekTo(HandleOf(file), offset) &&
+    if (count > 0 && CallAllowed(CALL_READ) && SeekTo(HandleOf(file), offset) &&
         !ReadFile(HandleOf(file), p, static_cast<DWORD>(count), &got, nullptr))
         got = 0;
     for (int i = static_cast<int>(got); i < count; i++)
@@ -298,7 +285,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
 {
     DWORD put = 0;
     dataFileCounters.writes++;
-    count = BytesLetThrough(HandleOf(file), offset, count);
+    count = BytesLetThrough(file, offset, count);
     if (count > 0 && SeekTo(HandleOf(file), offset) &&
         !WriteFile(HandleOf(file), bytes, static_cast<DWORD>(count), &put, nullptr))
         put = 0;
@@ -308,7 +295,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
 
 int CutDataFile(DataFile *file, long long length)
 {
-    return Allowed(CALL_CUT) && SeekTo(HandleOf(file), length) && SetEndOfFile(HandleOf(file));
+    return CallAllowed(CALL_CUT) && SeekTo(HandleOf(file), length) && SetEndOfFile(HandleOf(file));
 }
 
 void ReadSystemUtcClock(UtcTime *time)

@@ -3,10 +3,11 @@
 #include <string.h>
 
 #include "documents/equation_file.h"
+#include "documents/equations_page.h"
 #include "engine/engine.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void SaveEditor(HWND editor)
         return;
 
     bool editing = shellState.pageMode == CMD_EDIT;
-    int outcome = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
+    FileOutcome outcome = editing ? RewriteEquationRecord(shellState.currentIndex) : AddEquationRecord();
     if (outcome == FILE_FAILED || outcome == FILE_UNAVAILABLE || outcome == FILE_RECORD_CHANGED) {
         // Nothing was written: the page stays open with the user's text, to be saved again
         // once the file can be written, or over the other program's change now told of.
@@ -128,8 +129,8 @@ INT_PTR CALLBACK EditorPageProc(HWND editor, UINT message, WPARAM wParam, LPARAM
     }
     // White edit fields on the face colour.
     if (message == WM_CTLCOLOREDIT)
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+        return ColourOnWhite(reinterpret_cast<HDC>(wParam));
     if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), drawing.faceColor, drawing.faceBrush);
+        return ColourOnFace(reinterpret_cast<HDC>(wParam));
     return FALSE;
 }

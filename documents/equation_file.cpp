@@ -33,7 +33,7 @@ void PackText(char *field, const char *text, int width)
 
 // Opens the file and reads its header; FILE_DONE with both, else what came of it (the file
 // is closed again then): FILE_UNAVAILABLE when it could not be opened.
-int OpenWithHeader(DataFile *file, int mode, EquationHeader *header)
+FileOutcome OpenWithHeader(DataFile *file, int mode, EquationHeader *header)
 {
     if (!OpenDataFile(file, shellState.filePath, mode))
         return FILE_UNAVAILABLE;
@@ -46,11 +46,11 @@ int OpenWithHeader(DataFile *file, int mode, EquationHeader *header)
 // Reads record index into titleBlock, the equation text and the value texts, only when the
 // whole record came back. Every text is ended inside its field, also when the file's bytes
 // hold no NUL.
-int LoadRecord(DataFile *file, const EquationHeader &header, int index)
+bool LoadRecord(DataFile *file, const EquationHeader &header, int index)
 {
     unsigned char record[RECORD_BYTES];
     if (!ReadRecordBytes(file, header, index, record))
-        return 0;
+        return false;
     memcpy(documentState.titleBlock, record, TITLE_BLOCK_BYTES);
     memcpy(workArea.equationText, record + TITLE_BLOCK_BYTES, EQUATION_TEXT_BYTES);
     documentState.titleBlock[TITLE_BYTES - 1] = '\0';
@@ -62,7 +62,7 @@ int LoadRecord(DataFile *file, const EquationHeader &header, int index)
     }
     documentState.currentId = IdOfTitleBlock(record);
     memcpy(documentState.readRecord, record, sizeof documentState.readRecord);
-    return 1;
+    return true;
 }
 
 // The title and the text of record (its first TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES
@@ -77,15 +77,15 @@ bool HoldsTitleAndText(const unsigned char *record, const char *title, const cha
 // Record index is the compiled equation: its ID, its title and its text. IDs are made from
 // the clock and may be shared; the title and the text keep one equation's values from
 // going to another that has its ID.
-int HoldsCompiled(DataFile *file, const EquationHeader &header, int index, int *outcome)
+bool HoldsCompiled(DataFile *file, const EquationHeader &header, int index, FileOutcome *outcome)
 {
     unsigned char record[RECORD_BYTES];
     *outcome = FILE_RECORD_MOVED;
     if (index < 0 || index >= header.count)
-        return 0;
+        return false;
     if (!ReadRecordBytes(file, header, index, record)) {
         *outcome = FILE_FAILED;
-        return 0;
+        return false;
     }
     return IdOfTitleBlock(record) == documentState.compiledId &&
            HoldsTitleAndText(record, documentState.compiledTitle, documentState.compiledText);
@@ -107,26 +107,26 @@ void StampTitleBlock(unsigned id)
 
 // The record at index is there and carries id (any ID when id is null); else outcome says
 // why not.
-int HoldsId(DataFile *file, const EquationHeader &header, int index, const unsigned *id,
-            int *outcome)
+bool HoldsId(DataFile *file, const EquationHeader &header, int index, const unsigned *id,
+             FileOutcome *outcome)
 {
     unsigned stored;
     *outcome = FILE_RECORD_MOVED;
     if (index < 0 || index >= header.count)
-        return 0;
+        return false;
     if (!ReadRecordId(file, header, index, &stored)) {
         *outcome = FILE_FAILED;
-        return 0;
+        return false;
     }
     return id == nullptr || stored == *id;
 }
 
 // The file with count bytes at part of record index, written whole beside the old one:
 // a failure or a kill leaves the record as it was or changed whole.
-int ReplaceRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
-                      const void *bytes, int count)
+FileOutcome ReplaceRecordPart(DataFile *file, const EquationHeader &header, int index,
+                              int part, const void *bytes, int count)
 {
-    long long at = RecordEnd(index) + part;
+    long long at = RecordOffset(index) + part;
     const FilePiece pieces[] = {
         {nullptr, 0, at},
         {bytes, 0, count},
@@ -137,31 +137,31 @@ int ReplaceRecordPart(DataFile *file, const EquationHeader &header, int index, i
 
 // Stores the value texts into record index; with compiled, only while the record still
 // holds the compiled equation.
-int StoreValuesChecked(int index, bool compiled)
+FileOutcome StoreValuesChecked(int index, bool compiled)
 {
     DataFile file;
     EquationHeader header;
-    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
     if (compiled ? !HoldsCompiled(&file, header, index, &outcome)
                  : !HoldsId(&file, header, index, nullptr, &outcome))
-        return ClosedWith(&file, outcome);
+        return CloseAndReturn(&file, outcome);
     char block[VALUE_BLOCK_BYTES];
     for (int i = 0; i < MAX_VARIABLES; i++)
         PackText(block + FIELD_BYTES * i, compiledEquation.valueTexts[i], FIELD_BYTES);
     return ReplaceRecordPart(&file, header, index, VALUE_BLOCK_OFFSET, block, VALUE_BLOCK_BYTES);
 }
 
-// Lists the file's titles; with reload, also loads the stored current record. 1 when the
-// whole list was read; after a failed read nothing of the file is listed.
-int ListTitles(int reload, int *loaded)
+// Lists the file's titles; with reload, also loads the stored current record. True when
+// the whole list was read; after a failed read nothing of the file is listed.
+bool ListTitles(bool reload, bool *loaded)
 {
     DataFile file;
     EquationHeader header;
-    *loaded = 0;
+    *loaded = false;
     if (OpenWithHeader(&file, OPEN_FOR_READING, &header) != FILE_DONE)
-        return 0;
+        return false;
     // The compiled equation stays with its record: at its index while that still holds it,
     // else at the first record that does (its ID, title and text).
     int compiledAt = -1;
@@ -174,13 +174,13 @@ int ListTitles(int reload, int *loaded)
             if (!LoadRecord(&file, header, i))
                 break;
             memcpy(block, documentState.titleBlock, TITLE_BLOCK_BYTES);
-            *loaded = 1;
+            *loaded = true;
         } else if (!ReadTitleBlock(&file, header, i, block)) {
             break;
         }
         if (documentState.compiledIndex >= 0 && IdOfTitleBlock(block) == documentState.compiledId &&
             (compiledAt < 0 || i == documentState.compiledIndex)) {
-            int outcome;
+            FileOutcome outcome;
             if (HoldsCompiled(&file, header, i, &outcome))
                 compiledAt = i;
             else if (outcome == FILE_FAILED)
@@ -194,22 +194,22 @@ int ListTitles(int reload, int *loaded)
     documentHost->EndEquationEntries();
     if (i < header.count) {
         documentHost->ClearEquationList();
-        *loaded = 0;
-        return 0;
+        *loaded = false;
+        return false;
     }
     documentState.recordCount = header.count;
     shellState.currentIndex = header.storedIndex;
     documentState.compiledIndex = compiledAt;
     if (header.storedIndex >= 0 && header.storedIndex < header.count)
         documentHost->SelectEquationEntry(header.storedIndex);
-    return 1;
+    return true;
 }
 
 }  // namespace
 
 void LoadEquationFile()
 {
-    int loaded = 0;
+    bool loaded = false;
 
     documentState.recordCount = 0;
     shellState.currentIndex = 0;
@@ -233,10 +233,10 @@ void LoadEquationFile()
 
 void RelistEquationFile()
 {
-    int loaded;
+    bool loaded;
     int currentIndex = shellState.currentIndex;
     documentHost->ClearEquationList();
-    if (!ListTitles(0, &loaded)) {
+    if (!ListTitles(false, &loaded)) {
         documentState.compiledIndex = -1;
         documentState.recordCount = 0;
     }
@@ -246,49 +246,51 @@ void RelistEquationFile()
         shellState.equationLoaded = 0;
 }
 
-int ReadEquationRecord(int index)
+bool ReadEquationRecord(int index)
 {
     DataFile file;
     EquationHeader header;
     if (OpenWithHeader(&file, OPEN_FOR_READING, &header) != FILE_DONE)
-        return 0;
-    return ClosedWith(&file, LoadRecord(&file, header, index));
+        return false;
+    bool read = LoadRecord(&file, header, index);
+    CloseDataFile(&file);
+    return read;
 }
 
-int FindListedRecord(int index, const char *entryText, unsigned *id)
+FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id)
 {
     DataFile file;
     EquationHeader header;
     // A file another program holds is told of here, before Delete asks its question.
-    int outcome = OpenWithHeader(&file, OPEN_FOR_READING, &header);
+    FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_READING, &header);
     if (outcome != FILE_DONE)
         return outcome;
     unsigned char block[TITLE_BLOCK_BYTES];
     if (index < 0 || index >= header.count)
-        return ClosedWith(&file, FILE_RECORD_MOVED);
+        return CloseAndReturn(&file, FILE_RECORD_MOVED);
     if (!ReadTitleBlock(&file, header, index, block))
-        return ClosedWith(&file, FILE_FAILED);
+        return CloseAndReturn(&file, FILE_FAILED);
     char entry[ENTRY_TEXT_BYTES];
     entry[0] = ' ';
     PackText(entry + 1, reinterpret_cast<char *>(block), TITLE_BYTES);
     if (strcmp(entry, entryText) != 0)
-        return ClosedWith(&file, FILE_RECORD_MOVED);
+        return CloseAndReturn(&file, FILE_RECORD_MOVED);
     *id = IdOfTitleBlock(block);
-    return ClosedWith(&file, FILE_DONE);
+    return CloseAndReturn(&file, FILE_DONE);
 }
 
-int AddEquationRecord()
+FileOutcome AddEquationRecord()
 {
     DataFile file;
     EquationHeader header;
-    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
     if (header.length < HEADER_BYTES) {
         // A file too short for a header gets a whole one, so that it stays a valid file.
         if (!WriteEquationHeader(&file, 0, 0)) {
             CutDataFile(&file, header.length);
-            return ClosedWith(&file, FILE_FAILED);
+            return CloseAndReturn(&file, FILE_FAILED);
         }
         header.length = HEADER_BYTES;
     }
@@ -302,15 +304,15 @@ int AddEquationRecord()
     PackTitleAndText(record, id);
     // The value block is left unwritten, unless bytes of the file already lie there (a
     // header that named fewer records than the file held): a new equation starts empty.
-    int bytes = header.length > RecordEnd(header.count) + VALUE_BLOCK_OFFSET ? RECORD_BYTES
-                                                                              : VALUE_BLOCK_OFFSET;
+    bool valuesThere = header.length > RecordOffset(header.count) + VALUE_BLOCK_OFFSET;
+    int bytes = valuesThere ? RECORD_BYTES : VALUE_BLOCK_OFFSET;
     RecordUndo undo;
     if (!WriteRecordPart(&file, header, header.count, 0, record, bytes, &undo))
-        return ClosedWith(&file, FILE_FAILED);
+        return CloseAndReturn(&file, FILE_FAILED);
     if (!FlushDataFile(&file) || !WriteHeaderField(&file, RECORD_COUNT_OFFSET, header.count + 1)) {
         WriteHeaderField(&file, RECORD_COUNT_OFFSET, header.count);
         UndoRecordPart(&file, undo);
-        return ClosedWith(&file, FILE_FAILED);
+        return CloseAndReturn(&file, FILE_FAILED);
     }
     CloseDataFile(&file);
 
@@ -321,24 +323,24 @@ int AddEquationRecord()
     return FILE_DONE;
 }
 
-int RewriteEquationRecord(int index)
+FileOutcome RewriteEquationRecord(int index)
 {
     DataFile file;
     EquationHeader header;
-    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
     if (!HoldsId(&file, header, index, &documentState.currentId, &outcome))
-        return ClosedWith(&file, outcome);
+        return CloseAndReturn(&file, outcome);
     // Another program's change to the equation since the editor read it is not written
     // over without a word: the record must still hold the title and the text the editor
     // was given. Once told, the user may write over the change they now know of.
     unsigned char stored[RECORD_BYTES];
     if (!ReadRecordBytes(&file, header, index, stored))
-        return ClosedWith(&file, FILE_FAILED);
+        return CloseAndReturn(&file, FILE_FAILED);
     if (memcmp(stored, documentState.readRecord, sizeof documentState.readRecord) != 0) {
         memcpy(documentState.readRecord, stored, sizeof documentState.readRecord);
-        return ClosedWith(&file, FILE_RECORD_CHANGED);
+        return CloseAndReturn(&file, FILE_RECORD_CHANGED);
     }
     unsigned char block[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
     PackTitleAndText(block, documentState.currentId);
@@ -348,20 +350,20 @@ int RewriteEquationRecord(int index)
     return outcome;
 }
 
-int StoreValueTexts(int index)
+FileOutcome StoreValueTexts(int index)
 {
     return StoreValuesChecked(index, false);
 }
 
-int DeleteEquationRecord(int index, unsigned id)
+FileOutcome DeleteEquationRecord(int index, unsigned id)
 {
     DataFile file;
     EquationHeader header;
-    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome != FILE_DONE)
         return outcome;
     if (!HoldsId(&file, header, index, &id, &outcome))
-        return ClosedWith(&file, outcome);
+        return CloseAndReturn(&file, outcome);
 
     // The file without the record, written whole beside it: the records keep their order,
     // the stored current index goes back to the first record.
@@ -372,8 +374,8 @@ int DeleteEquationRecord(int index, unsigned id)
     const FilePiece pieces[] = {
         {nullptr, 0, SIGNATURE_BYTES},
         {fields, 0, sizeof fields},
-        {nullptr, HEADER_BYTES, RecordEnd(index) - HEADER_BYTES},
-        {nullptr, RecordEnd(index + 1), RecordEnd(header.count) - RecordEnd(index + 1)},
+        {nullptr, HEADER_BYTES, RecordOffset(index) - HEADER_BYTES},
+        {nullptr, RecordOffset(index + 1), RecordOffset(header.count) - RecordOffset(index + 1)},
     };
     if (RewriteWhole(&file, header.length, shellState.filePath, pieces, 4) != FILE_DONE)
         return FILE_FAILED;
@@ -387,34 +389,35 @@ int DeleteEquationRecord(int index, unsigned id)
     return FILE_DONE;
 }
 
-int StoreCurrentIndex(int index)
+FileOutcome StoreCurrentIndex(int index)
 {
     DataFile file;
     EquationHeader header;
     // Remembering the current record is no change the user asked for: a held file leaves
     // it as it was, silently.
-    int outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
+    FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_WRITING, &header);
     if (outcome == FILE_UNAVAILABLE)
         return FILE_NOT_OPENED;
     if (outcome != FILE_DONE)
         return outcome;
     if (header.length < HEADER_BYTES)
-        return ClosedWith(&file, FILE_NOT_OPENED);
-    return ClosedWith(&file, WriteHeaderField(&file, CURRENT_INDEX_OFFSET, index) ? FILE_DONE : FILE_FAILED);
+        return CloseAndReturn(&file, FILE_NOT_OPENED);
+    bool written = WriteHeaderField(&file, CURRENT_INDEX_OFFSET, index);
+    return CloseAndReturn(&file, written ? FILE_DONE : FILE_FAILED);
 }
 
-int CreateEquationFile(const char *path)
+bool CreateEquationFile(const char *path)
 {
     DataFile file;
     // A path that filePath cannot hold whole would name another file afterwards.
     if (strlen(path) >= PATH_BYTES)
-        return 0;
+        return false;
     if (!OpenDataFile(&file, path, CREATE_EMPTY))
-        return 0;
+        return false;
     if (!WriteEquationHeader(&file, 0, 0)) {
         CutDataFile(&file, 0);
         CloseDataFile(&file);
-        return 0;
+        return false;
     }
     CloseDataFile(&file);
 
@@ -427,7 +430,7 @@ int CreateEquationFile(const char *path)
     shellState.fileOpen = 1;
     documentHost->ShowFilePath(shellState.filePath);
     documentHost->ClearEquationList();
-    return 1;
+    return true;
 }
 
 void NoteEquationCompiled()
@@ -440,14 +443,21 @@ void NoteEquationCompiled()
     documentState.compiledText[EQUATION_TEXT_BYTES - 1] = '\0';
 }
 
-int SaveValueTexts()
+void NoteEquationLoaded()
+{
+    shellState.equationLoaded = 1;
+    memcpy(shellState.currentTitle, documentState.titleBlock, TITLE_COPY_BYTES);
+    shellState.currentTitle[TITLE_COPY_BYTES - 1] = '\0';
+}
+
+FileOutcome SaveValueTexts()
 {
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)
         return FILE_NOT_OPENED;
     return StoreValuesChecked(documentState.compiledIndex, true);
 }
 
-const char *EquationsFileMessage(int outcome)
+const char *EquationsFileMessage(FileOutcome outcome)
 {
     if (outcome == FILE_FAILED)
         return programMessages[MSG_EQUATIONS_NOT_WRITTEN];
@@ -460,7 +470,7 @@ const char *EquationsFileMessage(int outcome)
     return nullptr;
 }
 
-const char *ReferencesFileMessage(int outcome)
+const char *ReferencesFileMessage(FileOutcome outcome)
 {
     if (outcome == FILE_FAILED)
         return programMessages[MSG_REFERENCES_NOT_WRITTEN];

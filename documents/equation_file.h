@@ -40,37 +40,41 @@ void LoadEquationFile();
 // Lists the titles again after the file was found changed, keeping the compiled equation
 // with its record when its ID is still in the file.
 void RelistEquationFile();
-// Reads record index into titleBlock, the equation text and the value texts; 1 when read.
-int ReadEquationRecord(int index);
+// Reads record index into titleBlock, the equation text and the value texts; true when read.
+bool ReadEquationRecord(int index);
 // The record that the entry of list 203 with this text and data index stands for: FILE_DONE
 // with its ID when the record there still has the entry's title.
-int FindListedRecord(int index, const char *entryText, unsigned *id);
+FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id);
 // Appends titleBlock and the equation text with a new ID as the current record.
-int AddEquationRecord();
+FileOutcome AddEquationRecord();
 // Writes titleBlock (stamped with currentId) and the equation text over record index, which
 // must still carry currentId (else FILE_RECORD_MOVED) and the title and the text it had
 // when it was read: else another program changed it meanwhile, and FILE_RECORD_CHANGED
 // leaves its change and takes it as read, so that the next rewrite writes over it.
-int RewriteEquationRecord(int index);
+FileOutcome RewriteEquationRecord(int index);
 // Writes the value texts into the value block of record index.
-int StoreValueTexts(int index);
+FileOutcome StoreValueTexts(int index);
 // Removes record index, which must carry id, and closes the gap.
-int DeleteEquationRecord(int index, unsigned id);
+FileOutcome DeleteEquationRecord(int index, unsigned id);
 // Writes index into the header's current index.
-int StoreCurrentIndex(int index);
-// Creates or empties the file at path and makes it the open file; 1 when it succeeded.
-int CreateEquationFile(const char *path);
+FileOutcome StoreCurrentIndex(int index);
+// Creates or empties the file at path and makes it the open file; true when it succeeded.
+bool CreateEquationFile(const char *path);
 
 // After CompileEquation has compiled the current record: remembers it as the compiled one.
 void NoteEquationCompiled();
+// The compiled equation is on the variables page: the shell's record takes equationLoaded
+// and currentTitle from titleBlock. Every engine host's MarkEquationLoaded calls it; the
+// window host adds only what the windows show.
+void NoteEquationLoaded();
 // The Save command: stores the value texts into the compiled equation's record, and only
 // while that record still holds the compiled equation: its ID, title and text.
-int SaveValueTexts();
+FileOutcome SaveValueTexts();
 
 // ID = second + 60 minute + 3600 hour + 86400 day + 2678400 month (months of 31 days).
 unsigned EquationIdFromTime(const UtcTime &time);
 
 // What the user is told when a change of the equations file or of the reference values
 // file came to outcome; null when there is nothing to tell.
-const char *EquationsFileMessage(int outcome);
-const char *ReferencesFileMessage(int outcome);
+const char *EquationsFileMessage(FileOutcome outcome);
+const char *ReferencesFileMessage(FileOutcome outcome);

@@ -2,14 +2,15 @@
 // chosen record over to the editor page.
 #include <string.h>
 
+#include "documents/equations_page.h"
+
 #include "documents/equation_file.h"
 #include "documents/reference_file.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
-#include "shell/pages.h"
 #include "worksheet/value_memory.h"
 
 namespace {
@@ -89,7 +90,7 @@ LRESULT CALLBACK EquationListProc(HWND list, UINT message, WPARAM wParam, LPARAM
 
 void ChooseToWorkWith()
 {
-    if (ReadEquationRecord(shellState.currentIndex) != 1)
+    if (!ReadEquationRecord(shellState.currentIndex))
         return;
     if (!CheckEquationSyntax())
         return;
@@ -100,13 +101,11 @@ void ChooseToWorkWith()
     SendReturnCommand();
 }
 
-void ChooseToEdit(HWND page)
+void ChooseToEdit()
 {
-    if (ReadEquationRecord(shellState.currentIndex) != 1)
+    if (!ReadEquationRecord(shellState.currentIndex))
         return;
-    if (shellState.editorPage == nullptr)
-        MakePage(&ShellState::editorPage);
-    HWND editor = AsWindow(shellState.editorPage);
+    HWND editor = makePageOnDemand(&ShellState::editorPage);
     if (editor == nullptr)
         return;
     char title[TITLE_BYTES + 1];
@@ -114,10 +113,7 @@ void ChooseToEdit(HWND page)
     title[TITLE_BYTES] = '\0';
     SetDlgItemTextA(editor, IDC_EDITOR_TITLE, title);
     SetDlgItemTextA(editor, IDC_EDITOR_EQUATION, workArea.equationText);
-    ShowWindow(page, SW_HIDE);
-    ShowWindow(editor, SW_SHOWNORMAL);
-    SetFocus(GetDlgItem(editor, IDC_EDITOR_TITLE));
-    shellState.currentPage = editor;
+    SwitchToPage(editor, IDC_EDITOR_TITLE);
 }
 
 // The equation whose ID the entry's record had when it was chosen is the one deleted.
@@ -127,7 +123,7 @@ void ChooseToDelete(HWND list, unsigned id)
                            MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     int deleted = shellState.currentIndex;
-    int outcome = DeleteEquationRecord(deleted, id);
+    FileOutcome outcome = DeleteEquationRecord(deleted, id);
     if (outcome != FILE_DONE) {
         TellEquationsOutcome(outcome);
         return;
@@ -155,9 +151,9 @@ void Choose(HWND page)
     // have changed the file since. The record there must still have the entry's title.
     char entry[ENTRY_TEXT_BYTES];
     unsigned id = 0;
-    int found = ListEntryText(list, selected, entry, sizeof entry)
-                    ? FindListedRecord(shellState.currentIndex, entry, &id)
-                    : FILE_RECORD_MOVED;
+    FileOutcome found = ListEntryText(list, selected, entry, sizeof entry)
+                            ? FindListedRecord(shellState.currentIndex, entry, &id)
+                            : FILE_RECORD_MOVED;
     if (found != FILE_DONE) {
         TellEquationsOutcome(found);
         return;
@@ -167,7 +163,7 @@ void Choose(HWND page)
         ChooseToWorkWith();
         break;
     case CMD_EDIT:
-        ChooseToEdit(page);
+        ChooseToEdit();
         break;
     case CMD_DELETE:
         ChooseToDelete(list, id);
@@ -184,6 +180,15 @@ void OnEquationsCommand(HWND page, int id, int notice)
 }
 
 }  // namespace
+
+void TellEquationsOutcome(FileOutcome outcome)
+{
+    const char *message = EquationsFileMessage(outcome);
+    if (message != nullptr)
+        ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
+    if (outcome == FILE_RECORD_MOVED)
+        RelistEquationFile();
+}
 
 void PrepareDeletion(HWND page, bool)
 {
@@ -209,6 +214,6 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     }
     // The page is white throughout.
     if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+        return ColourOnWhite(reinterpret_cast<HDC>(wParam));
     return FALSE;
 }

@@ -13,8 +13,8 @@
 #include "documents/equation_file.h"
 #include "engine/messages.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 namespace {
 
@@ -366,8 +366,8 @@ void OnPaint(HWND page)
 INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
 {
     if (dialog || GetDlgCtrlID(control) == IDC_FLE_NAME_LABEL)
-        return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
-    return ColourControl(dc, WHITE, drawing.whiteBrush);
+        return ColourOnFace(dc);
+    return ColourOnWhite(dc);
 }
 
 void OnPageCommand(HWND page, int id, int notice)

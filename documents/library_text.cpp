@@ -422,7 +422,7 @@ private:
 
 }  // namespace
 
-int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem)
+bool ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem)
 {
     DataFile file;
     EquationHeader header;
@@ -431,9 +431,9 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
     library->references.clear();
     if (!OpenDataFile(&file, equationsPath, OPEN_FOR_READING)) {
         *problem = "cannot open the equations file";
-        return 0;
+        return false;
     }
-    int read = ReadEquationHeader(&file, &header);
+    bool read = ReadEquationHeader(&file, &header);
     library->currentIndex = header.storedIndex;
     for (int i = 0; read && i < header.count; i++) {
         unsigned char raw[RECORD_BYTES];
@@ -453,7 +453,7 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
     CloseDataFile(&file);
     if (!read) {
         *problem = "the equations file could not be read";
-        return 0;
+        return false;
     }
 
     char referencePath[REFERENCE_PATH_BYTES];
@@ -476,10 +476,10 @@ int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *p
         CloseDataFile(&file);
         if (!read) {
             *problem = "the reference values file could not be read";
-            return 0;
+            return false;
         }
     }
-    return 1;
+    return true;
 }
 
 namespace {
@@ -488,20 +488,20 @@ namespace {
 // process may open for writing now, which no other program holds. An existing one stays
 // open in held until both new files are in place (*open set), so that no other program
 // changes it in between: what it wrote would be thrown away with the old file.
-int HoldForReplacing(const char *path, DataFile *held, bool *open)
+bool HoldForReplacing(const char *path, DataFile *held, bool *open)
 {
     *open = OpenDataFile(held, path, OPEN_FOR_WRITING) != 0;
     return *open || KindOfPath(path) == PATH_MISSING;
 }
 
 // The pair written beside the held old files and put in their places.
-int ReplaceHeldPair(const char *equationsPath, DataFile *oldEquations, const char *referencePath,
-                    DataFile *oldReferences, const Library &library, std::string *problem)
+bool ReplaceHeldPair(const char *equationsPath, DataFile *oldEquations, const char *referencePath,
+                     DataFile *oldReferences, const Library &library, std::string *problem)
 {
     FileBeside equations, references;
     if (!StartFileBeside(&equations, equationsPath)) {
         *problem = "the equations could not all be written; nothing was changed";
-        return 0;
+        return false;
     }
     unsigned char header[HEADER_BYTES];
     MakeEquationHeader(header, static_cast<int>(library.records.size()), library.currentIndex);
@@ -511,7 +511,7 @@ int ReplaceHeldPair(const char *equationsPath, DataFile *oldEquations, const cha
     if (!equations.ok || !StartFileBeside(&references, referencePath)) {
         AbandonFileBeside(&equations);
         *problem = "the equations could not all be written; nothing was changed";
-        return 0;
+        return false;
     }
     for (const LibraryReference &reference : library.references)
         PutBytes(&references, reference.bytes, REFERENCE_RECORD_BYTES);
@@ -521,40 +521,40 @@ int ReplaceHeldPair(const char *equationsPath, DataFile *oldEquations, const cha
         AbandonFileBeside(&equations);
         AbandonFileBeside(&references);
         *problem = "the reference values could not all be written; nothing was changed";
-        return 0;
+        return false;
     }
-    int outcome = ReplaceFilePair(&equations, oldEquations, &references, oldReferences);
+    PairOutcome outcome = ReplaceFilePair(&equations, oldEquations, &references, oldReferences);
     if (outcome == PAIR_NOT_WRITTEN) {
         *problem = "the files could not be written whole or put in place; nothing was changed";
-        return 0;
+        return false;
     }
     if (outcome == PAIR_HALF) {
         *problem = "the reference values file was replaced, but the equations file could not "
                    "be yet; the next import or start completes it";
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 }  // namespace
 
-int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
+bool WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem)
 {
     char referencePath[REFERENCE_PATH_BYTES];
     if (strlen(equationsPath) >= PATH_BYTES) {
         *problem = "the path is longer than 255 characters; nothing was written";
-        return 0;
+        return false;
     }
     MakeReferencePath(referencePath, equationsPath);
     // What an earlier import left half done is finished first, so that this one starts from
     // a whole pair of files and no file beside them blocks it.
     if (!FinishFilePair(equationsPath)) {
         *problem = "an earlier import could not be completed; nothing was written";
-        return 0;
+        return false;
     }
     DataFile oldEquations, oldReferences;
     bool equationsOpen = false, referencesOpen = false;
-    int written = 0;
+    bool written = false;
     if (!HoldForReplacing(equationsPath, &oldEquations, &equationsOpen))
         *problem = "cannot open the equations file for writing; nothing was written";
     else if (!HoldForReplacing(referencePath, &oldReferences, &referencesOpen))
@@ -624,7 +624,7 @@ void FormatLibraryText(const Library &library, std::string *text)
     *text += line;
 }
 
-int ParseLibraryText(const char *source, size_t length, Library *library, std::string *problem)
+bool ParseLibraryText(const char *source, size_t length, Library *library, std::string *problem)
 {
     LibraryParser parser(library, problem);
     return parser.Parse(std::string(source, length));

@@ -31,18 +31,18 @@ struct Library {
 
 // Reads an equations file and its reference values file as the readers see them: the
 // records the header names and the file holds, the first 256 references. A missing
-// reference values file means no references. 0 with a problem when the equations file
+// reference values file means no references. False with a problem when the equations file
 // cannot be opened.
-int ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem);
+bool ReadLibraryFiles(const char *equationsPath, Library *library, std::string *problem);
 
 // Writes the library over the equations file and its reference values file. Both are
 // written whole as new files beside the old ones and take the old ones' places only when
 // every byte has reached the disk (ReplaceFilePair); a file held by another program, one
 // that is not a regular file, a full disk or a file size limit leaves both old files as
-// they were (0 with a problem). When the last rename fails, the new reference values are in
+// they were (false with a problem). When the last rename fails, the new reference values are in
 // place beside the old equations until the next start or import completes the pair, which
 // the problem then says. What an earlier run left half done is completed first.
-int WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem);
+bool WriteLibraryFiles(const char *equationsPath, const Library &library, std::string *problem);
 
 void FormatLibraryText(const Library &library, std::string *text);
 
@@ -58,6 +58,6 @@ enum : long long {
                          LIBRARY_REFERENCE_TEXT_BYTES * MAX_REFERENCES,
 };
 
-// Reads a library text. 0 with a problem ("line N: ...") when the text is not a library
+// Reads a library text. False with a problem ("line N: ...") when the text is not a library
 // text or something in it would not fit the files' fields; the library is then unusable.
-int ParseLibraryText(const char *text, size_t length, Library *library, std::string *problem);
+bool ParseLibraryText(const char *text, size_t length, Library *library, std::string *problem);

@@ -6,7 +6,7 @@
 
 const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES] = {'V', 'O', 'K', ' ', 'D', 'A', 'T', 'A', '\r', '\n', 0x1A};
 
-int ClosedWith(DataFile *file, int outcome)
+FileOutcome CloseAndReturn(DataFile *file, FileOutcome outcome)
 {
     CloseDataFile(file);
     return outcome;
@@ -34,16 +34,16 @@ int RecordsPresent(long long fileLength)
     return n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n);
 }
 
-namespace {
-
 long long RecordOffset(int index)
 {
     return HEADER_BYTES + static_cast<long long>(RECORD_BYTES) * index;
 }
 
-// Reads count bytes at offset of a file of length bytes; 1 when every byte that the file
+namespace {
+
+// Reads count bytes at offset of a file of length bytes; true when every byte that the file
 // holds there came back (the rest reads as zero).
-int CheckedRead(DataFile *file, long long length, long long offset, void *bytes, int count)
+bool CheckedRead(DataFile *file, long long length, long long offset, void *bytes, int count)
 {
     long long held = length - offset;
     if (held > count)
@@ -85,28 +85,23 @@ void MakeReferencePath(char *referencePath, const char *equationsPath)
     memcpy(referencePath + dot, ".ref", 5);
 }
 
-long long RecordEnd(int count)
-{
-    return RecordOffset(count);
-}
-
-int ReadEquationHeader(DataFile *file, EquationHeader *header)
+bool ReadEquationHeader(DataFile *file, EquationHeader *header)
 {
     unsigned char bytes[HEADER_BYTES];
     header->length = DataFileLength(file);
     header->count = 0;
     header->storedIndex = 0;
     if (header->length < 0)
-        return 0;
+        return false;
     if (header->length < HEADER_BYTES)
-        return 1;
+        return true;
     if (ReadDataFile(file, 0, bytes, HEADER_BYTES) != HEADER_BYTES)
-        return 0;
+        return false;
     int count = static_cast<int>(ReadLittleEndian(bytes + RECORD_COUNT_OFFSET));
     int present = RecordsPresent(header->length);
     header->count = count < 0 ? 0 : count < present ? count : present;
     header->storedIndex = static_cast<int>(ReadLittleEndian(bytes + CURRENT_INDEX_OFFSET));
-    return 1;
+    return true;
 }
 
 void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex)
@@ -117,20 +112,20 @@ void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex)
     WriteLittleEndian(bytes + CURRENT_INDEX_OFFSET, static_cast<unsigned>(storedIndex));
 }
 
-int WriteEquationHeader(DataFile *file, int count, int storedIndex)
+bool WriteEquationHeader(DataFile *file, int count, int storedIndex)
 {
     unsigned char bytes[HEADER_BYTES];
     MakeEquationHeader(bytes, count, storedIndex);
     return WriteDataFile(file, 0, bytes, HEADER_BYTES) == HEADER_BYTES;
 }
 
-int ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block)
+bool ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block)
 {
     return index >= 0 && index < header.count &&
            CheckedRead(file, header.length, RecordOffset(index), block, TITLE_BLOCK_BYTES);
 }
 
-int ReadRecordBytes(DataFile *file, const EquationHeader &header, int index, void *record)
+bool ReadRecordBytes(DataFile *file, const EquationHeader &header, int index, void *record)
 {
     return index >= 0 && index < header.count &&
            CheckedRead(file, header.length, RecordOffset(index), record, RECORD_BYTES);
@@ -141,42 +136,42 @@ unsigned IdOfTitleBlock(const void *block)
     return ReadLittleEndian(static_cast<const unsigned char *>(block) + TITLE_BYTES);
 }
 
-int ReadRecordId(DataFile *file, const EquationHeader &header, int index, unsigned *id)
+bool ReadRecordId(DataFile *file, const EquationHeader &header, int index, unsigned *id)
 {
     unsigned char block[TITLE_BLOCK_BYTES];
     if (!ReadTitleBlock(file, header, index, block))
-        return 0;
+        return false;
     *id = IdOfTitleBlock(block);
-    return 1;
+    return true;
 }
 
 namespace {
 
 // Writes count bytes at offset of a file of length bytes, keeping what they replace in undo;
 // a write that fails is undone at once.
-int WriteInPlace(DataFile *file, long long length, long long offset, const void *bytes,
-                 int count, RecordUndo *undo)
+bool WriteInPlace(DataFile *file, long long length, long long offset, const void *bytes,
+                  int count, RecordUndo *undo)
 {
     undo->length = length;
     undo->offset = offset;
     undo->count = 0;
     if (count < 0 || count > RECORD_BYTES || !CheckedRead(file, length, offset, undo->old, count))
-        return 0;
+        return false;
     undo->count = count;
     if (WriteDataFile(file, offset, bytes, count) == count)
-        return 1;
+        return true;
     UndoRecordPart(file, *undo);
-    return 0;
+    return false;
 }
 
 }  // namespace
 
-int WriteRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
-                    const void *bytes, int count, RecordUndo *undo)
+bool WriteRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
+                     const void *bytes, int count, RecordUndo *undo)
 {
     undo->count = 0;
     if (index < 0 || part < 0 || part + count > RECORD_BYTES)
-        return 0;
+        return false;
     return WriteInPlace(file, header.length, RecordOffset(index) + part, bytes, count, undo);
 }
 
@@ -185,12 +180,12 @@ long long ReferenceOffset(long long index)
     return REFERENCE_RECORD_BYTES * index;
 }
 
-int WriteReferenceBytes(DataFile *file, long long fileLength, int index, const void *bytes,
-                        int count, RecordUndo *undo)
+bool WriteReferenceBytes(DataFile *file, long long fileLength, int index, const void *bytes,
+                         int count, RecordUndo *undo)
 {
     undo->count = 0;
     if (index < 0)
-        return 0;
+        return false;
     return WriteInPlace(file, fileLength, ReferenceOffset(index), bytes, count, undo);
 }
 
@@ -199,7 +194,7 @@ void UndoRecordPart(DataFile *file, const RecordUndo &undo)
     PutBack(file, undo.length, undo.offset, undo.old, undo.count);
 }
 
-int WriteHeaderField(DataFile *file, int offset, int value)
+bool WriteHeaderField(DataFile *file, int offset, int value)
 {
     unsigned char field[4];
     WriteLittleEndian(field, static_cast<unsigned>(value));
@@ -211,14 +206,14 @@ long long ReferenceRecordsIn(long long fileLength)
     return fileLength < 0 ? 0 : fileLength / REFERENCE_RECORD_BYTES;
 }
 
-int ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *record)
+bool ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *record)
 {
     return index >= 0 && index < ReferenceRecordsIn(fileLength) &&
            ReadDataFile(file, ReferenceOffset(index), record, REFERENCE_RECORD_BYTES) ==
                REFERENCE_RECORD_BYTES;
 }
 
-int StartFileBeside(FileBeside *beside, const char *target)
+bool StartFileBeside(FileBeside *beside, const char *target)
 {
     beside->at = 0;
     beside->ok = FinalPathOf(target, beside->target, sizeof beside->target) &&
@@ -254,15 +249,15 @@ void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long lo
 
 namespace {
 
-// Flushes the file beside, which stays open; 1 when every byte is on the disk. Otherwise
-// it is closed and removed.
-int Settle(FileBeside *beside)
+// Flushes the file beside, which stays open; true when every byte is on the disk.
+// Otherwise it is closed and removed.
+bool FlushOrRemove(FileBeside *beside)
 {
     if (beside->ok && FlushDataFile(&beside->file))
-        return 1;
+        return true;
     CloseDataFile(&beside->file);
     RemoveDataFile(beside->path);
-    return 0;
+    return false;
 }
 
 void PendingPath(char *pending, const char *target)
@@ -270,16 +265,16 @@ void PendingPath(char *pending, const char *target)
     snprintf(pending, BESIDE_PATH_BYTES, "%s.~new", target);
 }
 
-int IsFile(const char *path)
+bool IsFile(const char *path)
 {
     return KindOfPath(path) == PATH_REGULAR;
 }
 
-// Puts the settled file beside, now named path, in its target's place; it is closed
+// Puts the flushed file beside, now named path, in its target's place; it is closed
 // afterwards, and (with removeFailed) removed when it did not take the place.
-int TakePlace(FileBeside *beside, const char *path, DataFile *held, bool removeFailed = true)
+bool TakePlace(FileBeside *beside, const char *path, DataFile *held, bool removeFailed = true)
 {
-    int done = held != nullptr ? PutInPlace(&beside->file, path, held, beside->target)
+    bool done = held != nullptr ? PutInPlace(&beside->file, path, held, beside->target)
                                : ReplaceDataFile(path, beside->target);
     CloseDataFile(&beside->file);
     if (!done && removeFailed)
@@ -289,23 +284,23 @@ int TakePlace(FileBeside *beside, const char *path, DataFile *held, bool removeF
 
 }  // namespace
 
-int CommitFileBeside(FileBeside *beside, DataFile *held)
+bool CommitFileBeside(FileBeside *beside, DataFile *held)
 {
-    return Settle(beside) && TakePlace(beside, beside->path, held);
+    return FlushOrRemove(beside) && TakePlace(beside, beside->path, held);
 }
 
 void AbandonFileBeside(FileBeside *beside)
 {
     beside->ok = 0;
-    Settle(beside);
+    FlushOrRemove(beside);
 }
 
-int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
-                 int count)
+FileOutcome RewriteWhole(DataFile *old, long long oldLength, const char *path,
+                         const FilePiece *pieces, int count)
 {
     FileBeside beside;
     if (!StartFileBeside(&beside, path))
-        return ClosedWith(old, FILE_FAILED);
+        return CloseAndReturn(old, FILE_FAILED);
     for (int i = 0; i < count; i++) {
         if (pieces[i].bytes != nullptr)
             PutBytes(&beside, pieces[i].bytes, pieces[i].count);
@@ -314,17 +309,17 @@ int RewriteWhole(DataFile *old, long long oldLength, const char *path, const Fil
     }
     // The old file is held until the new one is in its place: what another program would
     // write into it in between would be thrown away with it.
-    return ClosedWith(old, CommitFileBeside(&beside, old) ? FILE_DONE : FILE_FAILED);
+    return CloseAndReturn(old, CommitFileBeside(&beside, old) ? FILE_DONE : FILE_FAILED);
 }
 
-int ReplaceFilePair(FileBeside *equations, DataFile *oldEquations, FileBeside *references,
-                    DataFile *oldReferences)
+PairOutcome ReplaceFilePair(FileBeside *equations, DataFile *oldEquations,
+                            FileBeside *references, DataFile *oldReferences)
 {
     char pendingEquations[BESIDE_PATH_BYTES], pendingReferences[BESIDE_PATH_BYTES];
     PendingPath(pendingEquations, equations->target);
     PendingPath(pendingReferences, references->target);
-    int equationsWhole = Settle(equations);
-    int referencesWhole = Settle(references);
+    bool equationsWhole = FlushOrRemove(equations);
+    bool referencesWhole = FlushOrRemove(references);
     if (!equationsWhole || !referencesWhole) {
         if (equationsWhole)
             AbandonFileBeside(equations);
@@ -357,7 +352,7 @@ int ReplaceFilePair(FileBeside *equations, DataFile *oldEquations, FileBeside *r
     return PAIR_DONE;
 }
 
-int FinishFilePair(const char *path)
+bool FinishFilePair(const char *path)
 {
     // The pending files lie beside the files the paths stand for.
     char referencePath[REFERENCE_PATH_BYTES], equationsPath[FINAL_PATH_BYTES];
@@ -366,16 +361,16 @@ int FinishFilePair(const char *path)
     MakeReferencePath(referencePath, path);
     if (!FinalPathOf(path, equationsPath, sizeof equationsPath) ||
         !FinalPathOf(referencePath, finalReferences, sizeof finalReferences))
-        return 1;
+        return true;
     PendingPath(pendingEquations, equationsPath);
     PendingPath(pendingReferences, finalReferences);
 
-    int finished = 1;
+    bool finished = true;
     if (IsFile(pendingEquations)) {
         if (IsFile(pendingReferences) && !ReplaceDataFile(pendingReferences, finalReferences))
-            finished = 0;
+            finished = false;
         else if (!ReplaceDataFile(pendingEquations, equationsPath))
-            finished = 0;
+            finished = false;
     } else if (IsFile(pendingReferences)) {
         RemoveDataFile(pendingReferences);
     }

@@ -62,19 +62,23 @@ extern const char EQUATION_FILE_SIGNATURE[SIGNATURE_BYTES];
 
 // What an operation on a file came to.
 enum FileOutcome {
-    FILE_NOT_OPENED = 0,        // nothing to act on (or, for what the user did not ask
-                                // for, a file that would not open): nothing done or told
+    FILE_NOT_OPENED = 0,            // nothing to act on (or, for what the user did not ask
+                                    // for, a file that would not open): nothing done or told
     FILE_DONE = 1,
-    FILE_FAILED = -1,           // a read or a write failed: the file is as it was
-    FILE_RECORD_MOVED = -2,     // the record at the index is no longer the one asked for
-    FILE_UNAVAILABLE = -4,      // could not be opened (held by another program, or gone):
-                                // nothing done
-    FILE_RECORD_CHANGED = -5,   // the record was changed by another program since it was
-                                // read: nothing done
+    FILE_FAILED = -1,               // a read or a write failed: the file is as it was
+    FILE_RECORD_MOVED = -2,         // the record at the index is no longer the one asked for
+    REFERENCE_FILE_FULL = -3,       // the reference values file already holds 256 records:
+                                    // nothing written
+    FILE_UNAVAILABLE = -4,          // could not be opened (held by another program, or
+                                    // gone): nothing done
+    FILE_RECORD_CHANGED = -5,       // the record was changed by another program since it
+                                    // was read: nothing done
+    REFERENCE_NOT_WRITTEN = -10,    // a reference asked for while none may be written (no
+                                    // equation loaded, a bad name): nothing done or told
 };
 
-// Closes file and gives outcome: the last step of an operation.
-int ClosedWith(DataFile *file, int outcome);
+// Closes file and returns outcome: the last step of an operation.
+FileOutcome CloseAndReturn(DataFile *file, FileOutcome outcome);
 
 // Little-endian fields.
 unsigned ReadLittleEndian(const unsigned char *bytes);
@@ -91,18 +95,18 @@ struct EquationHeader {
     int storedIndex;    // the stored current index (0 in a file without a whole header)
 };
 
-// 1 with the header read; 0 when the length or the header could not be read.
-int ReadEquationHeader(DataFile *file, EquationHeader *header);
+// True with the header read; false when the length or the header could not be read.
+bool ReadEquationHeader(DataFile *file, EquationHeader *header);
 // A header of count records and stored index, with the signature.
 void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex);
-// Writes such a header at the start of file; 1 when written whole.
-int WriteEquationHeader(DataFile *file, int count, int storedIndex);
+// Writes such a header at the start of file; true when written whole.
+bool WriteEquationHeader(DataFile *file, int count, int storedIndex);
 
 // Record index: its title block, its whole 576 bytes (what lies past the end as zero), its
-// equation ID. 1 when every byte the file holds there came back.
-int ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block);
-int ReadRecordBytes(DataFile *file, const EquationHeader &header, int index, void *record);
-int ReadRecordId(DataFile *file, const EquationHeader &header, int index, unsigned *id);
+// equation ID. True when every byte the file holds there came back.
+bool ReadTitleBlock(DataFile *file, const EquationHeader &header, int index, void *block);
+bool ReadRecordBytes(DataFile *file, const EquationHeader &header, int index, void *record);
+bool ReadRecordId(DataFile *file, const EquationHeader &header, int index, unsigned *id);
 unsigned IdOfTitleBlock(const void *block);
 
 // What a write in place replaced, to put it back when a later step of the operation fails.
@@ -112,15 +116,17 @@ struct RecordUndo {
     int count;
     unsigned char old[RECORD_BYTES];
 };
-// Writes bytes at part within record index, in place; 1 when all were written. A write that
+// Writes bytes at part within record index, in place; true when all were written. A write that
 // fails puts back what the file held there (and cuts away what it added), so that the record
 // stays as it was; undo keeps what is needed to do the same later.
-int WriteRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
-                    const void *bytes, int count, RecordUndo *undo);
+bool WriteRecordPart(DataFile *file, const EquationHeader &header, int index, int part,
+                     const void *bytes, int count, RecordUndo *undo);
 void UndoRecordPart(DataFile *file, const RecordUndo &undo);
-// Writes a header field in place (RECORD_COUNT_OFFSET or CURRENT_INDEX_OFFSET); 1 when done.
-int WriteHeaderField(DataFile *file, int offset, int value);
-long long RecordEnd(int count);
+// Writes a header field in place (RECORD_COUNT_OFFSET or CURRENT_INDEX_OFFSET); true when
+// done.
+bool WriteHeaderField(DataFile *file, int offset, int value);
+// Where record index starts: also where a file of index whole records ends.
+long long RecordOffset(int index);
 
 // The reference values path of an equations file's path: the part from the last "." on
 // replaced by ".ref" (only a "." after the last path separator starts an extension), or
@@ -129,11 +135,11 @@ void MakeReferencePath(char *referencePath, const char *equationsPath);
 
 // The reference values file: the whole records it holds, and record index.
 long long ReferenceRecordsIn(long long fileLength);
-int ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *record);
+bool ReadReferenceRecord(DataFile *file, long long fileLength, int index, void *record);
 // Writes count bytes (a record, or a record and the tail after it) at record index in place,
 // as WriteRecordPart does.
-int WriteReferenceBytes(DataFile *file, long long fileLength, int index, const void *bytes,
-                        int count, RecordUndo *undo);
+bool WriteReferenceBytes(DataFile *file, long long fileLength, int index, const void *bytes,
+                         int count, RecordUndo *undo);
 long long ReferenceOffset(long long index);
 
 // A file written whole beside the file target stands for (a link's target: the file the
@@ -145,7 +151,7 @@ struct FileBeside {
     long long at;       // bytes written so far
     int ok;             // every write so far went through
 };
-int StartFileBeside(FileBeside *beside, const char *target);
+bool StartFileBeside(FileBeside *beside, const char *target);
 void PutBytes(FileBeside *beside, const void *bytes, long long count);
 // Copies count bytes of from, starting at offset, through a buffer of the layer's own; the
 // bytes past from's end are copied as zero.
@@ -153,9 +159,9 @@ void CopyBytes(FileBeside *beside, DataFile *from, long long fromLength, long lo
                long long count);
 // Flushes it and puts it in its target's place, then closes it; held is the target's file,
 // which the caller holds open until then (and closes afterwards), so that no other program
-// writes into a file about to be replaced; null when there is none. 1 when it took the
+// writes into a file about to be replaced; null when there is none. True when it took the
 // target's place. Otherwise it is removed and the target is as it was.
-int CommitFileBeside(FileBeside *beside, DataFile *held);
+bool CommitFileBeside(FileBeside *beside, DataFile *held);
 void AbandonFileBeside(FileBeside *beside);
 
 // One piece of a file written whole: count bytes of bytes, or (bytes null) count bytes of
@@ -168,8 +174,8 @@ struct FilePiece {
 // Writes the pieces in order as a new file beside path, puts it in the place of path's
 // file and then closes old (that file, open, of oldLength bytes): FILE_DONE, or
 // FILE_FAILED with path as it was.
-int RewriteWhole(DataFile *old, long long oldLength, const char *path, const FilePiece *pieces,
-                 int count);
+FileOutcome RewriteWhole(DataFile *old, long long oldLength, const char *path,
+                         const FilePiece *pieces, int count);
 
 // Import's two files. Both new files are whole on the disk beside their targets before
 // either target changes; then they are renamed to the pending names target.~new, the
@@ -177,9 +183,9 @@ int RewriteWhole(DataFile *old, long long oldLength, const char *path, const Fil
 // from then on FinishFilePair (at the next start or import) completes what a kill left.
 // The old files are held open by the caller all the while (null: none there), so that no
 // other program changes either of them between the reading and the replacement.
-enum { PAIR_DONE = 1, PAIR_NOT_WRITTEN = 0, PAIR_HALF = -1 };
-int ReplaceFilePair(FileBeside *equations, DataFile *oldEquations, FileBeside *references,
-                    DataFile *oldReferences);
+enum PairOutcome { PAIR_DONE = 1, PAIR_NOT_WRITTEN = 0, PAIR_HALF = -1 };
+PairOutcome ReplaceFilePair(FileBeside *equations, DataFile *oldEquations,
+                            FileBeside *references, DataFile *oldReferences);
 // Completes a replacement of the pair that was cut short, and removes the files beside that
-// runs left behind. 1 when nothing is pending any longer.
-int FinishFilePair(const char *equationsPath);
+// runs left behind. True when nothing is pending any longer.
+bool FinishFilePair(const char *equationsPath);

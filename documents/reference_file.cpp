@@ -32,14 +32,16 @@ void BuildRecord(unsigned char *record, const char *name, const char *value)
         record[REFERENCE_VALUE_OFFSET + i] = static_cast<unsigned char>(value[i]);
 }
 
-int MayWrite(const char *name)
+// A reference of this name may be written: an equation is loaded, compiled from a record
+// of this file, and the name keeps the name rule.
+bool CanWriteReferenceNamed(const char *name)
 {
     return shellState.equationLoaded && documentState.compiledIndex >= 0 && IsReferenceName(name);
 }
 
 // Opens the reference values file and tells its length; FILE_DONE with both,
 // FILE_UNAVAILABLE when it could not be opened.
-int OpenReferences(DataFile *file, int mode, long long *length)
+FileOutcome OpenReferences(DataFile *file, int mode, long long *length)
 {
     char path[REFERENCE_PATH_BYTES];
     MakeReferencePath(path, shellState.filePath);
@@ -54,7 +56,7 @@ int OpenReferences(DataFile *file, int mode, long long *length)
 
 // Record index belongs to the compiled equation, and is the one the entry shown stands for:
 // the page's entry data still names it.
-int CheckListedRecord(DataFile *file, long long length, int index, const char *shown)
+FileOutcome CheckListedRecord(DataFile *file, long long length, int index, const char *shown)
 {
     unsigned char record[REFERENCE_RECORD_BYTES];
     if (index < 0 || index >= MAX_REFERENCES || index >= ReferenceRecordsIn(length))
@@ -71,7 +73,7 @@ int CheckListedRecord(DataFile *file, long long length, int index, const char *s
 
 }  // namespace
 
-int IsReferenceName(const char *name)
+bool IsReferenceName(const char *name)
 {
     unsigned char first = static_cast<unsigned char>(name[0]);
     return first >= 0x21 && first <= 0x7F;
@@ -132,49 +134,50 @@ void PlaceReferenceListFor(int count)
                                      ENTRY_HEIGHT * count + LIST_FRAME, count > 0);
 }
 
-int AddReferenceValue(const char *name, const char *value)
+FileOutcome AddReferenceValue(const char *name, const char *value, int *index)
 {
     DataFile file;
     long long length;
-    if (!MayWrite(name))
+    if (!CanWriteReferenceNamed(name))
         return REFERENCE_NOT_WRITTEN;
-    int outcome = OpenReferences(&file, OPEN_OR_CREATE, &length);
+    FileOutcome outcome = OpenReferences(&file, OPEN_OR_CREATE, &length);
     if (outcome != FILE_DONE)
         return outcome;
     // The new record replaces the tail. Counting whole records (rather than taking the
     // length less the tail) keeps a file without its tail from losing its last record.
-    long long index = ReferenceRecordsIn(length);
-    if (index >= MAX_REFERENCES)
+    long long records = ReferenceRecordsIn(length);
+    if (records >= MAX_REFERENCES)
         // Readers never see a 257th record; writing one would lose it silently.
-        return ClosedWith(&file, REFERENCE_FILE_FULL);
+        return CloseAndReturn(&file, REFERENCE_FILE_FULL);
     // The record and the tail after it (a copy of its first 16 bytes) in one write: a file
     // cut short after it still holds the whole record.
     unsigned char bytes[REFERENCE_RECORD_BYTES + REFERENCE_TAIL_BYTES];
     BuildRecord(bytes, name, value);
     memcpy(bytes + REFERENCE_RECORD_BYTES, bytes, REFERENCE_TAIL_BYTES);
     RecordUndo undo;
-    if (!WriteReferenceBytes(&file, length, static_cast<int>(index), bytes, sizeof bytes, &undo))
-        return ClosedWith(&file, FILE_FAILED);
-    long long end = ReferenceOffset(index) + sizeof bytes;
+    if (!WriteReferenceBytes(&file, length, static_cast<int>(records), bytes, sizeof bytes, &undo))
+        return CloseAndReturn(&file, FILE_FAILED);
+    long long end = ReferenceOffset(records) + sizeof bytes;
     if (length > end && !CutDataFile(&file, end)) {
         UndoRecordPart(&file, undo);
-        return ClosedWith(&file, FILE_FAILED);
+        return CloseAndReturn(&file, FILE_FAILED);
     }
-    return ClosedWith(&file, static_cast<int>(index));
+    *index = static_cast<int>(records);
+    return CloseAndReturn(&file, FILE_DONE);
 }
 
-int ChangeReferenceValue(int index, const char *name, const char *value, const char *shown)
+FileOutcome ChangeReferenceValue(int index, const char *name, const char *value, const char *shown)
 {
     DataFile file;
     long long length;
-    if (!MayWrite(name))
+    if (!CanWriteReferenceNamed(name))
         return REFERENCE_NOT_WRITTEN;
-    int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
+    FileOutcome outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
     if (outcome != FILE_DONE)
         return outcome;
     outcome = CheckListedRecord(&file, length, index, shown);
     if (outcome != FILE_DONE)
-        return ClosedWith(&file, outcome);
+        return CloseAndReturn(&file, outcome);
     // The file with the changed record, written whole beside it as the equations' changes
     // are: a write torn by a failure or a kill would leave the record half old, half new.
     unsigned char record[REFERENCE_RECORD_BYTES];
@@ -187,22 +190,21 @@ int ChangeReferenceValue(int index, const char *name, const char *value, const c
         {record, 0, REFERENCE_RECORD_BYTES},
         {nullptr, at + REFERENCE_RECORD_BYTES, length - at - REFERENCE_RECORD_BYTES},
     };
-    outcome = RewriteWhole(&file, length, path, pieces, 3);
-    return outcome == FILE_DONE ? index : outcome;
+    return RewriteWhole(&file, length, path, pieces, 3);
 }
 
-int DeleteReferenceValue(int index, const char *shown)
+FileOutcome DeleteReferenceValue(int index, const char *shown)
 {
     DataFile file;
     long long length;
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)
         return FILE_NOT_OPENED;
-    int outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
+    FileOutcome outcome = OpenReferences(&file, OPEN_FOR_WRITING, &length);
     if (outcome != FILE_DONE)
         return outcome;
     outcome = CheckListedRecord(&file, length, index, shown);
     if (outcome != FILE_DONE)
-        return ClosedWith(&file, outcome);
+        return CloseAndReturn(&file, outcome);
     // The file without the record, written whole beside it: the later records move down by
     // one, and the tail is the first 16 bytes of what followed the last whole record.
     char path[REFERENCE_PATH_BYTES];
@@ -216,11 +218,13 @@ int DeleteReferenceValue(int index, const char *shown)
     return RewriteWhole(&file, length, path, pieces, 3);
 }
 
-int ReadReferenceAt(int index, unsigned char *record)
+bool ReadReferenceAt(int index, unsigned char *record)
 {
     DataFile file;
     long long length;
     if (OpenReferences(&file, OPEN_FOR_READING, &length) != FILE_DONE)
-        return 0;
-    return ClosedWith(&file, ReadReferenceRecord(&file, length, index, record));
+        return false;
+    bool read = ReadReferenceRecord(&file, length, index, record);
+    CloseDataFile(&file);
+    return read;
 }

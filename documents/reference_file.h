@@ -4,20 +4,13 @@
 
 #include "documents/record_file.h"
 
-// What Add and Change give back besides a record index (they also give FILE_FAILED,
-// FILE_RECORD_MOVED and FILE_UNAVAILABLE).
-enum {
-    REFERENCE_NOT_WRITTEN = -10,    // no open file, a bad name, no compiled equation, ...
-    REFERENCE_FILE_FULL = -3,       // the file already holds 256 records: nothing written
-};
-
 enum {
     // name, " = ", value and a NUL, also for a file whose fields hold no NUL
     REFERENCE_ENTRY_BYTES = REFERENCE_NAME_BYTES + 3 + REFERENCE_VALUE_BYTES,
 };
 
 // The name rule: not empty, first byte 0x21 to 0x7F.
-int IsReferenceName(const char *name);
+bool IsReferenceName(const char *name);
 
 // The entry text of one record: name, " = ", value.
 void MakeReferenceEntry(char *entry, const unsigned char *record);
@@ -32,18 +25,21 @@ void ListReferencesOf(unsigned id);
 void PlaceReferenceListFor(int count);
 
 // The references page's actions on the file. They act on the compiled equation (its ID) and
-// do nothing while no equation is loaded. Add appends a record and gives its index; Change
-// rewrites record index and gives index; Delete removes record index and moves the later
-// ones down by one (FILE_DONE when done). Change and Delete write the file whole beside the
-// old one, and act only on a record of the compiled equation, and when shown (the list entry
-// picked) is given only on a record with that entry text (else FILE_RECORD_MOVED). The name
-// takes at most 41 characters and the value at most 13.
-int AddReferenceValue(const char *name, const char *value);
-int ChangeReferenceValue(int index, const char *name, const char *value, const char *shown = nullptr);
-int DeleteReferenceValue(int index, const char *shown = nullptr);
+// do nothing while no equation is loaded (REFERENCE_NOT_WRITTEN from Add and Change,
+// FILE_NOT_OPENED from Delete). Each gives FILE_DONE when done: Add has appended a record
+// and put its index into index; Change has rewritten record index; Delete has removed
+// record index and moved the later ones down by one. Add also gives REFERENCE_FILE_FULL;
+// all three give FILE_FAILED and FILE_UNAVAILABLE. Change and Delete write the file whole
+// beside the old one, and act only on a record of the compiled equation, and when shown
+// (the list entry picked) is given only on a record with that entry text (else
+// FILE_RECORD_MOVED). The name takes at most 41 characters and the value at most 13.
+FileOutcome AddReferenceValue(const char *name, const char *value, int *index);
+FileOutcome ChangeReferenceValue(int index, const char *name, const char *value,
+                                 const char *shown = nullptr);
+FileOutcome DeleteReferenceValue(int index, const char *shown = nullptr);
 
-// Reads record index of the reference values file; 1 when it is there whole.
-int ReadReferenceAt(int index, unsigned char *record);
+// Reads record index of the reference values file; true when it is there whole.
+bool ReadReferenceAt(int index, unsigned char *record);
 
 // The number of entries LoadReferenceValues listed.
 extern int referenceCount;

@@ -9,8 +9,8 @@
 #include "documents/reference_file.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void RemoveEntry(HWND page, LRESULT position)
 
 // Tells the user what a change of the file came to when it was not made; a record no longer
 // in its place makes both lists be read again from the file.
-void TellOutcome(int outcome)
+void TellOutcome(FileOutcome outcome)
 {
     const char *message = ReferencesFileMessage(outcome);
     if (message != nullptr)
@@ -95,9 +95,10 @@ void OnAdd(HWND page)
 {
     TypedReference typed;
     ReadTyped(page, &typed);
-    int index = AddReferenceValue(typed.name, typed.value);
-    if (index < 0) {
-        TellOutcome(index);
+    int index;
+    FileOutcome outcome = AddReferenceValue(typed.name, typed.value, &index);
+    if (outcome != FILE_DONE) {
+        TellOutcome(outcome);
         return;
     }
     AddEntry(page, typed, index);
@@ -115,8 +116,8 @@ void OnChange(HWND page)
         return;
     TypedReference typed;
     ReadTyped(page, &typed);
-    int outcome = ChangeReferenceValue(index, typed.name, typed.value, shown);
-    if (outcome < 0) {
+    FileOutcome outcome = ChangeReferenceValue(index, typed.name, typed.value, shown);
+    if (outcome != FILE_DONE) {
         TellOutcome(outcome);
         return;
     }
@@ -135,7 +136,7 @@ void OnDelete(HWND page)
     char shown[REFERENCE_ENTRY_BYTES];
     if (!ListEntryText(list, selected, shown, sizeof shown))
         return;
-    int outcome = DeleteReferenceValue(static_cast<int>(index), shown);
+    FileOutcome outcome = DeleteReferenceValue(static_cast<int>(index), shown);
     if (outcome != FILE_DONE) {
         TellOutcome(outcome);
         return;
@@ -268,8 +269,8 @@ INT_PTR OnControlColour(HDC dc, HWND control, bool dialog)
         return ColourDisabledControl(dc);
     int id = dialog ? 0 : GetDlgCtrlID(control);
     if (dialog || id == IDC_REF_NAME_LABEL || id == IDC_REF_VALUE_LABEL)
-        return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
-    return ColourControl(dc, WHITE, drawing.whiteBrush);
+        return ColourOnFace(dc);
+    return ColourOnWhite(dc);
 }
 
 }  // namespace

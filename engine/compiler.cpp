@@ -150,7 +150,7 @@ void NoteFault(TokenTables &tables, LimitFault fault, int position)
 void EndName(CodedText &t, TokenTables &tables, const char *name, int start, bool effects)
 {
     for (int j = 0; j < tables.variableCount; j++) {
-        if (SameVariableName(name, tables.names[j])) {
+        if (SameNameIgnoringCase(name, tables.names[j])) {
             t.coded[start] = Marker(tables.variableSlots[j]);
             return;
         }
@@ -582,7 +582,7 @@ int LeftSideFault(const CodedText &t, int equal)
 
 }  // namespace
 
-bool SameVariableName(const char *a, const char *b)
+bool SameNameIgnoringCase(const char *a, const char *b)
 {
     for (;; a++, b++) {
         char x = *a, y = *b;

@@ -61,7 +61,7 @@ int CheckEquationSyntax();
 // Compiles workArea.equationText, which the check accepted, with its effects on the pages.
 void CompileEquation();
 // Whether two names are one variable to the compiler: equal but for the case of letters.
-bool SameVariableName(const char *a, const char *b);
+bool SameNameIgnoringCase(const char *a, const char *b);
 
 void EvaluateEquation();
 double SignedPower(double x, double y);

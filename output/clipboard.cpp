@@ -2,9 +2,8 @@
 // CF_TEXT.
 #include <string.h>
 
+#include "kit/page_kit.h"
 #include "output/output.h"
-#include "shell/page_kit.h"
-#include "shell/pages.h"
 
 namespace {
 
@@ -66,14 +65,13 @@ void TextBlock::Append(const char *text, size_t count)
 
 }  // namespace
 
-void CopyPageToClipboard()
+void CopyPageToClipboard(OutputKind kind, int blockBytes)
 {
-    const PageEntry &shown = PageOnShow();
-    if (shown.copyKind == NO_OUTPUT)
+    if (kind == NO_OUTPUT)
         return;
-    ReadPage(shown.copyKind, &pageSnapshot);
+    ReadPage(kind, &pageSnapshot);
     TextBlock block;
-    if (!OpenBlock(block, shown.copyBlockBytes))
+    if (!OpenBlock(block, blockBytes))
         return;
     WriteClipboardText(pageSnapshot, block);
     if (block.bytes == nullptr) {  // lost while growing

@@ -1,7 +1,7 @@
 // Drawing the graph and the printed pages on a device context.
 #include "output/dc_canvas.h"
 
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 GraphState graphState;
 
@@ -168,8 +168,8 @@ void OnPaintGraphPage(HWND page)
 INT_PTR OnGraphColour(UINT message, HDC dc)
 {
     if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX)
-        return ColourControl(dc, WHITE, drawing.whiteBrush);
-    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+        return ColourOnWhite(dc);
+    return ColourOnFace(dc);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 
 #include "output/page_snapshot.h"
 
-// Puts the text of the page on show on the clipboard (command Copy).
-void CopyPageToClipboard();
+// Puts the text of the page on show, of that kind, on the clipboard (command Copy); the text
+// is built in a block of blockBytes, made larger where it needs more. NO_OUTPUT does nothing.
+void CopyPageToClipboard(OutputKind kind, int blockBytes);
 
 enum { PRINTER_NAME_BYTES = 256 };
 // The printer of the next job: the default one when the print page is made, the chosen one

@@ -8,7 +8,7 @@
 #include "output/graph_page.h"
 #include "output/output.h"
 #include "resources/resource.h"
-#include "shell/page_kit.h"
+#include "kit/page_kit.h"
 
 namespace {
 

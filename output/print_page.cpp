@@ -6,10 +6,10 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 #include "output/output.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/shell.h"
 
 char printerName[PRINTER_NAME_BYTES];
 
@@ -100,15 +100,9 @@ void OnInitPrintPage(HWND page)
 
 void ClosePrintPage(HWND page)
 {
-    shellState.currentPage = shellState.returnPage;
     shellState.captionText = shellState.returnCaption;
     PaintCaptionBand();
-    // Hidden first, so that one page shows at a time, and the focus leaves it before the page
-    // it returns to takes it.
-    ShowWindow(page, SW_HIDE);
-    if (shellState.returnPage != nullptr)
-        ShowWindow(AsWindow(shellState.returnPage), SW_SHOWNORMAL);
-    FocusPage(AsWindow(shellState.returnPage));
+    SwitchToPage(AsWindow(shellState.returnPage));
     DestroyWindow(page);
     shellState.printPage = nullptr;
 }
@@ -142,8 +136,8 @@ INT_PTR OnPrintColour(HDC dc, HWND control)
 {
     int id = control != nullptr ? GetDlgCtrlID(control) : 0;
     if (id == IDC_PRN_LIST || id == IDC_PRN_LABEL)
-        return ColourControl(dc, WHITE, drawing.whiteBrush);
-    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+        return ColourOnWhite(dc);
+    return ColourOnFace(dc);
 }
 
 }  // namespace

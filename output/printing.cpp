@@ -9,7 +9,7 @@
 #include "engine/messages.h"
 #include "output/dc_canvas.h"
 #include "output/output.h"
-#include "shell/page_kit.h"
+#include "kit/page_kit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The about page: the about texts of the string table, drawn centred on a white page.
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 #include "resources/resource.h"
 
 namespace {
@@ -65,6 +65,6 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
     }
     // The page is white, its own background included.
     if (IsColourRequest(message))
-        return ColourControl(reinterpret_cast<HDC>(wParam), WHITE, drawing.whiteBrush);
+        return ColourOnWhite(reinterpret_cast<HDC>(wParam));
     return FALSE;
 }

@@ -1,9 +1,10 @@
 // The documents' effects on the pages: the equations page's file label and list, and the
 // two reference lists with the variables page's heading.
 #include "documents/document_host.h"
+#include "documents/record_file.h"
+#include "kit/list_fill.h"
+#include "kit/page_kit.h"
 #include "resources/resource.h"
-#include "shell/list_fill.h"
-#include "shell/page_kit.h"
 #include "shell/pages.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct WindowDocumentHost : DocumentHost {
     }
     void BeginEquationEntries(int count) override
     {
-        BeginListFill(GetDlgItem(EquationsPage(), IDC_EQN_LIST), count);
+        BeginListFill(GetDlgItem(EquationsPage(), IDC_EQN_LIST), count, ENTRY_TEXT_BYTES);
     }
     void AddEquationEntry(const char *text, int recordIndex) override
     {

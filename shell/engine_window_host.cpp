@@ -1,12 +1,11 @@
 // The engine's effects on the pages: the rows of the variables page, the graph page's
 // variable list and reset, the loaded equation's title and the engine's message boxes.
-#include <string.h>
 
 #include "documents/equation_file.h"
 #include "engine/engine.h"
 #include "output/graph_page.h"
 #include "resources/resource.h"
-#include "shell/page_kit.h"
+#include "kit/page_kit.h"
 #include "shell/pages.h"
 #include "worksheet/value_memory.h"
 
@@ -70,12 +69,7 @@ struct WindowEngineHost : EngineHost {
     {
         SetDlgItemTextA(VariablesPage(), IDC_VAR_FIELD + row, text);
     }
-    void MarkEquationLoaded() override
-    {
-        shellState.equationLoaded = 1;
-        memcpy(shellState.currentTitle, documentState.titleBlock, TITLE_COPY_BYTES);
-        shellState.currentTitle[TITLE_COPY_BYTES - 1] = '\0';
-    }
+    void MarkEquationLoaded() override { NoteEquationLoaded(); }
     void SendReturnCommand() override { ::SendReturnCommand(); }
     void ShowMessage(const char *text) override
     {

@@ -1,6 +1,6 @@
 // Program entry: the shared drawing objects, the four window classes, the main window and
 // the message loop.
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 #include "shell/shell.h"
 #include "worksheet/variables_page.h"
 

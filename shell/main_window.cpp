@@ -7,13 +7,14 @@
 
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
+#include "documents/equations_page.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "kit/drawing.h"
 #include "output/output.h"
-#include "shell/drawing.h"
+#include "resources/resource.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
-#include "resources/resource.h"
 
 HWND mainWindow;
 
@@ -186,6 +187,7 @@ bool StartUp(HWND window)
     compiledEquation.selectedVariable = 0;
     ConnectEngineHost();
     ConnectDocumentHost();
+    makePageOnDemand = MakePage;
     focusHook = SetWindowsHookExA(WH_CBT, FocusHookProc, nullptr, GetCurrentThreadId());
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -240,33 +242,22 @@ void ShowPage(const PageEntry &target, const PageCommand &shownBy)
     if (caption == nullptr)
         caption = shellState.equationLoaded ? shellState.currentTitle : "Equation Graph";
     SetCaption(caption);
-
-    if (shellState.currentPage != nullptr)
-        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
     if (shownBy.prepare != nullptr)
         shownBy.prepare(page, newPage);
-    ShowWindow(page, SW_SHOWNORMAL);
-    // Only now: a page enables its fields as it is shown, and a disabled field takes no
-    // focus, which would stay on the page just hidden.
-    FocusPage(page, shownBy.focus);
-    shellState.currentPage = page;
+    SwitchToPage(page, shownBy.focus);
 }
 
 void ReturnFromPage()
 {
     shellState.pageMode = CMD_RETURN;
-    if (shellState.currentPage != nullptr)
-        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
     if (shellState.equationLoaded) {
         SetCaption(shellState.currentTitle);
-        ShowWindow(AsWindow(shellState.variablesPage), SW_SHOWNORMAL);
-        shellState.currentPage = shellState.variablesPage;
+        SwitchToPage(AsWindow(shellState.variablesPage));
     } else {
         SetCaption(HOME_CAPTION);
-        shellState.currentPage = nullptr;
         shellState.currentIndex = 0;
+        SwitchToPage(nullptr);
     }
-    FocusPage(AsWindow(shellState.currentPage));
 }
 
 void HandOffToPrintPage()
@@ -284,13 +275,9 @@ void HandOffToPrintPage()
     if (printPage == nullptr)
         return;  // no print page to hand off to: stay where we are
     SetCaption(shown.printCaption);
-    if (shellState.currentPage != nullptr)
-        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
-    ShowWindow(printPage, SW_SHOWNORMAL);
-    // The printer list is the page's one control to work with (it is no tab stop).
-    FocusPage(printPage, IDC_PRN_LIST);
     shellState.returnPage = shellState.currentPage;
-    shellState.currentPage = printPage;
+    // The printer list is the page's one control to work with (it is no tab stop).
+    SwitchToPage(printPage, IDC_PRN_LIST);
 }
 
 // Save writes the value fields into the record of the compiled equation, and only while an
@@ -415,7 +402,7 @@ void OnCommand(int command, LPARAM lParam)
         HandOffToPrintPage();
         break;
     case CMD_COPY:
-        CopyPageToClipboard();
+        CopyPageToClipboard(PageOnShow().copyKind, PageOnShow().copyBlockBytes);
         break;
     case CMD_EXIT:
         ShutDown();

@@ -1,7 +1,7 @@
-// Zelmo's own controls: the caption band, the OK and Close icon buttons, the four flat menu
+// Zelmo's own controls: the OK and Close icon buttons, the four flat menu
 // buttons and their drop-down menus (white windows of class "menu" that list their items as
 // static texts, highlight the item under the pointer and post the chosen command).
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 #include "shell/shell.h"
 #include "resources/resource.h"
 
@@ -245,50 +245,4 @@ void DrawShellButton(const DRAWITEMSTRUCT *item)
     DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldPen);
-}
-
-namespace {
-
-// The client area's top-left corner in window coordinates: (3, 22) under the standard
-// dialog frame and caption, measured so that other frame metrics place the band alike.
-POINT ClientOriginInWindow()
-{
-    RECT window;
-    POINT origin = {0, 0};
-    GetWindowRect(mainWindow, &window);
-    ClientToScreen(mainWindow, &origin);
-    POINT offset = {origin.x - window.left, origin.y - window.top};
-    return offset;
-}
-
-}  // namespace
-
-void PaintCaptionBand()
-{
-    if (mainWindow == nullptr)
-        return;
-    POINT origin = ClientOriginInWindow();
-    HDC dc = GetWindowDC(mainWindow);
-    HGDIOBJ oldFont = SelectObject(dc, drawing.boldFont);
-    SetTextColor(dc, WHITE);
-    SetBkColor(dc, drawing.captionColor);
-    RECT band = {origin.x, origin.y, origin.x + 175, origin.y + 24};
-    FillRect(dc, &band, drawing.captionBrush);
-    const char *caption = shellState.captionText != nullptr ? shellState.captionText : "";
-    DrawTextA(dc, caption, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-    ReleaseDC(mainWindow, dc);
-}
-
-void DrawCaptionUnderline()
-{
-    if (mainWindow == nullptr)
-        return;
-    POINT origin = ClientOriginInWindow();
-    HDC dc = GetWindowDC(mainWindow);
-    HGDIOBJ oldPen = SelectObject(dc, drawing.captionPen);
-    MoveToEx(dc, origin.x, origin.y - 1, nullptr);
-    LineTo(dc, origin.x + 237, origin.y - 1);
-    SelectObject(dc, oldPen);
-    ReleaseDC(mainWindow, dc);
 }

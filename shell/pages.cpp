@@ -2,7 +2,7 @@
 // pages made at start-up or on demand.
 #include "shell/pages.h"
 
-#include "shell/page_kit.h"
+#include "kit/page_kit.h"
 #include "shell/page_procedures.h"
 #include "resources/resource.h"
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool SameName(const char *a, const char *b)
+bool SameNameExactly(const char *a, const char *b)
 {
     // Exact, byte for byte: x and X are two names here. The first bytes settle most
     // comparisons (empty entries among them) without a call.
@@ -24,7 +24,7 @@ void RememberValues()
         // Names go in at the top and move down, so the first empty name ends the names
         // held; a variable's name is never empty.
         for (int k = 0; k < VALUE_MEMORY_ENTRIES && memory[k].name[0] != '\0'; k++) {
-            if (SameName(memory[k].name, e.variableNames[i])) {
+            if (SameNameExactly(memory[k].name, e.variableNames[i])) {
                 memcpy(memory[k].valueText, e.valueTexts[i], FIELD_BYTES);
                 memory[k].valueText[FIELD_CHARS] = '\0';
                 matched = true;
@@ -47,6 +47,6 @@ void RecallValues()
 
     for (int j = 0; j < e.variableCount; j++)
         for (int k = 0; k < VALUE_MEMORY_ENTRIES; k++)
-            if (SameName(memory[k].name, e.variableNames[j]))
+            if (SameNameExactly(memory[k].name, e.variableNames[j]))
                 engineHost->SetValueField(j, memory[k].valueText);
 }

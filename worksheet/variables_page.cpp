@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "resources/resource.h"
-#include "shell/drawing.h"
-#include "shell/page_kit.h"
+#include "kit/drawing.h"
+#include "kit/page_kit.h"
 
 HWND lastValueField;
 WNDPROC editWindowProc;
@@ -81,9 +81,9 @@ INT_PTR OnControlColour(HDC dc, HWND control)
     if (id >= IDC_VAR_FIELD && id < IDC_VAR_FIELD + MAX_VARIABLES) {
         if (id == IDC_VAR_FIELD + SelectedRow())
             return ColourControl(dc, YELLOW, drawing.yellowBrush);
-        return ColourControl(dc, WHITE, drawing.whiteBrush);
+        return ColourOnWhite(dc);
     }
-    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
+    return ColourOnFace(dc);
 }
 
 // Scrolls the contents by d pixels (down for d > 0), kept within 0 and the maximum.

@@ -28,7 +28,9 @@ struct NoPages : SilentHost {
 
 NoPages pages;
 unsigned char workBlock[WORK_AREA_BYTES];
-const char PATH[] = "documents_benchmark.eqn";
+// The files lie in the benchmark's build folder, never in the folder it is started from.
+const char PATH[] = BENCHMARK_FOLDER "/documents_benchmark.eqn";
+static_assert(sizeof PATH <= sizeof shellState.filePath, "the build folder's path is too long for the benchmark");
 
 // A file of count full records.
 void MakeFile(int count)
@@ -120,7 +122,7 @@ void DeleteFirst(benchmark::State &state)
 }
 
 // A reference values file of count records, all of the equation with ID 1000.
-const char REFERENCES_PATH[] = "documents_benchmark.ref";
+const char REFERENCES_PATH[] = BENCHMARK_FOLDER "/documents_benchmark.ref";
 void MakeReferences(int count)
 {
     std::vector<unsigned char> b(static_cast<size_t>(REFERENCE_RECORD_BYTES) * count + REFERENCE_TAIL_BYTES, 0);
@@ -158,7 +160,7 @@ void ChangeReference(benchmark::State &state)
     int last = static_cast<int>(state.range(0)) - 1;
     DataFileCounters before = dataFileCounters;
     for (auto _ : state)
-        if (ChangeReferenceValue(last, "n0", "2") != last)
+        if (ChangeReferenceValue(last, "n0", "2") != FILE_DONE)
             state.SkipWithError("the change failed");
     ReportReferences(state, before);
 }

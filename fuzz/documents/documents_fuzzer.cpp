@@ -21,7 +21,6 @@ namespace {
 
 // Entry texts must fit the lists' fields, whatever the file held.
 struct QuietHost : SilentHost {
-    void MarkEquationLoaded() override { shellState.equationLoaded = 1; }
     void AddEquationEntry(const char *text, int) override
     {
         if (strlen(text) >= ENTRY_TEXT_BYTES)
@@ -118,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dataFileGate = FailOneCall;
     shellState.equationLoaded = 1;
     documentState.compiledIndex = 0;
-    AddReferenceValue("n", "1");
+    int added;
+    AddReferenceValue("n", "1", &added);
     ChangeReferenceValue(mode >> 5, "m", "2");
     DeleteReferenceValue(mode >> 6);
     StoreValueTexts(mode >> 3 & 3);

@@ -46,12 +46,6 @@ struct TestHost : SilentHost {
         CopyField(text, fields[row].c_str(), maxChars);
     }
     void SetValueField(int row, const char *text) override { fields[row] = text; }
-    void MarkEquationLoaded() override
-    {
-        shellState.equationLoaded = 1;
-        memcpy(shellState.currentTitle, documentState.titleBlock, TITLE_COPY_BYTES);
-        shellState.currentTitle[TITLE_COPY_BYTES - 1] = '\0';
-    }
     void ShowMessage(const char *text) override { messages.push_back(text); }
 
     // DocumentHost
@@ -150,6 +144,26 @@ inline std::string TextAt(const Bytes &b, size_t at, size_t width)
     while (n < width && at + n < b.size() && b[at + n] != 0)
         n++;
     return std::string(reinterpret_cast<const char *>(&b[at]), n);
+}
+
+// Whether the compiled relation meets its target, or changes sides, within one unit of the
+// last digit shown for v as variable j, the other slots as they are (variable j's is left as
+// it was): v is a root to the digits shown.
+inline bool IsRootToShownDigits(int j, double v)
+{
+    CompiledEquation &e = compiledEquation;
+    double unit = ShownUnit(v);
+    double &x = e.slotValues[e.variableSlots[j]];
+    double target = e.slotValues[e.variableSlots[0]];
+    double saved = x;
+    x = v - unit;
+    EvaluateEquation();
+    double below = e.result - target;
+    x = v + unit;
+    EvaluateEquation();
+    double above = e.result - target;
+    x = saved;
+    return below == 0 || above == 0 || (below < 0) != (above < 0);
 }
 
 class DocumentTest : public ::testing::Test {

@@ -21,13 +21,13 @@ protected:
     void AddRecord(const std::string &title, const std::string &text)
     {
         SetTitleAndText(title, text);
-        ASSERT_EQ(AddEquationRecord(), 1);
+        ASSERT_EQ(AddEquationRecord(), FILE_DONE);
     }
 };
 
 TEST_F(EquationFileTest, FileGrowsBySizesOfNewRecordsAndTheirValues)
 {
-    ASSERT_EQ(CreateEquationFile(eqnPath.c_str()), 1);
+    ASSERT_TRUE(CreateEquationFile(eqnPath.c_str()));
     Bytes b = ReadFile(eqnPath);
     Bytes header(24, 0);
     memcpy(&header[0], "VOK DATA\r\n\x1A", 11);
@@ -41,12 +41,12 @@ TEST_F(EquationFileTest, FileGrowsBySizesOfNewRecordsAndTheirValues)
     EXPECT_EQ(shellState.currentIndex, 0);
 
     SetValues({"x", "y"});
-    ASSERT_EQ(ReadEquationRecord(0), 1);
+    ASSERT_TRUE(ReadEquationRecord(0));
     for (int i = 0; i < MAX_VARIABLES; i++)
         EXPECT_STREQ(compiledEquation.valueTexts[i], "") << i;
 
     SetValues({"12", "4", "3"});
-    ASSERT_EQ(StoreValueTexts(0), 1);
+    ASSERT_EQ(StoreValueTexts(0), FILE_DONE);
     b = ReadFile(eqnPath);
     EXPECT_EQ(b.size(), 600u);
     EXPECT_EQ(TextAt(b, 24 + 320, 16), "12");
@@ -55,7 +55,7 @@ TEST_F(EquationFileTest, FileGrowsBySizesOfNewRecordsAndTheirValues)
 
 TEST_F(EquationFileTest, SecondRecordBeforeValuesLandsAtSixHundred)
 {
-    ASSERT_EQ(CreateEquationFile(eqnPath.c_str()), 1);
+    ASSERT_TRUE(CreateEquationFile(eqnPath.c_str()));
     AddRecord("First", "A = B");
     AddRecord("Second", "C = D");
     Bytes b = ReadFile(eqnPath);
@@ -70,7 +70,7 @@ TEST_F(EquationFileTest, LongestTitleAndTextAreStoredWhole)
 {
     std::string title(EDITOR_TITLE_CHARS, 'T');
     std::string text = "Y = X" + std::string(EQUATION_TEXT_CHARS - 5, ' ');
-    ASSERT_EQ(CreateEquationFile(eqnPath.c_str()), 1);
+    ASSERT_TRUE(CreateEquationFile(eqnPath.c_str()));
     AddRecord(title, text);
     Bytes b = ReadFile(eqnPath);
     EXPECT_EQ(TextAt(b, 24, 60), title);
@@ -81,11 +81,11 @@ TEST_F(EquationFileTest, LongestTitleAndTextAreStoredWhole)
 
 TEST_F(EquationFileTest, StaleBytesAfterTheNulNeverReachTheFile)
 {
-    ASSERT_EQ(CreateEquationFile(eqnPath.c_str()), 1);
+    ASSERT_TRUE(CreateEquationFile(eqnPath.c_str()));
     SetTitleAndText("A long title of an equation", "Y = A + B + C + D");
     memcpy(documentState.titleBlock, "Short", 6);
     memcpy(workArea.equationText, "Y = A", 6);
-    ASSERT_EQ(AddEquationRecord(), 1);
+    ASSERT_EQ(AddEquationRecord(), FILE_DONE);
     Bytes b = ReadFile(eqnPath);
     EXPECT_EQ(Bytes(b.begin() + 24 + 6, b.begin() + 24 + 60), Bytes(54, 0));
     EXPECT_EQ(Bytes(b.begin() + 88 + 6, b.end()), Bytes(250, 0));
@@ -105,7 +105,7 @@ TEST_F(EquationFileTest, EquationIdsComeFromTheClockWithMonthsOf31Days)
         EXPECT_EQ(EquationIdFromTime(c.time), c.id);
 
     // IDs A, B, A: two records added within the same second share their ID.
-    ASSERT_EQ(CreateEquationFile(eqnPath.c_str()), 1);
+    ASSERT_TRUE(CreateEquationFile(eqnPath.c_str()));
     FixedClock::now = {2, 3, 4, 5, 6};
     AddRecord("A1", "Y = X");
     FixedClock::now = {2, 3, 4, 5, 7};
@@ -123,12 +123,12 @@ TEST_F(EquationFileTest, EditKeepsTheIdAndTheValues)
 {
     WriteFile(eqnPath, EquationFileBytes({{"Old", 777, "Y = X", {"4", "2"}},
                                           {"Next", 888, "Z = W", {"1"}}}));
-    ASSERT_EQ(ReadEquationRecord(0), 1);
+    ASSERT_TRUE(ReadEquationRecord(0));
     EXPECT_EQ(documentState.currentId, 777u);
     // The editor changes title and text; the title block's ID bytes are not trusted.
     SetTitleAndText("New title", "Y = X * 2");
     documentState.titleBlock[60] = 0x55;
-    ASSERT_EQ(RewriteEquationRecord(0), 1);
+    ASSERT_EQ(RewriteEquationRecord(0), FILE_DONE);
     EXPECT_EQ(ReadFile(eqnPath), EquationFileBytes({{"New title", 777, "Y = X * 2", {"4", "2"}},
                                                     {"Next", 888, "Z = W", {"1"}}}));
 }
@@ -163,7 +163,7 @@ TEST_P(DeleteRecordTest, ClosesTheGapAndCutsTheFile)
     shellState.equationLoaded = 1;
     shellState.currentIndex = c.deleted;
 
-    ASSERT_EQ(DeleteEquationRecord(c.deleted, 100u + c.deleted), 1);
+    ASSERT_EQ(DeleteEquationRecord(c.deleted, 100u + c.deleted), FILE_DONE);
     Bytes b = ReadFile(eqnPath);
     EXPECT_EQ(b.size(), c.size);
     EXPECT_EQ(GetLittleEndian(b, 16), c.remaining.size());
@@ -203,7 +203,7 @@ TEST_F(EquationFileTest, OperationsOnAnIndexOutsideTheFileChangeNothing)
         EXPECT_EQ(DeleteEquationRecord(index, 100), FILE_RECORD_MOVED) << index;
         EXPECT_EQ(RewriteEquationRecord(index), FILE_RECORD_MOVED) << index;
         EXPECT_EQ(StoreValueTexts(index), FILE_RECORD_MOVED) << index;
-        EXPECT_EQ(ReadEquationRecord(index), 0) << index;
+        EXPECT_FALSE(ReadEquationRecord(index)) << index;
         EXPECT_EQ(ReadFile(eqnPath), file) << index;
     }
     EXPECT_STREQ(workArea.equationText, "Q = 1");
@@ -281,7 +281,7 @@ TEST_F(EquationFileTest, FilesShorterThanAHeaderListAsOpenAndEmpty)
 
         // Adding to such a file gives it a whole header first.
         SetTitleAndText("First", "Y = X");
-        ASSERT_EQ(AddEquationRecord(), 1);
+        ASSERT_EQ(AddEquationRecord(), FILE_DONE);
         Bytes b = ReadFile(eqnPath);
         ASSERT_EQ(b.size(), 344u) << length;
         EXPECT_EQ(memcmp(&b[0], EQUATION_FILE_SIGNATURE, 16), 0);
@@ -302,7 +302,7 @@ TEST_F(EquationFileTest, AMissingFileLeavesTheFileClosed)
     SetTitleAndText("X", "Y = X");
     // A change the user asked for is refused with its message; the current index stays.
     EXPECT_EQ(AddEquationRecord(), FILE_UNAVAILABLE);
-    EXPECT_EQ(StoreCurrentIndex(0), 0);
+    EXPECT_EQ(StoreCurrentIndex(0), FILE_NOT_OPENED);
     EXPECT_FALSE(Exists(eqnPath));
 }
 
@@ -312,7 +312,7 @@ TEST_F(EquationFileTest, TextsWithoutANulEndInsideTheirFields)
     for (size_t i = 24; i < file.size(); i++)
         file[i] = 'A';
     WriteFile(eqnPath, file);
-    ASSERT_EQ(ReadEquationRecord(0), 1);
+    ASSERT_TRUE(ReadEquationRecord(0));
     EXPECT_EQ(strlen(documentState.titleBlock), 59u);
     EXPECT_EQ(strlen(workArea.equationText), 255u);
     for (int i = 0; i < MAX_VARIABLES; i++)
@@ -366,7 +366,7 @@ TEST_F(EquationFileTest, AReopenedRecordThatFailsTheCheckCompilesNothing)
     EXPECT_EQ(shellState.fileOpen, 1);
     EXPECT_EQ(shellState.equationLoaded, 0);
     EXPECT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(SaveValueTexts(), 0);
+    EXPECT_EQ(SaveValueTexts(), FILE_NOT_OPENED);
 }
 
 TEST_F(EquationFileTest, ListingReadsOnlyTitleBlocksAndTheCurrentRecord)
@@ -416,7 +416,7 @@ TEST_F(EquationFileTest, StoreCurrentIndexWritesOnlyTheHeaderField)
 {
     Bytes file = EquationFileBytes({{"R0", 1, "A = 0", {}}, {"R1", 2, "A = 1", {}}});
     WriteFile(eqnPath, file);
-    ASSERT_EQ(StoreCurrentIndex(1), 1);
+    ASSERT_EQ(StoreCurrentIndex(1), FILE_DONE);
     PutLittleEndian(file, 20, 1);
     EXPECT_EQ(ReadFile(eqnPath), file);
 }
@@ -427,14 +427,14 @@ TEST_F(EquationFileTest, CreateReplacesAFileAndRefusesAPathTooLongToKeep)
     shellState.equationLoaded = 1;
     shellState.currentIndex = 4;
     shellState.filePath[0] = '\0';
-    ASSERT_EQ(CreateEquationFile(eqnPath.c_str()), 1);
+    ASSERT_TRUE(CreateEquationFile(eqnPath.c_str()));
     EXPECT_EQ(ReadFile(eqnPath).size(), 24u);
     EXPECT_STREQ(shellState.filePath, eqnPath.c_str());
     EXPECT_EQ(shellState.currentIndex, 0);
     EXPECT_EQ(shellState.equationLoaded, 0);
 
     std::string longPath = std::string(300, 'x') + ".eqn";
-    EXPECT_EQ(CreateEquationFile(longPath.c_str()), 0);
+    EXPECT_FALSE(CreateEquationFile(longPath.c_str()));
     EXPECT_STREQ(shellState.filePath, eqnPath.c_str());
 }
 
@@ -451,7 +451,7 @@ TEST_F(EquationFileTest, SaveActsOnTheCompiledEquationOnly)
     EXPECT_EQ(shellState.currentIndex, 1);
     host.fields[0] = "8";
     SetValues({"8", "4", "2"});
-    ASSERT_EQ(SaveValueTexts(), 1);
+    ASSERT_EQ(SaveValueTexts(), FILE_DONE);
     Bytes b = ReadFile(eqnPath);
     EXPECT_EQ(TextAt(b, 24 + 320, 16), "8");
     EXPECT_EQ(TextAt(b, 600 + 320, 16), "7");
@@ -463,8 +463,8 @@ TEST_F(EquationFileTest, SaveActsOnTheCompiledEquationOnly)
     // A deletion leaves nothing compiled to save.
     WriteFile(eqnPath, file);
     ASSERT_TRUE(SelectRecord(2));
-    ASSERT_EQ(DeleteEquationRecord(0, 10), 1);
-    EXPECT_EQ(SaveValueTexts(), 0);
+    ASSERT_EQ(DeleteEquationRecord(0, 10), FILE_DONE);
+    EXPECT_EQ(SaveValueTexts(), FILE_NOT_OPENED);
 }
 
 }  // namespace
@@ -558,7 +558,7 @@ TEST_F(EquationFileTest, ValuesGoOnlyToTheEquationOnScreenWhenIdsAreShared)
         EXPECT_EQ(ReadFile(eqnPath), changed);
         RelistEquationFile();
         EXPECT_EQ(documentState.compiledIndex, c.betaAt);
-        int second = SaveValueTexts();
+        FileOutcome second = SaveValueTexts();
         Bytes b = ReadFile(eqnPath);
         EXPECT_EQ(TextAt(b, 24 + 320, 16), TextAt(changed, 24 + 320, 16));
         if (c.betaAt < 0) {
@@ -580,7 +580,7 @@ TEST_F(EquationFileTest, EditDoesNotWriteOverAnotherProgramsChangeOfTheEquation)
     struct Case {
         const char *name;
         TestRecord meanwhile;
-        int outcome;
+        FileOutcome outcome;
     } cases[] = {
         {"unchanged", ohm, FILE_DONE},
         {"the values saved meanwhile", {"Ohm", 10, "U = R * I", {"7"}}, FILE_DONE},
@@ -590,7 +590,7 @@ TEST_F(EquationFileTest, EditDoesNotWriteOverAnotherProgramsChangeOfTheEquation)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(eqnPath, EquationFileBytes({ohm}));
-        ASSERT_EQ(ReadEquationRecord(0), 1);  // what Edit puts into the editor
+        ASSERT_TRUE(ReadEquationRecord(0));  // what Edit puts into the editor
         WriteFile(eqnPath, EquationFileBytes({c.meanwhile}));
         const Bytes changed = ReadFile(eqnPath);
         SetTitleAndText("Ohm", "I = U / R");

@@ -68,18 +68,13 @@ Meaning MeaningOf(const Bytes &eqn, const Bytes &ref)
 struct Operation {
     const char *name;
     std::function<void()> prepare;
-    std::function<int()> run;
-    std::function<bool(int)> done;
+    std::function<FileOutcome()> run;
+    std::function<bool(FileOutcome)> done;
 };
 
-bool IsDone(int outcome)
+bool IsDone(FileOutcome outcome)
 {
     return outcome == FILE_DONE;
-}
-
-bool IsIndex(int outcome)
-{
-    return outcome >= 0;
 }
 
 class FileFaultTest : public DocumentTest {
@@ -178,8 +173,13 @@ protected:
             {"Delete of the compiled", nothing, [] { return DeleteEquationRecord(2, 30); }, IsDone},
             {"Delete of the last", nothing, [] { return DeleteEquationRecord(3, 40); }, IsDone},
             {"StoreCurrentIndex", nothing, [] { return StoreCurrentIndex(3); }, IsDone},
-            {"reference Add", nothing, [] { return AddReferenceValue("new", "2"); }, IsIndex},
-            {"reference Change", nothing, [] { return ChangeReferenceValue(3, "r3", "5"); }, IsIndex},
+            {"reference Add", nothing,
+             [] {
+                 int at;
+                 return AddReferenceValue("new", "2", &at);
+             },
+             IsDone},
+            {"reference Change", nothing, [] { return ChangeReferenceValue(3, "r3", "5"); }, IsDone},
             {"reference Delete", nothing, [] { return DeleteReferenceValue(3); }, IsDone},
             {"import", nothing,
              [this] {
@@ -188,7 +188,7 @@ protected:
                  const char text[] = "zelmo library 1\nequation\ntitle New\nid 7\ntext Y = X\n"
                                      "reference 7 k = 1\nend 1 equations 1 references\n";
                  EXPECT_TRUE(ParseLibraryText(text, sizeof text - 1, &library, &problem));
-                 return WriteLibraryFiles(eqnPath.c_str(), library, &problem);
+                 return WriteLibraryFiles(eqnPath.c_str(), library, &problem) ? FILE_DONE : FILE_FAILED;
              },
              IsDone},
         };
@@ -222,7 +222,7 @@ TEST_F(FileFaultTest, EveryCallOfEveryOperationFailingLeavesTheFilesBeforeOrAfte
                 Gate::at = at;
                 Gate::mode = mode;
                 dataFileGate = Gate::Answer;
-                int outcome = op.run();
+                FileOutcome outcome = op.run();
                 dataFileGate = nullptr;
                 Meaning now = Now();
                 // Import's two files may be between their renames until the next start.
@@ -288,7 +288,7 @@ TEST(FileMessages, EachFailureHasItsTextAndADoneChangeNone)
     EXPECT_STREQ(EquationsFileMessage(FILE_RECORD_CHANGED),
                  "Another program changed\nthe equation while it was\nedited: it is left as it\n"
                  "is. Press OK again to\nwrite yours over it.");
-    for (int outcome : {FILE_DONE, FILE_NOT_OPENED}) {
+    for (FileOutcome outcome : {FILE_DONE, FILE_NOT_OPENED}) {
         EXPECT_EQ(EquationsFileMessage(outcome), nullptr);
         EXPECT_EQ(ReferencesFileMessage(outcome), nullptr);
     }

@@ -81,7 +81,8 @@ protected:
     // Whether the search from start needed the wider one, and its evaluations: the
     // variables page's search run again on the same fields.
     bool SearchWidened(int j, const std::string &start, int *evaluations);
-    bool IsRootToShownDigits(int j, double v);
+    // Whether v is a root to its digits shown, the other variables at their stored values.
+    bool IsStoredRootToShownDigits(int j, double v);
     void SolveBack(const std::string &title, int j, StartKind kind, const std::string &start);
     void WriteFigures(const std::string &name);
     void ExpectNoRootSaidSo();
@@ -127,23 +128,12 @@ bool HandbookTest::SearchWidened(int j, const std::string &start, int *evaluatio
     return report.widened;
 }
 
-// The relation meets the target, or changes sides, within one unit of the last digit shown
-// for v, the other variables at their stored values.
-bool HandbookTest::IsRootToShownDigits(int j, double v)
+bool HandbookTest::IsStoredRootToShownDigits(int j, double v)
 {
     CompiledEquation &e = compiledEquation;
     for (int i = 0; i < e.variableCount; i++)
         e.slotValues[e.variableSlots[i]] = ReadLeadingNumber(stored[i].c_str());
-    double unit = ShownUnit(v);
-    double &x = e.slotValues[e.variableSlots[j]];
-    double target = e.slotValues[e.variableSlots[0]];
-    x = v - unit;
-    EvaluateEquation();
-    double below = e.result - target;
-    x = v + unit;
-    EvaluateEquation();
-    double above = e.result - target;
-    return below == 0 || above == 0 || (below < 0) != (above < 0);
+    return IsRootToShownDigits(j, v);
 }
 
 void HandbookTest::SolveBack(const std::string &title, int j, StartKind kind, const std::string &start)
@@ -162,7 +152,7 @@ void HandbookTest::SolveBack(const std::string &title, int j, StartKind kind, co
     if (messages.empty() && !shown.empty()) {
         if (fabs(got - want) <= ShownUnit(want))
             outcome = WORKED_VALUE;
-        else if (IsRootToShownDigits(j, got) && fabs(got - from) < fabs(want - from))
+        else if (IsStoredRootToShownDigits(j, got) && fabs(got - from) < fabs(want - from))
             outcome = NEARER_ROOT;
     }
 

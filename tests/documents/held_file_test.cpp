@@ -21,7 +21,7 @@ struct Operation {
     const char *name;
     std::function<int()> run;
     int outcome;
-    const char *(*message)(int outcome);
+    const char *(*message)(FileOutcome outcome);
 };
 
 class HeldFileTest : public DocumentTest {
@@ -58,7 +58,12 @@ protected:
              equations},
             {"StoreCurrentIndex", [] { return StoreCurrentIndex(1); }, 0, nullptr},
             {"CreateEquationFile", [this] { return CreateEquationFile(eqnPath.c_str()); }, 0, nullptr},
-            {"AddReferenceValue", [] { return AddReferenceValue("x", "1"); }, FILE_UNAVAILABLE,
+            {"AddReferenceValue",
+             [] {
+                 int at;
+                 return AddReferenceValue("x", "1", &at);
+             },
+             FILE_UNAVAILABLE,
              references},
             {"ChangeReferenceValue", [] { return ChangeReferenceValue(0, "x", "1"); },
              FILE_UNAVAILABLE, references},
@@ -81,7 +86,7 @@ protected:
             int outcome = op.run();
             EXPECT_EQ(outcome, op.outcome) << op.name;
             if (op.message != nullptr) {
-                EXPECT_NE(op.message(outcome), nullptr) << op.name;
+                EXPECT_NE(op.message(static_cast<FileOutcome>(outcome)), nullptr) << op.name;
             }
             EXPECT_EQ(shellState.fileOpen, shell.fileOpen) << op.name;
             EXPECT_EQ(shellState.equationLoaded, shell.equationLoaded) << op.name;
@@ -103,8 +108,8 @@ protected:
         EXPECT_EQ(ReadFile(refPath), ref);
 
         // Once released, the same operations work again.
-        EXPECT_EQ(StoreCurrentIndex(1), 1);
-        EXPECT_EQ(AddEquationRecord(), 1);
+        EXPECT_EQ(StoreCurrentIndex(1), FILE_DONE);
+        EXPECT_EQ(AddEquationRecord(), FILE_DONE);
     }
 };
 

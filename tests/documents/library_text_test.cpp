@@ -35,8 +35,8 @@ TEST_F(LibraryTextTest, TextToFilesToTextIsExact)
 {
     Library library;
     std::string problem;
-    ASSERT_EQ(ParseLibraryText(SAMPLE, strlen(SAMPLE), &library, &problem), 1) << problem;
-    ASSERT_EQ(WriteLibraryFiles(eqnPath.c_str(), library, &problem), 1) << problem;
+    ASSERT_TRUE(ParseLibraryText(SAMPLE, strlen(SAMPLE), &library, &problem)) << problem;
+    ASSERT_TRUE(WriteLibraryFiles(eqnPath.c_str(), library, &problem)) << problem;
 
     Bytes eqn = ReadFile(eqnPath);
     ASSERT_EQ(eqn.size(), 24u + 2 * 576);
@@ -53,7 +53,7 @@ TEST_F(LibraryTextTest, TextToFilesToTextIsExact)
     EXPECT_EQ(Bytes(ref.begin() + 192, ref.end()), Bytes(ref.begin() + 128, ref.begin() + 144));
 
     Library back;
-    ASSERT_EQ(ReadLibraryFiles(eqnPath.c_str(), &back, &problem), 1);
+    ASSERT_TRUE(ReadLibraryFiles(eqnPath.c_str(), &back, &problem));
     std::string text;
     FormatLibraryText(back, &text);
     EXPECT_EQ(text, SAMPLE);
@@ -76,11 +76,11 @@ TEST_F(LibraryTextTest, FilesToTextToFilesKeepsWhatMatters)
 
     Library library;
     std::string problem, text;
-    ASSERT_EQ(ReadLibraryFiles(eqnPath.c_str(), &library, &problem), 1);
+    ASSERT_TRUE(ReadLibraryFiles(eqnPath.c_str(), &library, &problem));
     FormatLibraryText(library, &text);
     Library again;
-    ASSERT_EQ(ParseLibraryText(text.data(), text.size(), &again, &problem), 1) << problem;
-    ASSERT_EQ(WriteLibraryFiles(eqnPath.c_str(), again, &problem), 1);
+    ASSERT_TRUE(ParseLibraryText(text.data(), text.size(), &again, &problem)) << problem;
+    ASSERT_TRUE(WriteLibraryFiles(eqnPath.c_str(), again, &problem));
     eqn.resize(eqn.size() + 256, 0);
     EXPECT_EQ(ReadFile(eqnPath), eqn);
     EXPECT_EQ(ReadFile(refPath), ref);
@@ -127,14 +127,14 @@ TEST_F(LibraryTextTest, TextsThatWouldNotFitAreRefusedAndNothingIsWritten)
             continue;
         Library library;
         std::string problem;
-        EXPECT_EQ(ParseLibraryText(c.text.data(), c.text.size(), &library, &problem), 0) << c.text;
+        EXPECT_FALSE(ParseLibraryText(c.text.data(), c.text.size(), &library, &problem)) << c.text;
         EXPECT_EQ(problem.compare(0, strlen(c.problem), c.problem), 0) << problem;
     }
     Library library;
     std::string problem;
-    EXPECT_EQ(ParseLibraryText(manyValues.data(), manyValues.size(), &library, &problem), 0);
+    EXPECT_FALSE(ParseLibraryText(manyValues.data(), manyValues.size(), &library, &problem));
     EXPECT_EQ(problem, "line 20: more than 16 value lines");
-    EXPECT_EQ(ParseLibraryText(manyReferences.data(), manyReferences.size(), &library, &problem), 0);
+    EXPECT_FALSE(ParseLibraryText(manyReferences.data(), manyReferences.size(), &library, &problem));
     EXPECT_EQ(problem.compare(0, 30, "line 258: more than 256 refere"), 0) << problem;
     EXPECT_EQ(ReadFile(eqnPath), Bytes({1, 2, 3}));
 }
@@ -145,7 +145,7 @@ TEST_F(LibraryTextTest, CarriageReturnLineEndsAndCommentsAreRead)
                         "end 1 equations 0 references\r\n# after the end\r\n\r\n";
     Library library;
     std::string problem;
-    ASSERT_EQ(ParseLibraryText(text, strlen(text), &library, &problem), 1) << problem;
+    ASSERT_TRUE(ParseLibraryText(text, strlen(text), &library, &problem)) << problem;
     ASSERT_EQ(library.records.size(), 1u);
     EXPECT_STREQ(reinterpret_cast<const char *>(library.records[0].bytes + 64), "Y = X");
 }

@@ -104,7 +104,7 @@ protected:
     {
         return {
             {"Save",
-             [this] {
+             [this]() -> int {
                  if (!SelectRecord(0))
                      return 100;
                  SetValues({"9"});
@@ -114,7 +114,7 @@ protected:
             {"Delete", [] { return DeleteEquationRecord(1, 20); },
              [](const Bytes &e, const Bytes &) { return e.size() == 24u + 576; }},
             {"Edit",
-             [] {
+             []() -> int {
                  if (!ReadEquationRecord(1))
                      return 100;
                  SetTitleAndText("Circle", "A = PI * R^2");
@@ -122,21 +122,21 @@ protected:
              },
              [](const Bytes &e, const Bytes &) { return TextAt(e, 24 + 576, 60) == "Circle"; }},
             {"reference Change",
-             [this] {
+             [this]() -> int {
                  if (!SelectRecord(0))
                      return 100;
-                 return ChangeReferenceValue(0, "R", "5") == 0 ? FILE_DONE : 100;
+                 return ChangeReferenceValue(0, "R", "5");
              },
              [](const Bytes &, const Bytes &r) { return TextAt(r, 48, 16) == "5"; }},
             {"reference Delete",
-             [this] {
+             [this]() -> int {
                  if (!SelectRecord(0))
                      return 100;
                  return DeleteReferenceValue(0);
              },
              [](const Bytes &, const Bytes &r) { return TextAt(r, 4, 44) == "I" && r.size() == 80u; }},
             {"import",
-             [this] {
+             [this]() -> int {
                  Library library;
                  std::string problem;
                  if (!ReadLibraryFiles(eqnPath.c_str(), &library, &problem))

@@ -85,9 +85,9 @@ TEST_F(NotAFileTest, IsListedAsAFileThatDoesNotOpen)
         EXPECT_TRUE(host.equationEntries.empty());
         // Nothing is stored anywhere, and the failure is reported.
         EXPECT_EQ(AddEquationRecord(), FILE_UNAVAILABLE);
-        EXPECT_EQ(CreateEquationFile(path.c_str()), 0);
+        EXPECT_FALSE(CreateEquationFile(path.c_str()));
         EXPECT_EQ(shellState.fileOpen, 0);
-        EXPECT_EQ(StoreCurrentIndex(0), 0);
+        EXPECT_EQ(StoreCurrentIndex(0), FILE_NOT_OPENED);
     }
 }
 

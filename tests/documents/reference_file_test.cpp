@@ -23,6 +23,8 @@ protected:
             b.insert(b.end(), records.back().begin(), records.back().begin() + 16);
         return b;
     }
+    // Where the last Add put its record.
+    int addedAt = -1;
 };
 
 TEST(ReferencePath, ReplacesTheExtensionOfTheFileNameOnly)
@@ -54,20 +56,23 @@ TEST(ReferencePath, ReplacesTheExtensionOfTheFileNameOnly)
 
 TEST_F(ReferenceFileTest, AddGrowsTheFileBySixtyFourAndKeepsATail)
 {
-    EXPECT_EQ(AddReferenceValue("g", "9.81"), 0);
+    EXPECT_EQ(AddReferenceValue("g", "9.81", &addedAt), FILE_DONE);
+    EXPECT_EQ(addedAt, 0);
     Bytes first = ReferenceBytes(A, "g", "9.81");
     EXPECT_EQ(ReadFile(refPath), File({first}));
     EXPECT_EQ(ReadFile(refPath).size(), 80u);
 
-    EXPECT_EQ(AddReferenceValue("rho water", "998.2"), 1);
+    EXPECT_EQ(AddReferenceValue("rho water", "998.2", &addedAt), FILE_DONE);
+    EXPECT_EQ(addedAt, 1);
     Bytes second = ReferenceBytes(A, "rho water", "998.2");
     EXPECT_EQ(ReadFile(refPath), File({first, second}));
     EXPECT_EQ(ReadFile(refPath).size(), 144u);
 
-    ASSERT_EQ(DeleteReferenceValue(0), 1);
-    ASSERT_EQ(DeleteReferenceValue(0), 1);
+    ASSERT_EQ(DeleteReferenceValue(0), FILE_DONE);
+    ASSERT_EQ(DeleteReferenceValue(0), FILE_DONE);
     EXPECT_EQ(ReadFile(refPath).size(), 16u);
-    EXPECT_EQ(AddReferenceValue("R", "8.314"), 0);
+    EXPECT_EQ(AddReferenceValue("R", "8.314", &addedAt), FILE_DONE);
+    EXPECT_EQ(addedAt, 0);
     EXPECT_EQ(ReadFile(refPath), File({ReferenceBytes(A, "R", "8.314")}));
 }
 
@@ -83,7 +88,7 @@ TEST_F(ReferenceFileTest, DeleteMovesLaterRecordsDownAndKeepsTheTail)
     EXPECT_EQ(host.referenceEntries[0].data, 0);
     EXPECT_EQ(host.referenceEntries[1].data, 2);
 
-    ASSERT_EQ(DeleteReferenceValue(0), 1);
+    ASSERT_EQ(DeleteReferenceValue(0), FILE_DONE);
     Bytes expected = File({b, a2});
     memcpy(&expected[128], "TAIL-BYTES-KEPT!", 16);
     EXPECT_EQ(ReadFile(refPath), expected);
@@ -99,14 +104,14 @@ TEST_F(ReferenceFileTest, DeleteMovesLaterRecordsDownAndKeepsTheTail)
     EXPECT_EQ(DeleteReferenceValue(1, "a = 1"), FILE_RECORD_MOVED);
     EXPECT_EQ(ChangeReferenceValue(1, "x", "1", "a2 = 4"), FILE_RECORD_MOVED);
     EXPECT_EQ(ReadFile(refPath), expected);
-    EXPECT_EQ(ChangeReferenceValue(1, "a2", "3", "a2 = 3"), 1);
+    EXPECT_EQ(ChangeReferenceValue(1, "a2", "3", "a2 = 3"), FILE_DONE);
     EXPECT_EQ(ReadFile(refPath), expected);
 }
 
 TEST_F(ReferenceFileTest, ChangeRewritesInPlace)
 {
     WriteFile(refPath, File({ReferenceBytes(A, "a", "1"), ReferenceBytes(A, "b", "2")}));
-    EXPECT_EQ(ChangeReferenceValue(0, "alpha", "1.5"), 0);
+    EXPECT_EQ(ChangeReferenceValue(0, "alpha", "1.5"), FILE_DONE);
     EXPECT_EQ(ReadFile(refPath), File({ReferenceBytes(A, "alpha", "1.5"), ReferenceBytes(A, "b", "2")}));
     Bytes b = ReadFile(refPath);
     EXPECT_EQ(TextAt(b, 4, 44), "alpha");
@@ -125,19 +130,20 @@ TEST_F(ReferenceFileTest, NamesFollowTheRuleAndTextsAreCutToTheirFields)
     };
     for (const Case &c : cases) {
         WriteFile(refPath, {});
-        int index = AddReferenceValue(c.name.c_str(), "1");
-        EXPECT_EQ(index >= 0, c.written) << c.name;
+        EXPECT_EQ(AddReferenceValue(c.name.c_str(), "1", &addedAt) == FILE_DONE, c.written) << c.name;
         EXPECT_EQ(ReadFile(refPath).size(), c.written ? 80u : 0u) << c.name;
     }
     WriteFile(refPath, {});
     std::string name(50, 'n'), value(20, '7');
-    ASSERT_EQ(AddReferenceValue(name.c_str(), value.c_str()), 0);
+    ASSERT_EQ(AddReferenceValue(name.c_str(), value.c_str(), &addedAt), FILE_DONE);
+    ASSERT_EQ(addedAt, 0);
     Bytes b = ReadFile(refPath);
     EXPECT_EQ(TextAt(b, 4, 44), name.substr(0, 41));
     EXPECT_EQ(TextAt(b, 48, 16), value.substr(0, 13));
 
     // An empty value shows as the name and " = ".
-    ASSERT_EQ(AddReferenceValue("empty", ""), 1);
+    ASSERT_EQ(AddReferenceValue("empty", "", &addedAt), FILE_DONE);
+    ASSERT_EQ(addedAt, 1);
     LoadReferenceValues();
     ASSERT_EQ(host.referenceEntries.size(), 2u);
     EXPECT_EQ(host.referenceEntries[1].text, "empty = ");
@@ -150,10 +156,11 @@ TEST_F(ReferenceFileTest, AFullFileRefusesAnotherRecord)
         records.push_back(ReferenceBytes(i % 2 ? B : A, "r" + std::to_string(i), "1"));
     Bytes file = File(records);
     WriteFile(refPath, file);
-    EXPECT_EQ(AddReferenceValue("one more", "2"), REFERENCE_FILE_FULL);
+    EXPECT_EQ(AddReferenceValue("one more", "2", &addedAt), REFERENCE_FILE_FULL);
     EXPECT_EQ(ReadFile(refPath), file);
-    ASSERT_EQ(DeleteReferenceValue(254), 1);
-    EXPECT_EQ(AddReferenceValue("one more", "2"), 255);
+    ASSERT_EQ(DeleteReferenceValue(254), FILE_DONE);
+    EXPECT_EQ(AddReferenceValue("one more", "2", &addedAt), FILE_DONE);
+    EXPECT_EQ(addedAt, 255);
     LoadReferenceValues();
     EXPECT_EQ(host.referenceEntries.back().text, "one more = 2");
 }
@@ -167,7 +174,8 @@ TEST_F(ReferenceFileTest, LengthsOfOtherWritersLoseNoRecord)
         WriteFile(refPath, file);
         LoadReferenceValues();
         EXPECT_EQ(host.referenceEntries.size(), 2u) << k;
-        ASSERT_EQ(AddReferenceValue("c", "3"), 2) << k;
+        ASSERT_EQ(AddReferenceValue("c", "3", &addedAt), FILE_DONE) << k;
+        ASSERT_EQ(addedAt, 2) << k;
         EXPECT_EQ(ReadFile(refPath).size(), 3u * 64 + 16) << k;
         LoadReferenceValues();
         EXPECT_EQ(host.referenceEntries.size(), 3u) << k;
@@ -178,7 +186,7 @@ TEST_F(ReferenceFileTest, LengthsOfOtherWritersLoseNoRecord)
     LoadReferenceValues();
     EXPECT_EQ(host.referenceEntries.size(), 256u);
     EXPECT_EQ(referenceCount, 256);
-    EXPECT_EQ(AddReferenceValue("lost", "1"), REFERENCE_FILE_FULL);
+    EXPECT_EQ(AddReferenceValue("lost", "1", &addedAt), REFERENCE_FILE_FULL);
 }
 
 TEST_F(ReferenceFileTest, FieldsWithoutANulEndInsideTheirFields)
@@ -202,8 +210,8 @@ TEST_F(ReferenceFileTest, AMissingFileHidesTheListAndNothingIsStoredWithoutAnEqu
 
     // After the equation's deletion nothing is loaded: references would belong to no
     // equation the user sees.
-    ASSERT_EQ(DeleteEquationRecord(1, B), 1);
-    EXPECT_EQ(AddReferenceValue("g", "9.81"), REFERENCE_NOT_WRITTEN);
+    ASSERT_EQ(DeleteEquationRecord(1, B), FILE_DONE);
+    EXPECT_EQ(AddReferenceValue("g", "9.81", &addedAt), REFERENCE_NOT_WRITTEN);
     EXPECT_FALSE(Exists(refPath));
 }
 
@@ -213,7 +221,8 @@ TEST_F(ReferenceFileTest, ReferencesGoUnderTheCompiledEquationAfterAFailedSelect
     ASSERT_TRUE(SelectRecord(0));
     EXPECT_FALSE(SelectRecord(1));
     EXPECT_EQ(documentState.currentId, B);
-    ASSERT_EQ(AddReferenceValue("k", "1"), 0);
+    ASSERT_EQ(AddReferenceValue("k", "1", &addedAt), FILE_DONE);
+    ASSERT_EQ(addedAt, 0);
     EXPECT_EQ(GetLittleEndian(ReadFile(refPath), 0), A);
 }
 

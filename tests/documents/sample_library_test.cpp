@@ -23,25 +23,6 @@ double DisplayedPrecision(const char *text)
     return half > closeness ? half : closeness;
 }
 
-// Whether the relation meets the target, or changes sides, within one unit of the last
-// digit of the shown answer for variable j, the other slots as the solve read them.
-bool IsRootToShownDigits(int j, const std::string &shown)
-{
-    CompiledEquation &e = compiledEquation;
-    double v = ReadLeadingNumber(shown.c_str()), unit = ShownUnit(v);
-    double &x = e.slotValues[e.variableSlots[j]];
-    double target = e.slotValues[e.variableSlots[0]];
-    double saved = x;
-    x = v - unit;
-    EvaluateEquation();
-    double below = e.result - target;
-    x = v + unit;
-    EvaluateEquation();
-    double above = e.result - target;
-    x = saved;
-    return below == 0 || above == 0 || (below < 0) != (above < 0);
-}
-
 class SampleLibraryTest : public DocumentTest {
 protected:
     // The files hold exactly what the source says: exported again, they give back the
@@ -65,7 +46,7 @@ void SampleLibraryTest::ExpectExportGivesBackTheSource()
     }
     Library library;
     std::string problem, text;
-    ASSERT_EQ(ReadLibraryFiles(ZELMO_SAMPLE_EQN, &library, &problem), 1) << problem;
+    ASSERT_TRUE(ReadLibraryFiles(ZELMO_SAMPLE_EQN, &library, &problem)) << problem;
     FormatLibraryText(library, &text);
     EXPECT_EQ(text, expected);
 }
@@ -129,7 +110,7 @@ TEST_F(SampleLibraryTest, EveryEquationSolvesBackToItsStoredValuesAndExportsAsIt
                 SolveEquation();
                 EXPECT_TRUE(host.messages.empty()) << name << " from " << start << ": " << host.messages[0];
                 host.messages.clear();
-                EXPECT_TRUE(IsRootToShownDigits(j, host.fields[j]))
+                EXPECT_TRUE(IsRootToShownDigits(j, ReadLeadingNumber(host.fields[j].c_str())))
                     << name << " from " << start << " gave " << host.fields[j] << ", stored " << stored[j];
             }
         }

@@ -27,7 +27,6 @@ bool SelectFirst()
         return false;
     CompileEquation();
     NoteEquationCompiled();
-    shellState.equationLoaded = 1;  // the window host's part, which this one leaves out
     return true;
 }
 
@@ -47,14 +46,14 @@ int Run(const char *change, const char *path)
     }
     if (strcmp(change, "delete") == 0) {
         unsigned id;
-        int found = FindListedRecord(0, " First", &id);
+        FileOutcome found = FindListedRecord(0, " First", &id);
         return found == FILE_DONE ? DeleteEquationRecord(0, id) : found;
     }
     if (strcmp(change, "reference-add") == 0) {
         if (!SelectFirst())
             return FILE_FAILED;
-        int index = AddReferenceValue("second", "2");
-        return index >= 0 ? FILE_DONE : index;
+        int index;
+        return AddReferenceValue("second", "2", &index);
     }
     if (strcmp(change, "import") == 0) {
         // One equation with one reference, in place of the whole pair.

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The message for a program's outcome as a number: a FileOutcome, or 100 for a change that
+// could not even start, which has none.
+const char *MessageFor(int outcome, const char *(*message)(FileOutcome))
+{
+    if (outcome < REFERENCE_NOT_WRITTEN || outcome > FILE_DONE)
+        return nullptr;
+    return message(static_cast<FileOutcome>(outcome));
+}
+
 // The gate: at the first flush the other program runs, and what it said is kept.
 struct SlowFlush {
     static std::string change, path;
@@ -143,7 +152,7 @@ TEST_F(TwoWritersTest, NoChangeReportedDoneIsLost)
         {"delete against save", [] { return DeleteEquationRecord(2, THIRD); }, "save", thirdGone,
          [](const Bytes &eqn, const Bytes &) { return FirstValue(eqn) == "42"; }},
         {"save against add",
-         [this] {
+         [this]() -> int {
              if (!SelectRecord(0))
                  return 100;
              SetValues({"7"});
@@ -151,7 +160,7 @@ TEST_F(TwoWritersTest, NoChangeReportedDoneIsLost)
          },
          "add", [](const Bytes &eqn, const Bytes &) { return FirstValue(eqn) == "7"; }, secondAdded},
         {"reference delete against reference add",
-         [this] {
+         [this]() -> int {
              if (!SelectRecord(1))
                  return 100;
              return DeleteReferenceValue(1);
@@ -187,9 +196,9 @@ TEST_F(TwoWritersTest, NoChangeReportedDoneIsLost)
         int other = SlowFlush::otherOutcome;
         // Each program either did its change, and the change is there, or was refused with
         // a message for its user.
-        EXPECT_TRUE(mine == FILE_DONE || EquationsFileMessage(mine) != nullptr) << mine;
-        EXPECT_TRUE(other == FILE_DONE || EquationsFileMessage(other) != nullptr ||
-                    ReferencesFileMessage(other) != nullptr)
+        EXPECT_TRUE(mine == FILE_DONE || MessageFor(mine, EquationsFileMessage) != nullptr) << mine;
+        EXPECT_TRUE(other == FILE_DONE || MessageFor(other, EquationsFileMessage) != nullptr ||
+                    MessageFor(other, ReferencesFileMessage) != nullptr)
             << other;
         if (mine == FILE_DONE) {
             EXPECT_TRUE(race.mineLanded(eqn, ref)) << "this program's change is lost";

@@ -2,6 +2,7 @@
 // the list and the up button, the drive list, the half second in which the list ignores
 // clicks, and Confirm of existing and missing files judged by the files, the equations page
 // and the question asked.
+#include "tests/gui/program_test.h"
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
@@ -31,18 +32,19 @@ std::string Shown(std::string name)
     return name;
 }
 
-class FilePage : public ::testing::Test {
+class FilePage : public ProgramTest {
 protected:
-    Program program;
+    FilePage() : ProgramTest("C:\\zelmo-files") {}
     std::string tree;       // the scratch tree, as Windows names it
     std::string treeShown;  // its folder as the page shows it: \zelmo-files\<test>\tree, the
                             // program's folder spelled as it is and the tree as entered
 
     void SetUp() override
     {
-        driver::ClearSettings();
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(program.Prepare("C:\\zelmo-files\\" + name));
+        ProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string name = TestName();
         tree = program.folder + "\\tree";
         treeShown = "\\zelmo-files\\" + name + "\\tree";
         const char *folders[] = {"", "\\Sub", "\\alpha", "\\Old.eqn", "\\My.Docs", "\\.dot"};
@@ -57,12 +59,7 @@ protected:
         SetFileAttributesA((tree + "\\hidden.eqn").c_str(), FILE_ATTRIBUTE_HIDDEN);
         driver::WriteFileBytes(program.folder + "\\VOK.eqn", driver::EquationsFile({beta}, 0));
     }
-    void TearDown() override { driver::ClearSettings(); }
 
-    bool ShowsPage(const char *name)
-    {
-        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
-    }
     HWND Page() const { return program.Page("FleDlg"); }
     HWND Control(int id) const { return GetDlgItem(Page(), id); }
     // Posts while the program's thread is held, so that it finds all the messages waiting
@@ -143,7 +140,10 @@ protected:
     // Waits until the page has handled what was posted to it so far. The flag is kept on a
     // field that nothing here fills (the last row of the variables page), since a refill
     // empties the name field, which clears its flag as well.
-    void Settle() const { driver::Settle(program.Control("VrsDlg", VAR_FIELD + 15)); }
+    void WaitUntilHandled() const
+    {
+        driver::WaitUntilMessagesHandled(program.Control("VrsDlg", VAR_FIELD + 15));
+    }
     int IndexOf(const std::string &entry) const
     {
         std::vector<std::string> entries = Entries();
@@ -170,7 +170,7 @@ protected:
         return driver::WaitFor(
             [&] {
                 ClickEntry(entry);
-                Settle();
+                WaitUntilHandled();
                 return done();
             },
             10000);
@@ -249,7 +249,7 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
         program.Click(list, 40, 8);
     });
     ASSERT_TRUE(driver::WaitFor([&] { return Folder() == treeShown; })) << Folder();
-    Settle();
+    WaitUntilHandled();
     EXPECT_EQ(treeShown, Folder());
     EXPECT_FALSE(Selected(0)) << "the ignored click left its entry chosen";
     Walk("\\Old.eqn", treeShown + "\\Old.eqn");
@@ -270,7 +270,7 @@ TEST_F(FilePage, WalksTheTreeShowingFoldersThenEquationsFiles)
     EXPECT_EQ(drives, Entries());
     EXPECT_EQ("", Name());
     program.Click(Control(FLE_UP), 5, 5);
-    Settle();
+    WaitUntilHandled();
     EXPECT_EQ("\\My Computer", Folder());
     EXPECT_EQ(drives, Entries());
     Walk(drives[0], drives[0].substr(1, 2) + "\\");
@@ -416,7 +416,7 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
     driver::PressButton(seen.box, IDYES);
-    Settle();
+    WaitUntilHandled();
     EXPECT_EQ(program.VisiblePage(), Page());
     CloseHandle(held);
     EXPECT_EQ(driver::EquationsFile({beta}, 0), driver::ReadFileBytes(program.folder + "\\VOK.eqn"));
@@ -482,14 +482,14 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     ASSERT_TRUE(ClickWhenReady("]x.eqn", [&] { return Name() == "x.eqn"; })) << Name();
     ClickEntry("\\" + deeper);
     ASSERT_TRUE(driver::WaitFor([&] { return Selected(0); }));
-    Settle();
+    WaitUntilHandled();
     EXPECT_EQ(treeShown + "\\" + deep, Folder());
     EXPECT_EQ(entries, Entries());
 
     // A question would be on show once OK has been handled.
     SetWindowTextA(Control(FLE_NAME), std::string(127, 'n').c_str());
     program.Post(OK);
-    Settle();
+    WaitUntilHandled();
     EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 0).box);
     EXPECT_EQ(program.VisiblePage(), Page());
 
@@ -497,7 +497,7 @@ TEST_F(FilePage, PathsBeyondTheirBuffersAreRefused)
     for (const char *name : {"", ".eqn"}) {
         SetWindowTextA(Control(FLE_NAME), name);
         program.Post(OK);
-        Settle();
+        WaitUntilHandled();
         EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 0).box) << name;
     }
     EXPECT_EQ(program.VisiblePage(), Page());
@@ -545,13 +545,13 @@ TEST_F(FilePage, AnIgnoredClickLeavesItsEntryToTheNextClick)
             program.Click(Control(FLE_ENTRIES), 40, 8);
         });
         ASSERT_TRUE(driver::WaitFor([&] { return Folder() == c.upTo; })) << Folder() << " from " << from;
-        Settle();
+        WaitUntilHandled();
         ASSERT_EQ(c.entry, Entries().at(0));
         EXPECT_EQ(c.upTo, Folder()) << "the click within the half second acted";
         bool entered = driver::WaitFor(
             [&] {
                 ClickEntry(c.entry);
-                Settle();
+                WaitUntilHandled();
                 return Folder() == c.entered;
             },
             10000);

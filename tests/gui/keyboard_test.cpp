@@ -2,6 +2,7 @@
 // paste into a value field, a press that ends off a button, minimise and restore, the keys
 // while a drop-down menu is open, Tab onto rows below the page and letters typed into the
 // equations list.
+#include "tests/gui/program_test.h"
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
@@ -32,26 +33,14 @@ void SetClipboardText(const std::string &text)
     CloseClipboard();
 }
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public ProgramTest {
 protected:
-    Program program;
-
-    void SetUp() override
-    {
-        driver::ClearSettings();
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(program.Prepare("C:\\zelmo-keys\\" + name));
-    }
-    void TearDown() override { driver::ClearSettings(); }
+    Keyboard() : ProgramTest("C:\\zelmo-keys") {}
 
     void Start(const std::vector<Record> &records)
     {
         driver::WriteFileBytes(program.folder + "\\VOK.eqn", driver::EquationsFile(records, 0));
         ASSERT_TRUE(program.Launch());
-    }
-    bool ShowsPage(const char *name)
-    {
-        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
     }
     HWND Variables(int id) const { return program.Control("VrsDlg", id); }
     HWND Field(int row) const { return Variables(VAR_FIELD + row); }
@@ -123,7 +112,7 @@ TEST_F(Keyboard, AValueFieldTakesOnlyAPasteOfItsOwnCharacters)
             if (seen.box != nullptr)
                 driver::PressButton(seen.box, IDOK);
         }
-        driver::Settle(field);
+        driver::WaitUntilMessagesHandled(field);
         EXPECT_EQ(0u, MessageBoxes());
         EXPECT_EQ(c.after, driver::WindowText(field));
     }
@@ -167,7 +156,7 @@ TEST_F(Keyboard, APressEndedOffAButtonGivesTheKeyboardBack)
         program.Click(Field(2), 5, 5);
         ASSERT_TRUE(FocusIs(Field(2))) << FocusName();
         pressOff(id);
-        driver::Settle(Field(2));
+        driver::WaitUntilMessagesHandled(Field(2));
         EXPECT_TRUE(FocusIs(Field(2))) << "the keyboard stayed on " << FocusName();
         EXPECT_EQ("VrsDlg", program.VisiblePageName());
         EXPECT_EQ(nullptr, FindWindowExA(program.main, nullptr, "menu", nullptr)) << "a menu opened";
@@ -182,10 +171,10 @@ TEST_F(Keyboard, APressEndedOffAButtonGivesTheKeyboardBack)
     ASSERT_TRUE(FocusIs(equation)) << FocusName();
     program.Type(equation, "Y = A");
     pressOff(OK);
-    driver::Settle(equation);
+    driver::WaitUntilMessagesHandled(equation);
     EXPECT_TRUE(FocusIs(equation)) << "the keyboard stayed on " << FocusName();
     program.PressKey(VK_SPACE);
-    driver::Settle(Field(0));  // the program makes the character from the key
+    driver::WaitUntilMessagesHandled(Field(0));  // the program makes the character from the key
     program.Type(equation, "+ B");
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation) == "Y = A + B"; }))
         << driver::WindowText(equation);
@@ -204,7 +193,7 @@ TEST_F(Keyboard, TheKeyboardComesBackWhereItWasAfterMinimiseAndRestore)
         ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) != 0; })) << "not minimised";
         PostMessageA(program.main, WM_SYSCOMMAND, SC_RESTORE, 0);
         ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) == 0; })) << "not restored";
-        driver::Settle(Field(0));
+        driver::WaitUntilMessagesHandled(Field(0));
     };
     program.Click(Field(2), 5, 5);
     ASSERT_TRUE(FocusIs(Field(2)));
@@ -249,7 +238,7 @@ TEST_F(Keyboard, TheKeyboardComesBackAfterAWindowManagerRestores)
         driver::WriteFileBytes(request, "");
         ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) == 0; }, 30000)) << "not restored";
         ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(request); }));
-        driver::Settle(Field(0));
+        driver::WaitUntilMessagesHandled(Field(0));
     };
     program.Click(Field(2), 5, 5);
     ASSERT_TRUE(FocusIs(Field(2)));
@@ -309,7 +298,7 @@ TEST_F(Keyboard, AnOpenMenuIsLeftAloneByTheKeys)
         HWND menu = nullptr;
         ASSERT_TRUE(driver::WaitFor([&] { return (menu = FindWindowExA(program.main, nullptr, "menu", nullptr)); }));
         c.keys();
-        driver::Settle(Field(1));
+        driver::WaitUntilMessagesHandled(Field(1));
         EXPECT_TRUE(IsWindow(menu)) << "the menu closed";
         GUITHREADINFO state = program.ThreadState();
         EXPECT_EQ(menu, state.hwndCapture) << "the menu lost the mouse";
@@ -346,7 +335,7 @@ TEST_F(Keyboard, TabScrollsTheFocusedFieldIntoSight)
         SCOPED_TRACE(row);
         program.PressKey(VK_TAB);
         ASSERT_TRUE(FocusIs(Field(row))) << FocusName();
-        driver::Settle(Field(row));
+        driver::WaitUntilMessagesHandled(Field(row));
         EXPECT_TRUE(InSight(Field(row)));
     }
     // Digits typed now are seen where they go.
@@ -357,7 +346,7 @@ TEST_F(Keyboard, TabScrollsTheFocusedFieldIntoSight)
     ASSERT_FALSE(InSight(Field(0)));
     program.PressKey(VK_TAB);
     ASSERT_TRUE(FocusIs(Field(0))) << FocusName();
-    driver::Settle(Field(0));
+    driver::WaitUntilMessagesHandled(Field(0));
     EXPECT_TRUE(InSight(Field(0)));
     program.Kill();
 }
@@ -384,7 +373,7 @@ TEST_F(Keyboard, TypedLettersSelectATitleInTheEquationsList)
     };
     // Waits for the list's pause, so that the next letter starts a new search.
     auto pause = [&] {
-        driver::Settle(Field(0));
+        driver::WaitUntilMessagesHandled(Field(0));
         DWORD from = GetTickCount();
         ASSERT_TRUE(driver::WaitFor([&] { return GetTickCount() - from > 1200; }));
     };
@@ -407,7 +396,7 @@ TEST_F(Keyboard, TypedLettersSelectATitleInTheEquationsList)
             pause();
         for (const char *key = step.keys; *key != '\0'; key++)
             program.PressKey(static_cast<UINT>(*key));
-        driver::Settle(Field(0));
+        driver::WaitUntilMessagesHandled(Field(0));
         EXPECT_EQ(step.selects, selected());
     }
     pause();

@@ -30,19 +30,12 @@ void SetClipboardText(const std::string &text)
     CloseClipboard();
 }
 
-void OutputTest::SetUp()
-{
-    driver::ClearSettings();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_TRUE(program.Prepare("C:\\zelmo-output\\" + name));
-}
-
 void OutputTest::TearDown()
 {
     if (program.main != nullptr) {
         EXPECT_TRUE(program.CloseNormally());
     }
-    driver::ClearSettings();
+    ProgramTest::TearDown();
 }
 
 void OutputTest::Start(const std::vector<driver::Record> &records)
@@ -50,11 +43,6 @@ void OutputTest::Start(const std::vector<driver::Record> &records)
     driver::WriteFileBytes(EquationsPath(), driver::EquationsFile(records, 0));
     ASSERT_TRUE(program.Launch());
     ASSERT_TRUE(ShowsPage("VrsDlg"));
-}
-
-bool OutputTest::ShowsPage(const char *name)
-{
-    return driver::WaitFor([&] { return program.VisiblePageName() == name; });
 }
 
 void OutputTest::TypeNewEquation(const char *title, const char *equation)

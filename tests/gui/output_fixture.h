@@ -3,6 +3,7 @@
 // screen read back.
 #pragma once
 
+#include "tests/gui/program_test.h"
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
@@ -21,17 +22,15 @@ std::string ClipboardText();
 // Puts a text of the test's own on the clipboard.
 void SetClipboardText(const std::string &text);
 
-class OutputTest : public ::testing::Test {
+class OutputTest : public ProgramTest {
 protected:
-    driver::Program program;
+    OutputTest() : ProgramTest("C:\\zelmo-output") {}
 
-    void SetUp() override;
     void TearDown() override;
 
     std::string EquationsPath() const { return program.folder + "\\VOK.eqn"; }
     // Writes the equations file with the first record current and starts the program on it.
     void Start(const std::vector<driver::Record> &records);
-    bool ShowsPage(const char *name);
 
     HWND GraphPage() const { return program.Page("GphDlg"); }
     HWND Graph(int id) const { return program.Control("GphDlg", id); }

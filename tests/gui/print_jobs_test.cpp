@@ -6,13 +6,11 @@
 
 #include <string.h>
 
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 #include "tests/gui/window_driver.h"
 
 #include <string>
 #include <vector>
-
-DrawingObjects drawing;
 
 namespace {
 

@@ -307,7 +307,7 @@ TEST_F(OutputTest, PrintWithNoEquationOnScreenDoesNothing)
             ASSERT_TRUE(ShowsPage("AbtDlg"));
         }
         ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
-        driver::Settle(field);
+        driver::WaitUntilMessagesHandled(field);
         EXPECT_EQ(nullptr, program.Page("PrnDlg")) << "the print page was made";
         EXPECT_EQ(page != 0 ? "AbtDlg" : "", program.VisiblePageName());
     }

@@ -1,6 +1,7 @@
 // The references page and the variables page's reference list, on the real windows under
 // Wine: Add, Change, Delete and Pick judged by the reference values file's bytes and by the
 // entries and data of both lists.
+#include "tests/gui/program_test.h"
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
@@ -43,17 +44,9 @@ std::string ReferenceFile(const std::vector<Reference> &references, const std::s
     return bytes + tail;
 }
 
-class ReferencesPage : public ::testing::Test {
+class ReferencesPage : public ProgramTest {
 protected:
-    Program program;
-
-    void SetUp() override
-    {
-        driver::ClearSettings();
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(program.Prepare("C:\\zelmo-refs\\" + name));
-    }
-    void TearDown() override { driver::ClearSettings(); }
+    ReferencesPage() : ProgramTest("C:\\zelmo-refs") {}
 
     std::string EquationsPath() const { return program.folder + "\\VOK.eqn"; }
     std::string ReferencesPath() const { return program.folder + "\\VOK.ref"; }
@@ -76,10 +69,6 @@ protected:
         ASSERT_TRUE(ShowsPage("RefDlg"));
     }
 
-    bool ShowsPage(const char *name)
-    {
-        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
-    }
     HWND Control(int id) const { return program.Control("RefDlg", id); }
     HWND Variables(int id) const { return program.Control("VrsDlg", id); }
     std::vector<std::string> Entries() const { return driver::ListEntries(Control(REF_ENTRIES)); }

@@ -155,7 +155,7 @@ bool ShowsColour(HWND window, int x, int y, COLORREF colour)
     return WaitFor([&] { return ClientPixel(window, x, y) == colour; });
 }
 
-void Settle(HWND edit)
+void WaitUntilMessagesHandled(HWND edit)
 {
     // Messages sent to the program come before those posted: the flag is cleared by one sent
     // and set by one posted, twice, so that what the first handling posted comes before the

@@ -60,7 +60,7 @@ bool SaveWindowPicture(HWND window, const std::string &path);
 // itself while handling them: a message posted behind them sets the modify flag of one of its
 // edit controls, which the program never reads. Within a message box's loop, the box is
 // there once this returns.
-void Settle(HWND edit);
+void WaitUntilMessagesHandled(HWND edit);
 
 // A message box of the program (caption "VOK").
 MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds = 5000);

@@ -1,6 +1,7 @@
 // Zelmo's main window and its pages, the real program under Wine: started in a scratch
 // folder of its own, driven by the commands, clicks and keys a person would make, and judged
 // by the windows, message boxes, pixels, registry and files read back.
+#include "tests/gui/program_test.h"
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
@@ -21,17 +22,9 @@ const Record beta = {"Beta", 1000, "Y = 2 * A + 1", {"7", ""}};
 const Record alpha = {"Alpha", 2000, "V = SQR(2 * G * H)", {"", "9.81", "10"}};
 const Record gamma_ = {"Gamma", 3000, "Z = A * K", {"", "old", "4"}};
 
-class ZelmoWindow : public ::testing::Test {
+class ZelmoWindow : public ProgramTest {
 protected:
-    Program program;
-
-    void SetUp() override
-    {
-        driver::ClearSettings();
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(program.Prepare("C:\\zelmo-gui\\" + name));
-    }
-    void TearDown() override { driver::ClearSettings(); }
+    ZelmoWindow() : ProgramTest("C:\\zelmo-gui") {}
 
     std::string EquationsPath() const { return program.folder + "\\VOK.eqn"; }
     void WriteLibrary(const std::vector<Record> &records, int current)
@@ -44,10 +37,6 @@ protected:
     HWND EquationList() const { return program.Control("EqnDlg", EQN_LIST); }
     std::string FieldText(int row) const { return driver::WindowText(Variables(VAR_FIELD + row)); }
 
-    bool ShowsPage(const char *name)
-    {
-        return driver::WaitFor([&] { return program.VisiblePageName() == name; });
-    }
     // The message box that a posted command brings up: its text, answered with button.
     std::string Answer(int button)
     {

@@ -224,7 +224,7 @@ int ReadArguments(int argc, char **argv, Arguments *arguments)
 int FindVariable(const char *name)
 {
     for (int i = 0; i < compiledEquation.variableCount; i++)
-        if (SameVariableName(compiledEquation.variableNames[i], name))
+        if (SameNameIgnoringCase(compiledEquation.variableNames[i], name))
             return i;
     return -1;
 }

@@ -5,13 +5,11 @@
 // (equal keys in the order they came), and inserts each at the end with redraw off, so that
 // the list compares nothing, moves nothing and paints once. Without memory for the held
 // entries or their keys the entries are added one by one as before.
-#include "shell/list_fill.h"
+#include "kit/list_fill.h"
 
 #include <string.h>
 
 #include <algorithm>
-
-#include "documents/equation_file.h"
 
 namespace {
 
@@ -20,12 +18,13 @@ const DWORD SORT_KEY_FLAGS = LCMAP_SORTKEY | NORM_IGNORECASE;
 struct HeldEntry {
     LRESULT data;
     int keyAt;                      // where its sort key starts in the key block
-    char text[ENTRY_TEXT_BYTES];
+    char *text;                     // textBytes of the text block
 };
 
 HWND fillList;
 HeldEntry *held;                    // none while no fill runs
-int heldCount, heldCapacity;
+char *heldTexts;                    // the entries' texts, textBytes each
+int heldCount, heldCapacity, textBytes;
 
 void AddNow(HWND list, const char *text, LRESULT data)
 {
@@ -34,12 +33,12 @@ void AddNow(HWND list, const char *text, LRESULT data)
         SendMessageA(list, LB_SETITEMDATA, at, data);
 }
 
-void *Take(size_t bytes)
+void *AllocateFromHeap(size_t bytes)
 {
     return HeapAlloc(GetProcessHeap(), 0, bytes);
 }
 
-void Give(void *block)
+void ReturnToHeap(void *block)
 {
     if (block != nullptr)
         HeapFree(GetProcessHeap(), 0, block);
@@ -57,8 +56,8 @@ bool InsertInOrder()
             return false;
         keyBytes += length;
     }
-    BYTE *keys = static_cast<BYTE *>(Take(keyBytes));
-    int *order = static_cast<int *>(Take(sizeof(int) * heldCount));
+    BYTE *keys = static_cast<BYTE *>(AllocateFromHeap(keyBytes));
+    int *order = static_cast<int *>(AllocateFromHeap(sizeof(int) * heldCount));
     bool made = keys != nullptr && order != nullptr;
     for (int i = 0; made && i < heldCount; i++) {
         int end = i + 1 < heldCount ? held[i + 1].keyAt : keyBytes;
@@ -72,7 +71,7 @@ bool InsertInOrder()
             return strcmp(reinterpret_cast<const char *>(keys + held[a].keyAt),
                           reinterpret_cast<const char *>(keys + held[b].keyAt)) < 0;
         });
-        SendMessageA(fillList, LB_INITSTORAGE, heldCount, heldCount * ENTRY_TEXT_BYTES);
+        SendMessageA(fillList, LB_INITSTORAGE, heldCount, heldCount * textBytes);
         for (int i = 0; i < heldCount; i++) {
             const HeldEntry &entry = held[order[i]];
             LRESULT at = SendMessageA(fillList, LB_INSERTSTRING, static_cast<WPARAM>(-1),
@@ -81,22 +80,31 @@ bool InsertInOrder()
                 SendMessageA(fillList, LB_SETITEMDATA, at, entry.data);
         }
     }
-    Give(keys);
-    Give(order);
+    ReturnToHeap(keys);
+    ReturnToHeap(order);
     return made;
 }
 
 }  // namespace
 
-void BeginListFill(HWND list, int count)
+void BeginListFill(HWND list, int count, int entryBytes)
 {
     EndListFill();
     fillList = list;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    if (count > 0)
-        held = static_cast<HeldEntry *>(Take(sizeof(HeldEntry) * count));
+    if (count > 0 && entryBytes > 0) {
+        held = static_cast<HeldEntry *>(AllocateFromHeap(sizeof(HeldEntry) * count));
+        heldTexts = static_cast<char *>(AllocateFromHeap(static_cast<size_t>(entryBytes) * count));
+    }
+    if (held == nullptr || heldTexts == nullptr) {
+        ReturnToHeap(held);
+        ReturnToHeap(heldTexts);
+        held = nullptr;
+        heldTexts = nullptr;
+    }
     heldCapacity = held != nullptr ? count : 0;
     heldCount = 0;
+    textBytes = entryBytes;
 }
 
 void AddListEntry(const char *text, LRESULT data)
@@ -107,9 +115,11 @@ void AddListEntry(const char *text, LRESULT data)
         AddNow(fillList, text, data);
         return;
     }
-    HeldEntry &entry = held[heldCount++];
+    HeldEntry &entry = held[heldCount];
     entry.data = data;
-    lstrcpynA(entry.text, text, sizeof entry.text);
+    entry.text = heldTexts + static_cast<size_t>(textBytes) * heldCount;
+    heldCount++;
+    lstrcpynA(entry.text, text, textBytes);
 }
 
 void EndListFill()
@@ -119,8 +129,10 @@ void EndListFill()
     if (heldCount > 0 && !InsertInOrder())
         for (int i = 0; i < heldCount; i++)
             AddNow(fillList, held[i].text, held[i].data);
-    Give(held);
+    ReturnToHeap(held);
+    ReturnToHeap(heldTexts);
     held = nullptr;
+    heldTexts = nullptr;
     heldCount = heldCapacity = 0;
     SendMessageA(fillList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(fillList, nullptr, TRUE);

@@ -1,4 +1,4 @@
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 
 DrawingObjects drawing;
 

@@ -1,5 +1,7 @@
-// What a page needs of the main window to place, colour and read its controls, to give the
-// keyboard to them, and to talk to the user; nothing of the page table or of other pages.
+// The window kit: what a page needs of the main window to place, colour and read its
+// controls, to give the keyboard to them, to be shown in place of the page on show, to paint
+// the caption band and to talk to the user. It knows the platform and the shell's record,
+// and nothing of the page table, of the pages or of the documents.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +17,19 @@ void SendReturnCommand();
 void SendSelectCommand();
 // A message box owned by the main window with the caption "VOK".
 int ShowProgramMessage(const char *text, UINT flags);
-// Tells the user what a change of the equations file came to when it was not made (a
-// FileOutcome), and reads the list again when the record was no longer in its place.
-void TellEquationsOutcome(int outcome);
+
+// The one page switch: the page on show hidden, page shown, the keyboard to its control of
+// that id (as FocusPage gives it) and page the page on show. No page (null) is the home
+// state, where the keyboard goes to the main window.
+void SwitchToPage(HWND page, int control = 0);
+// Makes a page that is made on demand, when it is not there yet: the page table's walker,
+// which the program's top connects at start-up, so that a page can ask for another page
+// without knowing the table.
+extern HWND (*makePageOnDemand)(PageHandle ShellState::*handle);
+
+// The caption band, showing shellState.captionText, and the line under the window's caption.
+void PaintCaptionBand();
+void DrawCaptionUnderline();
 
 struct ControlPlace {
     int id;
@@ -32,6 +44,9 @@ template <int count> void PlaceControls(HWND page, const ControlPlace (&places)[
 }
 // The answer to a colour request: black text on the background colour, painted with brush.
 INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush);
+// The same on white and on the face colour, the two backgrounds of the pages.
+INT_PTR ColourOnWhite(HDC dc);
+INT_PTR ColourOnFace(HDC dc);
 // The answer for a disabled control: grey text on the face colour, as disabled controls show.
 INT_PTR ColourDisabledControl(HDC dc);
 // Any of the control-colour requests, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.

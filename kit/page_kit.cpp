@@ -1,11 +1,12 @@
-// The control-helper kit of the pages: placing, colouring, focus, list reads, the labels
-// kept out of mnemonics and the program's message box.
-#include "shell/page_kit.h"
+// The control-helper kit of the pages: placing, colouring, focus, the page switch, list
+// reads, the labels kept out of mnemonics and the program's message box.
+#include "kit/page_kit.h"
 
-#include "documents/equation_file.h"
 #include "engine/messages.h"
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 #include "resources/resource.h"
+
+HWND (*makePageOnDemand)(PageHandle ShellState::*handle);
 
 HWND AsWindow(PageHandle page)
 {
@@ -33,6 +34,16 @@ INT_PTR ColourControl(HDC dc, COLORREF background, HBRUSH brush)
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, background);
     return reinterpret_cast<INT_PTR>(brush);
+}
+
+INT_PTR ColourOnWhite(HDC dc)
+{
+    return ColourControl(dc, WHITE, drawing.whiteBrush);
+}
+
+INT_PTR ColourOnFace(HDC dc)
+{
+    return ColourControl(dc, drawing.faceColor, drawing.faceBrush);
 }
 
 bool IsColourRequest(UINT message)
@@ -138,13 +149,17 @@ int ShowProgramMessage(const char *text, UINT flags)
     return MessageBoxA(mainWindow, text, MESSAGE_CAPTION, flags);
 }
 
-void TellEquationsOutcome(int outcome)
+void SwitchToPage(HWND page, int control)
 {
-    const char *message = EquationsFileMessage(outcome);
-    if (message != nullptr)
-        ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
-    if (outcome == FILE_RECORD_MOVED)
-        RelistEquationFile();
+    // Hidden first, so that one page shows at a time; the focus is placed only once the page
+    // is shown, since a page enables its fields as it is shown and a disabled field takes no
+    // focus, which would stay on the page just hidden.
+    if (shellState.currentPage != nullptr)
+        ShowWindow(AsWindow(shellState.currentPage), SW_HIDE);
+    if (page != nullptr)
+        ShowWindow(page, SW_SHOWNORMAL);
+    FocusPage(page, control);
+    shellState.currentPage = page;
 }
 
 namespace {
