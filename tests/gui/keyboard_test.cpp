@@ -171,7 +171,9 @@ TEST_F(Keyboard, APressEndedOffAButtonGivesTheKeyboardBack)
     ASSERT_TRUE(FocusIs(equation)) << FocusName();
     program.Type(equation, "Y = A");
     pressOff(OK);
-    driver::WaitUntilMessagesHandled(equation);
+    // Not the equation's own flag: the characters typed into it, still queued, set it too,
+    // and the wait would end before the press was handled.
+    driver::WaitUntilMessagesHandled(Field(0));
     EXPECT_TRUE(FocusIs(equation)) << "the keyboard stayed on " << FocusName();
     program.PressKey(VK_SPACE);
     driver::WaitUntilMessagesHandled(Field(0));  // the program makes the character from the key

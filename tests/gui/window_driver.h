@@ -58,8 +58,9 @@ bool SaveWindowPicture(HWND window, const std::string &path);
 
 // Waits until the program has handled every message posted to it so far, and those it posted
 // itself while handling them: a message posted behind them sets the modify flag of one of its
-// edit controls, which the program never reads. Within a message box's loop, the box is
-// there once this returns.
+// edit controls, which the program never reads. The edit must be one that nothing queued
+// changes (characters typed into it set the same flag). Within a message box's loop, the box
+// is there once this returns.
 void WaitUntilMessagesHandled(HWND edit);
 
 // A message box of the program (caption "VOK").
