@@ -16,22 +16,12 @@
 namespace {
 
 using driver::Program;
+using driver::SetClipboardText;
 using driver::Record;
 
 using namespace ids;
 
 const Record fall = {"Free fall: speed from height", 4000, "V = SQR(2 * G * H)", {"", "9.81", "10"}};
-
-void SetClipboardText(const std::string &text)
-{
-    ASSERT_TRUE(driver::WaitFor([] { return OpenClipboard(nullptr) != 0; }));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
-}
 
 class Keyboard : public ProgramTest {
 protected:
@@ -52,6 +42,31 @@ protected:
     {
         HWND focus = program.Focus();
         return driver::ClassName(focus) + " " + std::to_string(GetDlgCtrlID(focus));
+    }
+    // The field clicked last, then the equation being typed in the editor, keep the keyboard
+    // across minimiseAndRestore: a key typed after it goes into the equation, not the title.
+    void KeyboardComesBackAcross(const std::function<void()> &minimiseAndRestore)
+    {
+        program.Click(Field(2), 5, 5);
+        ASSERT_TRUE(FocusIs(Field(2)));
+        program.Click(Field(1), 5, 5);
+        ASSERT_TRUE(FocusIs(Field(1)));
+        minimiseAndRestore();
+        EXPECT_TRUE(FocusIs(Field(1))) << FocusName();
+
+        ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
+        ASSERT_TRUE(ShowsPage("NewDlg"));
+        HWND title = program.Control("NewDlg", EDITOR_TITLE), equation = program.Control("NewDlg", EDITOR_EQUATION);
+        program.Type(title, "Sum");
+        program.Click(equation, 5, 5);
+        ASSERT_TRUE(FocusIs(equation));
+        program.Type(equation, "Y = A + ");
+        minimiseAndRestore();
+        EXPECT_TRUE(FocusIs(equation)) << FocusName();
+        program.PressKey('Z');
+        EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation) == "Y = A + z"; }))
+            << driver::WindowText(equation);
+        EXPECT_EQ("Sum", driver::WindowText(title));
     }
     // The program's message boxes on screen now.
     size_t MessageBoxes() const
@@ -197,26 +212,7 @@ TEST_F(Keyboard, TheKeyboardComesBackWhereItWasAfterMinimiseAndRestore)
         ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) == 0; })) << "not restored";
         driver::WaitUntilMessagesHandled(Field(0));
     };
-    program.Click(Field(2), 5, 5);
-    ASSERT_TRUE(FocusIs(Field(2)));
-    program.Click(Field(1), 5, 5);
-    ASSERT_TRUE(FocusIs(Field(1)));
-    minimiseAndRestore();
-    EXPECT_TRUE(FocusIs(Field(1))) << FocusName();
-
-    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
-    ASSERT_TRUE(ShowsPage("NewDlg"));
-    HWND title = program.Control("NewDlg", EDITOR_TITLE), equation = program.Control("NewDlg", EDITOR_EQUATION);
-    program.Type(title, "Sum");
-    program.Click(equation, 5, 5);
-    ASSERT_TRUE(FocusIs(equation));
-    program.Type(equation, "Y = A + ");
-    minimiseAndRestore();
-    EXPECT_TRUE(FocusIs(equation)) << FocusName();
-    program.PressKey('Z');
-    EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation) == "Y = A + z"; }))
-        << driver::WindowText(equation);
-    EXPECT_EQ("Sum", driver::WindowText(title));
+    KeyboardComesBackAcross(minimiseAndRestore);
     program.Kill();
 }
 
@@ -242,25 +238,7 @@ TEST_F(Keyboard, TheKeyboardComesBackAfterAWindowManagerRestores)
         ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(request); }));
         driver::WaitUntilMessagesHandled(Field(0));
     };
-    program.Click(Field(2), 5, 5);
-    ASSERT_TRUE(FocusIs(Field(2)));
-    program.Click(Field(1), 5, 5);
-    ASSERT_TRUE(FocusIs(Field(1)));
-    minimiseAndRestore();
-    EXPECT_TRUE(FocusIs(Field(1))) << FocusName();
-
-    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
-    ASSERT_TRUE(ShowsPage("NewDlg"));
-    HWND title = program.Control("NewDlg", EDITOR_TITLE), equation = program.Control("NewDlg", EDITOR_EQUATION);
-    program.Type(title, "Sum");
-    program.Click(equation, 5, 5);
-    ASSERT_TRUE(FocusIs(equation));
-    program.Type(equation, "Y = A + ");
-    minimiseAndRestore();
-    EXPECT_TRUE(FocusIs(equation)) << FocusName();
-    program.PressKey('Z');
-    EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation) == "Y = A + z"; }))
-        << driver::WindowText(equation);
+    KeyboardComesBackAcross(minimiseAndRestore);
     program.Kill();
 }
 

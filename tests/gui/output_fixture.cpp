@@ -2,34 +2,6 @@
 
 namespace output_test {
 
-std::string ClipboardText()
-{
-    std::string text = "<none>";
-    if (!driver::WaitFor([] { return OpenClipboard(nullptr) != 0; }))
-        return "<not opened>";
-    HANDLE data = GetClipboardData(CF_TEXT);
-    if (data != nullptr) {
-        const char *bytes = static_cast<const char *>(GlobalLock(data));
-        if (bytes != nullptr) {
-            text.assign(bytes, strnlen(bytes, GlobalSize(data)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-void SetClipboardText(const std::string &text)
-{
-    ASSERT_TRUE(driver::WaitFor([] { return OpenClipboard(nullptr) != 0; }));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
-}
-
 void OutputTest::TearDown()
 {
     if (program.main != nullptr) {

@@ -17,10 +17,8 @@ using namespace ids;
 using driver::PictureWhen;
 using driver::Snapshot;
 
-// The clipboard's text, or "<none>" when it holds no text; the bytes up to the first NUL.
-std::string ClipboardText();
-// Puts a text of the test's own on the clipboard.
-void SetClipboardText(const std::string &text);
+using driver::ClipboardText;
+using driver::SetClipboardText;
 
 class OutputTest : public ProgramTest {
 protected:

@@ -63,6 +63,11 @@ bool SaveWindowPicture(HWND window, const std::string &path);
 // is there once this returns.
 void WaitUntilMessagesHandled(HWND edit);
 
+// The clipboard's text, or "<none>" when it holds no text; the bytes up to the first NUL.
+std::string ClipboardText();
+// Puts a text of the test's own on the clipboard.
+void SetClipboardText(const std::string &text);
+
 // A message box of the program (caption "VOK").
 MessageBoxSeen WaitForMessageBox(DWORD processId, int milliseconds = 5000);
 
