@@ -147,6 +147,20 @@ struct Bracket {
     bool lowFloored, highFloored;  // an argument not taken as written there
 };
 
+// Puts x, with its difference from the target and whether it was floored, at one end.
+void SetBracketEnd(Bracket &b, bool lowEnd, double x, double difference, bool floored)
+{
+    if (lowEnd) {
+        b.low = x;
+        b.lowDifference = difference;
+        b.lowFloored = floored;
+    } else {
+        b.high = x;
+        b.highDifference = difference;
+        b.highFloored = floored;
+    }
+}
+
 // Widens a search around x for a point on the other side of the target. SEARCH_ROOT when
 // there is one; else why not, with the range searched in the report.
 SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
@@ -347,15 +361,7 @@ Bisection Bisect(Search &search, Bracket &b)
             result.end = UNDEFINED;
             return result;
         }
-        if (low) {
-            b.low = x;
-            b.lowDifference = difference;
-            b.lowFloored = floored;
-        } else {
-            b.high = x;
-            b.highDifference = difference;
-            b.highFloored = floored;
-        }
+        SetBracketEnd(b, low, x, difference, floored);
         if (result.passes % LOOK_BACK == 0) {
             result.earlier = latest;
             latest = SizeOf(b);
@@ -668,15 +674,7 @@ bool MoveOffPole(Search &search, Bracket &b, bool lowEnd)
     double d = Difference(search);
     if (!TakenAsWritten(search) || !isfinite(d) || (lowEnd ? !(d < 0.0) : !(d > 0.0)))
         return false;
-    if (lowEnd) {
-        b.low = x;
-        b.lowDifference = d;
-        b.lowFloored = false;
-    } else {
-        b.high = x;
-        b.highDifference = d;
-        b.highFloored = false;
-    }
+    SetBracketEnd(b, lowEnd, x, d, false);
     return true;
 }
 
