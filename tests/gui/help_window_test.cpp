@@ -116,17 +116,32 @@ std::string ShownTitle(HWND viewer)
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-// Processes whose parent is the given one.
-int ChildProcessesOf(DWORD parent)
+// When a process started, as a number that orders start times; 0 when it cannot be asked.
+ULONGLONG StartTimeOf(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process == nullptr)
+        return 0;
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    BOOL known = GetProcessTimes(process, &created, &exited, &kernel, &user);
+    CloseHandle(process);
+    return known ? (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime : 0;
+}
+
+// Live processes the given one started. A snapshot names a process's parent by id only, and
+// ids are used again: a process started long ago by an ended one that had the parent's id
+// (the desktop process, a service) names it too. So a child counts only when it started no
+// earlier than the parent did; parentStart is taken while the parent lives.
+int ChildProcessesOf(DWORD parent, ULONGLONG parentStart)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    if (snapshot == INVALID_HANDLE_VALUE || parentStart == 0)
         return -1;
     int count = 0;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        count += entry.th32ParentProcessID == parent;
+        count += entry.th32ParentProcessID == parent && StartTimeOf(entry.th32ProcessID) >= parentStart;
     CloseHandle(snapshot);
     return count;
 }
@@ -404,12 +419,13 @@ TEST_F(HelpWindow, HelpClosedBeforeZelmoIsNotOpenedAgain)
 {
     ASSERT_TRUE(OpenHelpTopics());
     ASSERT_TRUE(Shows(help.topics[0].title));
-    EXPECT_EQ(1, ChildProcessesOf(program.processId));
+    DWORD zelmo = program.processId;
+    ULONGLONG zelmoStart = StartTimeOf(zelmo);
+    EXPECT_EQ(1, ChildProcessesOf(zelmo, zelmoStart));
     PostMessageA(viewer.window, WM_CLOSE, 0, 0);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(viewer.process, 10000));
-    DWORD zelmo = program.processId;
     ASSERT_TRUE(program.CloseNormally());
-    EXPECT_EQ(0, ChildProcessesOf(zelmo));
+    EXPECT_EQ(0, ChildProcessesOf(zelmo, zelmoStart));
     EXPECT_EQ(nullptr, ViewerWindow(0));
 }
 
