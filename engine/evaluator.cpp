@@ -353,13 +353,19 @@ double Logarithm(double x, bool base10)
     return base10 ? log10(x) : log(x);
 }
 
-// Arc sine and arc cosine are defined from -1 to 1, both ends included.
+// Arc sine and arc cosine are defined from -1 to 1, both ends included. An argument beyond
+// is limited to the nearer end, and counted as not taken as written: ACOS(X) = 0 holds at
+// X = 1, not at every X above it.
 double LimitArc(double x)
 {
-    if (x < -1.0)
+    if (x < -1.0) {
+        compiledEquation.flooredArguments++;
         return -1.0;
-    if (x > 1.0)
+    }
+    if (x > 1.0) {
+        compiledEquation.flooredArguments++;
         return 1.0;
+    }
     return x;
 }
 

@@ -159,6 +159,9 @@ CASES = [
     (["solve", "R = V^2 * SIN(2 * RAD(A)) / G", "R=30", "V=20", "G=9.81", "A=1E69", "--for", "A"], 0,
      "R\t30\nV\t20\nA\t66.3147\nG\t9.81\n", ""),
     (["solve", "Y = X*X - 4", "Y=0", "X=-2", "--for", "X"], 0, "Y\t0\nX\t-2\n", ""),
+    # An arc's argument beyond 1 is limited, not taken as written: no root there.
+    (["solve", "Y = ACOS(X)", "Y=0", "X=5", "--for", "X"], 0, "Y\t0\nX\t1\n", ""),
+    (["solve", "Y = ASIN(X) - ASIN(1)", "Y=0", "X=0.5", "--for", "X"], 0, "Y\t0\nX\t1\n", ""),
     (["solve", "Y = ABS(X) / X", "Y=0", "X=5", "--for", "X"], 1, "Y\t0\nX\t5\n",
      "No solution found in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = A", "--for", "B"], 2, "", None),

@@ -148,6 +148,10 @@ TEST_F(EvaluatorTest, ArgumentsNotTakenAsWrittenAreCounted)
         {"Y = COS(X)", -36028797018963968.0, 1},
         {"Y = TAN(X)", 1e69, 1},
         {"Y = SIN(X)", 18014398509481984.0, 0},  // 2^54: 4 apart, less than a turn
+        {"Y = ACOS(X)", 1, 0},
+        {"Y = ACOS(X)", 2.5, 1},
+        {"Y = ASIN(X)", -1, 0},
+        {"Y = ASIN(X)", -1.0000000000000002, 1},
         {"Y = SQR(X) + 1 / (X + 1) + X^0.5", -1, 3},
     };
     for (const Counted &c : cases) {

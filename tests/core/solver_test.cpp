@@ -413,6 +413,11 @@ TEST_F(SolverTest, PolesFloorsAndNoiseAreNeverAnswers)
         // 0/0 is 0, and ABS(X)/X is 1 or -1 elsewhere: no root as written.
         {"Y = ABS(X) / X", {"0", "5"}, 1, nullptr},
         {"Y = SQR(X)", {"-1", "5"}, 1, nullptr},
+        // An arc's argument beyond 1 is limited to 1: ACOS(X) = 0 at X = 1 only.
+        {"Y = ACOS(X)", {"0", "0.5"}, 1, "1"},
+        {"Y = ACOS(X)", {"0", "5"}, 1, "1"},
+        {"Y = ASIN(X) - ASIN(1)", {"0", "0.5"}, 1, "1"},
+        {"Y = ACOS(X) - ACOS(0 - 1)", {"0", "-3"}, 1, "-1"},
     };
     for (const IssueCase &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " from '" + c.fields[c.selected] + "'");
