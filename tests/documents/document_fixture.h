@@ -4,6 +4,7 @@
 #pragma once
 
 #include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -156,14 +157,23 @@ inline bool IsRootToShownDigits(int j, double v)
     double &x = e.slotValues[e.variableSlots[j]];
     double target = e.slotValues[e.variableSlots[0]];
     double saved = x;
-    x = v - unit;
-    EvaluateEquation();
-    double below = e.result - target;
-    x = v + unit;
-    EvaluateEquation();
-    double above = e.result - target;
+    // Each side of v, and v itself, computed as written: a floor or a replaced logarithm
+    // makes the sides meet where the equation has no root.
+    bool asWritten = true;
+    double differences[3];
+    const double at[3] = {v - unit, v, v + unit};
+    for (int k = 0; k < 3; k++) {
+        x = at[k];
+        EvaluateEquation();
+        differences[k] = e.result - target;
+        asWritten = asWritten && e.flooredArguments == 0 && e.errorCount == 0;
+    }
     x = saved;
-    return below == 0 || above == 0 || (below < 0) != (above < 0);
+    double below = differences[0], middle = differences[1], above = differences[2];
+    // Across a pole the sides change over too, but the difference at v is no smaller than
+    // one shown unit away; at a root it is.
+    bool shrinks = fabs(middle) <= fmax(fabs(below), fabs(above));
+    return asWritten && shrinks && (below == 0 || above == 0 || (below < 0) != (above < 0));
 }
 
 class DocumentTest : public ::testing::Test {

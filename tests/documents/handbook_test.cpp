@@ -58,7 +58,7 @@ const KnownFault knownFaults[] = {
 struct Figures {
     int equations = 0, variables = 0;
     int solves[START_KINDS] = {}, nearer[START_KINDS] = {}, failed[START_KINDS] = {};
-    std::vector<std::string> widened, failures, known;
+    std::vector<std::string> widened, nearerRoots, failures, known;
     double slowestMicroseconds = -1;
     int slowestEvaluations = 0, mostEvaluations = -1;
     std::string slowest, most;  // by the clock, and by the evaluations taken
@@ -159,8 +159,10 @@ void HandbookTest::SolveBack(const std::string &title, int j, StartKind kind, co
     std::string what = GetParam() + " \"" + title + "\" " + compiledEquation.variableNames[j] + " from " +
                        startNames[kind] + " (" + start + ")";
     figures.solves[kind]++;
-    if (outcome == NEARER_ROOT)
+    if (outcome == NEARER_ROOT) {
         figures.nearer[kind]++;
+        figures.nearerRoots.push_back(what + " gave " + shown + ", worked " + stored[j]);
+    }
     if (outcome == FAILED) {
         figures.failed[kind]++;
         std::string failure = what + " gave \"" + shown + "\"" +
@@ -192,6 +194,9 @@ void HandbookTest::WriteFigures(const std::string &name)
     for (int k = 0; k < START_KINDS; k++)
         out << "from " << startNames[k] << ": " << figures.solves[k] << " solves, " << figures.nearer[k]
             << " a nearer root, " << figures.failed[k] << " failed\n";
+    out << "a nearer root: " << figures.nearerRoots.size() << "\n";
+    for (const std::string &n : figures.nearerRoots)
+        out << "  " << n << "\n";
     out << "wider search: " << figures.widened.size() << "\n";
     for (const std::string &w : figures.widened)
         out << "  " << w << "\n";
