@@ -19,6 +19,8 @@ const double FAR_FACTOR = 100.0;
 // A first search's root farther from a start that is not 0 than this many times the start's
 // magnitude, or of the other sign, is looked before for a nearer one.
 const double NEAR_FACTOR = 2.0;
+// An answer this much smaller than the start's magnitude (or 1) is looked at for 0 beside it.
+const double PLATEAU_FRACTION = 1e-12;
 const int FIRST_PHASE_PASSES = 9;
 const double FIRST_STEP = 0.1;
 const int SEARCH_PASSES = 20;
@@ -256,8 +258,10 @@ bool BracketIsNarrow(double low, double high)
     return fabs(high - low) <= RELATIVE_WIDTH * smaller;
 }
 
-// And the first search's answer evaluated again where no other root is found.
-const int SEARCH_EVALUATION_LIMIT = FIRST_SEARCH_EVALUATIONS + WIDE_EVALUATIONS + 1;
+// And the first search's answer evaluated again where no other root is found, and the look
+// at 0 beside an answer on a plateau (0, then the answer again).
+const int PLATEAU_EVALUATIONS = 2;
+const int SEARCH_EVALUATION_LIMIT = FIRST_SEARCH_EVALUATIONS + WIDE_EVALUATIONS + 1 + PLATEAU_EVALUATIONS;
 
 namespace {
 
@@ -899,6 +903,25 @@ bool TakeARootOfTheStartsSign(Search &search, double start)
     return true;
 }
 
+// An answer far below the start's magnitude may lie on a plateau of exact roots around 0:
+// K * A * (T1 - T2) / D meets its target for every T2 that T1 - T2 rounds to T1 alike, and
+// the halving stops on whichever of them it meets first (-5.5511e-17). Where 0 itself meets
+// the target exactly, every argument taken as written, 0 is the answer: a root as genuine,
+// without digits that only the rounding made. x is left at the answer, evaluated last.
+void TakeZeroOnAPlateau(Search &search, double start)
+{
+    double &x = X(search);
+    double found = x;
+    double scale = isfinite(start) ? fmax(fabs(start), 1.0) : 1.0;
+    if (found == 0.0 || !(fabs(found) < PLATEAU_FRACTION * scale))
+        return;
+    x = 0.0;
+    if (Difference(search) == 0.0 && TakenAsWritten(search))
+        return;
+    x = found;
+    Difference(search);
+}
+
 }  // namespace
 
 bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations)
@@ -939,6 +962,7 @@ SearchReport SearchRoot(const RootSearch &request)
             report.widened = TakeARootOfTheStartsSign(search, start);
             if (!report.widened)
                 TakeANearerRoot(search, start);
+            TakeZeroOnAPlateau(search, start);
             report.evaluations = search.evaluations;
             return report;
         }
@@ -955,6 +979,7 @@ SearchReport SearchRoot(const RootSearch &request)
     SearchReport wide = report;
     if (WideSearch(search, start, wide, computed)) {
         report.outcome = SEARCH_ROOT;
+        TakeZeroOnAPlateau(search, start);
     } else if (first == SEARCH_JUMP || first == SEARCH_UNDEFINED) {
         x = firstAnswer;
         Difference(search);

@@ -159,6 +159,9 @@ CASES = [
     (["solve", "R = V^2 * SIN(2 * RAD(A)) / G", "R=30", "V=20", "G=9.81", "A=1E69", "--for", "A"], 0,
      "R\t30\nV\t20\nA\t66.3147\nG\t9.81\n", ""),
     (["solve", "Y = X*X - 4", "Y=0", "X=-2", "--for", "X"], 0, "Y\t0\nX\t-2\n", ""),
+    # Of a plateau of roots around 0 that only the rounding made, 0.
+    (["solve", "Q = K*AREA*(T1 - T2)/D", "Q=100", "K=0.5", "AREA=2", "T1=10", "D=0.1", "T2=5", "--for", "T2"], 0,
+     "Q\t100\nK\t0.5\nAREA\t2\nT1\t10\nT2\t0\nD\t0.1\n", ""),
     # An arc's argument beyond 1 is limited, not taken as written: no root there.
     (["solve", "Y = ACOS(X)", "Y=0", "X=5", "--for", "X"], 0, "Y\t0\nX\t1\n", ""),
     (["solve", "Y = ASIN(X) - ASIN(1)", "Y=0", "X=0.5", "--for", "X"], 0, "Y\t0\nX\t1\n", ""),

@@ -413,6 +413,11 @@ TEST_F(SolverTest, PolesFloorsAndNoiseAreNeverAnswers)
         // 0/0 is 0, and ABS(X)/X is 1 or -1 elsewhere: no root as written.
         {"Y = ABS(X) / X", {"0", "5"}, 1, nullptr},
         {"Y = SQR(X)", {"-1", "5"}, 1, nullptr},
+        // T1 - T2 rounds to T1 for every T2 below 8.9e-16: of that plateau of roots, 0.
+        {"Q = K * AREA * (T1 - T2) / D", {"100", "0.5", "2", "10", "5", "0.1"}, 4, "0"},
+        {"Q = K * AREA * (T1 - T2) / D", {"100", "0.5", "2", "10", "0", "0.1"}, 4, "0"},
+        // A root far below the start that is not on a plateau stays as it is.
+        {"Y = X * 1E30 - 1", {"0", "5"}, 1, "1.0000e-30"},
         // An arc's argument beyond 1 is limited to 1: ACOS(X) = 0 at X = 1 only.
         {"Y = ACOS(X)", {"0", "0.5"}, 1, "1"},
         {"Y = ACOS(X)", {"0", "5"}, 1, "1"},
