@@ -59,7 +59,8 @@ const int NOISE_EVALUATIONS = NOISE_CHECKS * 7;
 const int SHOWN_DIGIT_SCALES = 3;
 const int SHOWN_DIGIT_EVALUATIONS = 2 * SHOWN_DIGIT_SCALES + 1;
 const int WIDE_EVALUATIONS = MAX_SAMPLES + WIDE_BRACKETS * (BISECTION_EVALUATIONS + SHOWN_DIGIT_EVALUATIONS) +
-                             TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 4 + NOISE_EVALUATIONS;
+                             TOUCH_CANDIDATES * TOUCH_EVALUATIONS + ZERO_CHECKS * 4 + NOISE_EVALUATIONS +
+                             1;  // 0 inside a plateau
 
 // A continuous relation's difference of the two sides shrinks with the bracket at least as
 // the width to the power 1/16, the fourth square root (1 where it is smooth, 1/3 at a cube
@@ -710,6 +711,26 @@ bool RootBesideSample(Search &search, double point, double difference, Beside &b
     return SolveInBracket(search, b) == CONTINUOUS && ShownDigitsHold(search, b);
 }
 
+// Whether the sample points from k + step on, up to the first whose sides differ, are a
+// plateau on which the sides are exactly equal, every argument taken as written, that holds
+// the sample point 0 and is bounded on both sides (k and that last point differ as written).
+// Such a plateau is made by rounding around a root at 0: X^2 is 0 for every X below 1e-162,
+// 1 - COS(X) for every X below 1e-8. 0 is then the root whose digits the rounding did not
+// make; a plateau that runs on to the end of the samples (EXP(1 / X) = 1 beyond 1e16) is none.
+bool ZeroInsideAPlateau(int k, int step, int left, int right)
+{
+    if (!isfinite(sampleDifferences[k]) || sampleFloored[k])
+        return false;
+    bool holdsZero = false;
+    int m = k + step;
+    for (; m >= left && m <= right && sampleDifferences[m] == 0.0; m += step) {
+        if (sampleFloored[m])
+            return false;
+        holdsZero = holdsZero || samplePoints[m] == 0.0;
+    }
+    return holdsZero && m >= left && m <= right && isfinite(sampleDifferences[m]) && !sampleFloored[m];
+}
+
 // The wider search: the sample points from the start outwards, nearest first; the first
 // sign change whose bracket holds a root, else the nearest minimum that touches zero.
 // True with x at the root, evaluated last.
@@ -772,6 +793,16 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
             x = samplePoints[inner];
             if (Difference(search) == 0.0 && TakenAsWritten(search) && IsolatedZero(search))
                 return true;
+        }
+        // 0 inside a plateau of equal sides is a root; minima that may touch zero, met
+        // before it, lie nearer the start and go first.
+        if (d != 0.0 && innerDifference == 0.0 && ZeroInsideAPlateau(k, toLeft ? 1 : -1, left, right)) {
+            for (int i = 0; i < touchCount; i++)
+                if (RefineTouch(search, touches[i]))
+                    return true;
+            x = 0.0;
+            Difference(search);
+            return true;
         }
         // The edge of a floor on which the sides meet (SQR(X - 4) = 0 below 4): the floored
         // point stands for the other side of the target.

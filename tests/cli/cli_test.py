@@ -162,6 +162,8 @@ CASES = [
     # Of a plateau of roots around 0 that only the rounding made, 0.
     (["solve", "Q = K*AREA*(T1 - T2)/D", "Q=100", "K=0.5", "AREA=2", "T1=10", "D=0.1", "T2=5", "--for", "T2"], 0,
      "Q\t100\nK\t0.5\nAREA\t2\nT1\t10\nT2\t0\nD\t0.1\n", ""),
+    # A root at 0 whose square underflows all around it: found, not "No solution found".
+    (["solve", "Y = X^2", "Y=0", "X=5", "--for", "X"], 0, "Y\t0\nX\t0\n", ""),
     # An arc's argument beyond 1 is limited, not taken as written: no root there.
     (["solve", "Y = ACOS(X)", "Y=0", "X=5", "--for", "X"], 0, "Y\t0\nX\t1\n", ""),
     (["solve", "Y = ASIN(X) - ASIN(1)", "Y=0", "X=0.5", "--for", "X"], 0, "Y\t0\nX\t1\n", ""),

@@ -416,6 +416,13 @@ TEST_F(SolverTest, PolesFloorsAndNoiseAreNeverAnswers)
         // T1 - T2 rounds to T1 for every T2 below 8.9e-16: of that plateau of roots, 0.
         {"Q = K * AREA * (T1 - T2) / D", {"100", "0.5", "2", "10", "5", "0.1"}, 4, "0"},
         {"Q = K * AREA * (T1 - T2) / D", {"100", "0.5", "2", "10", "0", "0.1"}, 4, "0"},
+        // A root at 0 inside a plateau the rounding made (X^2 underflows below 1e-162,
+        // 1 - COS(X) is 0 below 1e-8): 0, where the search said there was none.
+        {"Y = X^2", {"0", "5"}, 1, "0"},
+        {"Y = X * X * X * X", {"0", "-3"}, 1, "0"},
+        {"Y = 1 - COS(X)", {"0", "2"}, 1, "0"},
+        // The nearer root touching zero still goes first.
+        {"Y = 1 - COS(X)", {"0", "6"}, 1, "6.28319"},
         // A root far below the start that is not on a plateau stays as it is.
         {"Y = X * 1E30 - 1", {"0", "5"}, 1, "1.0000e-30"},
         // An arc's argument beyond 1 is limited to 1: ACOS(X) = 0 at X = 1 only.
