@@ -89,10 +89,18 @@ protected:
     void ExpectExportGivesBackTheSource();
 };
 
+// The subject's files are copied into the test's own pair first: the program opens a file
+// without sharing under Windows, and the window and installer tests read the build's
+// handbook beside this one in the shared Wine suite.
 bool HandbookTest::LoadSubject()
 {
-    std::string path = HandbookFile(GetParam(), ".eqn");
-    strcpy(shellState.filePath, path.c_str());
+    Bytes equations = ReadFile(HandbookFile(GetParam(), ".eqn"));
+    Bytes references = ReadFile(HandbookFile(GetParam(), ".ref"));
+    if (equations.empty() || references.empty())
+        return false;
+    WriteFile(eqnPath, equations);
+    WriteFile(refPath, references);
+    strcpy(shellState.filePath, eqnPath.c_str());
     shellState.reopenLast = 1;
     LoadEquationFile();
     return shellState.fileOpen == 1;
@@ -286,13 +294,12 @@ void HandbookTest::ExpectExportGivesBackTheSource()
     }
     Library library;
     std::string problem, text;
-    ASSERT_EQ(ReadLibraryFiles(HandbookFile(GetParam(), ".eqn").c_str(), &library, &problem), 1) << problem;
+    ASSERT_EQ(ReadLibraryFiles(eqnPath.c_str(), &library, &problem), 1) << problem;
     FormatLibraryText(library, &text);
     EXPECT_EQ(text, expected);
 }
 
-// One test a subject: the files open without sharing under Windows, so two test processes
-// reading one subject at once would shut each other out.
+// One test a subject, each on its own copy of the subject's files.
 TEST_P(HandbookTest, SolvesBackEveryVariableAndExportsAsItsSource)
 {
     ASSERT_TRUE(LoadSubject());
