@@ -74,13 +74,15 @@ const double TOUCH_RATIO = 1e-3;
 struct Search {
     const RootSearch *request;
     int evaluations;
+    double last;  // the difference at the last evaluation
 };
 
 // The difference of the two sides at x.
 double Difference(Search &search)
 {
     search.evaluations++;
-    return search.request->evaluate(search.request->context) - search.request->target;
+    search.last = search.request->evaluate(search.request->context) - search.request->target;
+    return search.last;
 }
 
 double &X(Search &search)
@@ -934,7 +936,8 @@ bool TakeARootOfTheStartsSign(Search &search, double start)
     return true;
 }
 
-// An answer far below the start's magnitude may lie on a plateau of exact roots around 0:
+// An answer that meets the target exactly, far below the start's magnitude, may lie on a
+// plateau of exact roots around 0:
 // K * A * (T1 - T2) / D meets its target for every T2 that T1 - T2 rounds to T1 alike, and
 // the halving stops on whichever of them it meets first (-5.5511e-17). Where 0 itself meets
 // the target exactly, every argument taken as written, 0 is the answer: a root as genuine,
@@ -944,7 +947,7 @@ void TakeZeroOnAPlateau(Search &search, double start)
     double &x = X(search);
     double found = x;
     double scale = isfinite(start) ? fmax(fabs(start), 1.0) : 1.0;
-    if (found == 0.0 || !(fabs(found) < PLATEAU_FRACTION * scale))
+    if (found == 0.0 || search.last != 0.0 || !(fabs(found) < PLATEAU_FRACTION * scale))
         return;
     x = 0.0;
     if (Difference(search) == 0.0 && TakenAsWritten(search))
@@ -957,7 +960,7 @@ void TakeZeroOnAPlateau(Search &search, double start)
 
 bool OpenSearch(const RootSearch &request, double *low, double *high, int *evaluations)
 {
-    Search search = {&request, 0};
+    Search search = {&request, 0, 0.0};
     SearchReport report = {SEARCH_ROOT, 0.0, 0.0, 0, false};
     if (FirstPhase(search)) {
         *low = *high = *request.x;
@@ -974,7 +977,7 @@ bool OpenSearch(const RootSearch &request, double *low, double *high, int *evalu
 
 SearchReport SearchRoot(const RootSearch &request)
 {
-    Search search = {&request, 0};
+    Search search = {&request, 0, 0.0};
     SearchReport report = {SEARCH_ROOT, 0.0, 0.0, 0, false};
     double &x = *request.x;
     double start = x;
