@@ -81,9 +81,15 @@ if [ -z "$id" ]; then
   echo "Zelmo's window did not appear" >&2
   exit 1
 fi
-# The window appears before its first paint: a moment for it.
-sleep 1
-import -window "$id" "$shot"
+# The window appears before its first paint: the picture is taken again until it shows more
+# than a plain fill (a painted window has its face, text, fields and buttons).
+painted=
+for _ in $(seq 1 100); do
+  import -window "$id" "$shot"
+  if [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 8 ]; then painted=1; break; fi
+  sleep 0.1
+done
+[ -n "$painted" ] || say "the window did not paint within 10 seconds; $shot shows it as it was"
 # Closed as the user closes it: the program writes its settings and the current equation
 # and ends by itself.
 wine taskkill /IM Zelmo.exe >/dev/null 2>&1 </dev/null || true

@@ -74,6 +74,9 @@ run() {
       continue
     fi
     [ -s "$shot" ] || fail "run $n: no screenshot in $shot"
+    # The painted window, not the plain fill it has before its first paint.
+    [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 8 ] ||
+      fail "run $n: the screenshot shows no painted window"
     grep -q "its window is in $shot" "$log" || fail "run $n: the run did not say where the picture is"
     [ "$(registry_value "$prefix" 'Software\\Wine\\X11 Driver' Managed)" = '"Y"' ] ||
       fail "run $n: the prefix is not managed by the window manager"
