@@ -12,8 +12,8 @@
 #   ZELMO_HOME=DIR                  Zelmo's folder (default ~/.local/share/zelmo): the program
 #                                   in DIR/program, the Wine prefix in DIR/wine/prefix
 #   ZELMO_RUN_BUILD=DIR             the build folder (default build/run, made on first use)
-#   ZELMO_PROGRAM=DIR               run the Zelmo.exe, Zelmo.hlp, VOK.eqn and VOK.ref that
-#                                   DIR holds (a build folder), without building
+#   ZELMO_PROGRAM=DIR               run the Zelmo.exe, Zelmo.hlp (and Zelmo.htm), VOK.eqn and
+#                                   VOK.ref that DIR holds (a build folder), without building
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -43,6 +43,8 @@ fi
 home=${ZELMO_HOME:-$HOME/.local/share/zelmo}
 mkdir -p "$home/program"
 cp "$build/Zelmo.exe" "$build/Zelmo.hlp" "$home/program/"
+# The same help as a page, which Help Topics opens where there is no help viewer.
+if [ -f "$build/Zelmo.htm" ]; then cp "$build/Zelmo.htm" "$home/program/"; fi
 [ -f "$home/program/VOK.eqn" ] || cp "$build/VOK.eqn" "$build/VOK.ref" "$home/program/"
 # The handbook beside it, as Setup puts it: written anew each time.
 if [ -d "$build/handbook" ]; then cp "$build/handbook/"*.eqn "$build/handbook/"*.ref "$home/program/"; fi

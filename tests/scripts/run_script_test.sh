@@ -87,6 +87,9 @@ run() {
     registry_value "$prefix" 'Software\\Brenhold\\VOK' File | grep -q 'program\\\\VOK.eqn"$' ||
       fail "run $n: the settings do not name the sample library"
     [ -f "$zelmo/program/VOK.eqn" ] || fail "run $n: the sample library was not put beside Zelmo"
+    # The help beside it, as the file and as the page Help Topics opens without a viewer.
+    [ -f "$zelmo/program/Zelmo.hlp" ] && [ -f "$zelmo/program/Zelmo.htm" ] ||
+      fail "run $n: the help file and its page were not put beside Zelmo"
   done
   grep -q 'making the Wine prefix' "$scratch/run2.log" && fail "the second run made the prefix anew"
   rm -rf "$scratch"
