@@ -618,7 +618,7 @@ TEST_F(UnvokInstaller, AnInstallationDeletedByHandIsClearedByInstallingAgain)
     EXPECT_TRUE(EndedAtOnce(true, first, command));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 
-    const std::string elsewhere = testRoot + "\Elsewhere\Zelmo";
+    const std::string elsewhere = testRoot + "\\Elsewhere\\Zelmo";
     ASSERT_EQ(RunSetup(elsewhere), 0u);
     const std::string again = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
     EXPECT_EQ(again, "\"" + InstalledUnvok() + "\" /" + elsewhere);
