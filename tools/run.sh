@@ -74,7 +74,7 @@ wine "$home/program/Zelmo.exe" >/dev/null 2>&1 &
 zelmo_pid=$!
 id=
 for _ in $(seq 1 300); do
-  id=$(xdotool search --name '^Zelmo$' 2>/dev/null | head -n 1 || true)
+  id=$(xdotool search --onlyvisible --name '^Zelmo$' 2>/dev/null | head -n 1 || true)
   [ -n "$id" ] && break
   kill -0 "$zelmo_pid" 2>/dev/null || break
   sleep 0.1
@@ -83,15 +83,23 @@ if [ -z "$id" ]; then
   echo "Zelmo's window did not appear" >&2
   exit 1
 fi
-# The window appears before its first paint: the picture is taken again until it shows more
-# than a plain fill (a painted window has its face, text, fields and buttons).
+# The window is mapped before its first paint, and may not yet be readable: the picture is
+# taken again until it shows more than a plain fill (a painted window has its face, text,
+# fields and buttons).
 painted=
 for _ in $(seq 1 100); do
-  import -window "$id" "$shot"
-  if [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 8 ]; then painted=1; break; fi
+  if import -window "$id" "$shot" 2>/dev/null &&
+    [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 8 ]; then
+    painted=1
+    break
+  fi
   sleep 0.1
 done
-[ -n "$painted" ] || say "the window did not paint within 10 seconds; $shot shows it as it was"
+if [ -z "$painted" ]; then
+  import -window "$id" "$shot" ||
+    { echo "Zelmo's window could not be read from display $DISPLAY" >&2; exit 1; }
+  say "the window did not paint within 10 seconds; $shot shows it as it was"
+fi
 # Closed as the user closes it: the program writes its settings and the current equation
 # and ends by itself.
 wine taskkill /IM Zelmo.exe >/dev/null 2>&1 </dev/null || true
