@@ -12,8 +12,8 @@
 #   ZELMO_HOME=DIR                  Zelmo's folder (default ~/.local/share/zelmo): the program
 #                                   in DIR/program, the Wine prefix in DIR/wine/prefix
 #   ZELMO_RUN_BUILD=DIR             the build folder (default build/run, made on first use)
-#   ZELMO_PROGRAM=DIR               run the Zelmo.exe, Zelmo.hlp, VOK.eqn and VOK.ref that
-#                                   DIR holds (a build folder), without building
+#   ZELMO_PROGRAM=DIR               run the Zelmo.exe, Zelmo.hlp (and Zelmo.htm), VOK.eqn and
+#                                   VOK.ref that DIR holds (a build folder), without building
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -43,6 +43,8 @@ fi
 home=${ZELMO_HOME:-$HOME/.local/share/zelmo}
 mkdir -p "$home/program"
 cp "$build/Zelmo.exe" "$build/Zelmo.hlp" "$home/program/"
+# The same help as a page, which Help Topics opens where there is no help viewer.
+if [ -f "$build/Zelmo.htm" ]; then cp "$build/Zelmo.htm" "$home/program/"; fi
 [ -f "$home/program/VOK.eqn" ] || cp "$build/VOK.eqn" "$build/VOK.ref" "$home/program/"
 # The handbook beside it, as Setup puts it: written anew each time.
 if [ -d "$build/handbook" ]; then cp "$build/handbook/"*.eqn "$build/handbook/"*.ref "$home/program/"; fi
@@ -72,7 +74,7 @@ wine "$home/program/Zelmo.exe" >/dev/null 2>&1 &
 zelmo_pid=$!
 id=
 for _ in $(seq 1 300); do
-  id=$(xdotool search --name '^Zelmo$' 2>/dev/null | head -n 1 || true)
+  id=$(xdotool search --onlyvisible --name '^Zelmo$' 2>/dev/null | head -n 1 || true)
   [ -n "$id" ] && break
   kill -0 "$zelmo_pid" 2>/dev/null || break
   sleep 0.1
@@ -81,9 +83,23 @@ if [ -z "$id" ]; then
   echo "Zelmo's window did not appear" >&2
   exit 1
 fi
-# The window appears before its first paint: a moment for it.
-sleep 1
-import -window "$id" "$shot"
+# The window is mapped before its first paint, and may not yet be readable: the picture is
+# taken again until it shows more than a plain fill (a painted window has its face, text,
+# fields and buttons).
+painted=
+for _ in $(seq 1 100); do
+  if import -window "$id" "$shot" 2>/dev/null &&
+    [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 8 ]; then
+    painted=1
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$painted" ]; then
+  import -window "$id" "$shot" ||
+    { echo "Zelmo's window could not be read from display $DISPLAY" >&2; exit 1; }
+  say "the window did not paint within 10 seconds; $shot shows it as it was"
+fi
 # Closed as the user closes it: the program writes its settings and the current equation
 # and ends by itself.
 wine taskkill /IM Zelmo.exe >/dev/null 2>&1 </dev/null || true

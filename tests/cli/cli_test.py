@@ -222,6 +222,18 @@ CASES = [
     (["eval", "Y = A", "--for", "A"], 2, "",
      "zelmo: eval takes no option '--for'\nusage: zelmo eval TEXT [NAME=VALUE]...\n"),
     (["solve", "--index", "0", "Y=1"], 2, "", "zelmo: solve --file takes FILE.eqn --index N\n..."),
+    # An option given twice: either would be dropped without a word.
+    (["solve", "Y = 2 * X", "--for", "X", "Y=-3", "--for", "Y"], 2, "",
+     "zelmo: --for is given twice\n" + SOLVE_USAGE),
+    (["solve", "Y = 2 * X", "--for=X", "Y=-3", "--for=X"], 2, "",
+     "zelmo: --for is given twice\n" + SOLVE_USAGE),
+    (["solve", "--file", "a.eqn", "--index", "0", "--file", "b.eqn"], 2, "",
+     "zelmo: --file is given twice\n" + SOLVE_USAGE),
+    (["solve", "--file", "a.eqn", "--index", "0", "--ind", "1"], 2, "",
+     "zelmo: --index is given twice\n" + SOLVE_USAGE),
+    # So is a variable's value, also spelled in another case.
+    (["solve", "Y = 2 * X", "Y=4", "y=6"], 2, "", "zelmo: Y is given a value twice\n"),
+    (["eval", "Y = 2 * X", "X=1", "X=2"], 2, "", "zelmo: X is given a value twice\n"),
 ]
 
 LIBRARY = (

@@ -74,6 +74,9 @@ run() {
       continue
     fi
     [ -s "$shot" ] || fail "run $n: no screenshot in $shot"
+    # The painted window, not the plain fill it has before its first paint.
+    [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 8 ] ||
+      fail "run $n: the screenshot shows no painted window"
     grep -q "its window is in $shot" "$log" || fail "run $n: the run did not say where the picture is"
     [ "$(registry_value "$prefix" 'Software\\Wine\\X11 Driver' Managed)" = '"Y"' ] ||
       fail "run $n: the prefix is not managed by the window manager"
@@ -84,6 +87,9 @@ run() {
     registry_value "$prefix" 'Software\\Brenhold\\VOK' File | grep -q 'program\\\\VOK.eqn"$' ||
       fail "run $n: the settings do not name the sample library"
     [ -f "$zelmo/program/VOK.eqn" ] || fail "run $n: the sample library was not put beside Zelmo"
+    # The help beside it, as the file and as the page Help Topics opens without a viewer.
+    [ -f "$zelmo/program/Zelmo.hlp" ] && [ -f "$zelmo/program/Zelmo.htm" ] ||
+      fail "run $n: the help file and its page were not put beside Zelmo"
   done
   grep -q 'making the Wine prefix' "$scratch/run2.log" && fail "the second run made the prefix anew"
   rm -rf "$scratch"

@@ -603,6 +603,34 @@ TEST_F(UnvokInstaller, ASetupThatCannotWriteEverythingChangesNothing)
     EXPECT_EQ(ReadFileBytes(testRoot + "\\a file"), "not a folder");
 }
 
+// An installation whose folder was deleted by hand leaves its entry, which Unvok, finding no
+// installation there, ends at once on. Setup then takes another folder (the entry names none
+// that holds Zelmo), and removing that installation takes the entry and the shortcuts with
+// it: nothing stays in the list of installed programs for good.
+TEST_F(UnvokInstaller, AnInstallationDeletedByHandIsClearedByInstallingAgain)
+{
+    ASSERT_EQ(RunSetup(installFolder), 0u);
+    const std::string command = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+    RemoveTree(installFolder);
+    ASSERT_FALSE(FileExists(installFolder));
+    Process first;
+    ASSERT_TRUE(first.Start("", command));
+    EXPECT_TRUE(EndedAtOnce(true, first, command));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+
+    const std::string elsewhere = testRoot + "\\Elsewhere\\Zelmo";
+    ASSERT_EQ(RunSetup(elsewhere), 0u);
+    const std::string again = StringValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+    EXPECT_EQ(again, "\"" + InstalledUnvok() + "\" /" + elsewhere);
+    Process unvok;
+    ASSERT_TRUE(unvok.Start("", again));
+    HWND dialog = WaitForDialog(unvok);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PressOkAndWait(unvok, dialog), 0u);
+    EXPECT_FALSE(FileExists(elsewhere));
+    ExpectRegistryAndShortcutsRemoved();
+}
+
 // A removal schedules Unvok's deletion for the restart; installing again takes that deletion
 // back (from the system's list and from "Wininit.ini"), so the new Unvok.exe survives the
 // restart. Other pending entries stay.

@@ -211,12 +211,16 @@ int ReadArguments(int argc, char **argv, Arguments *arguments)
                      longIndex >= 0 ? LONG_OPTIONS[longIndex].name : "?");
             return Usage(problem);
         }
-        if (option == OPTION_FOR)
-            arguments->forName = optarg;
-        else if (option == OPTION_FILE)
-            arguments->filePath = optarg;
-        else if (option == OPTION_INDEX)
-            arguments->indexText = optarg;
+        // Given twice, one of the two would be dropped without a word: "--for X ... --for Y"
+        // would solve for Y over the value given it.
+        const char **value = option == OPTION_FOR    ? &arguments->forName
+                             : option == OPTION_FILE ? &arguments->filePath
+                                                     : &arguments->indexText;
+        if (*value != nullptr) {
+            snprintf(problem, sizeof problem, "--%s is given twice", LONG_OPTIONS[longIndex].name);
+            return Usage(problem);
+        }
+        *value = optarg;
     }
     return ARGUMENTS_READ;
 }
@@ -254,6 +258,7 @@ bool IsValueText(const char *text)
 // Applies the NAME=VALUE operands from the first'th on to the fields.
 int ReadAssignments(const Arguments &arguments, size_t first)
 {
+    bool given[MAX_VARIABLES] = {};
     for (size_t i = first; i < arguments.operands.size(); i++) {
         const char *arg = arguments.operands[i];
         const char *equal = strchr(arg, '=');
@@ -270,6 +275,12 @@ int ReadAssignments(const Arguments &arguments, size_t first)
             fprintf(stderr, "zelmo: '%s' is not a variable of the equation\n", name);
             return EXIT_USAGE;
         }
+        // Of two values for one variable, one would be dropped without a word.
+        if (given[row]) {
+            fprintf(stderr, "zelmo: %s is given a value twice\n", compiledEquation.variableNames[row]);
+            return EXIT_USAGE;
+        }
+        given[row] = true;
         if (!IsValueText(equal + 1)) {
             fprintf(stderr, "zelmo: a value field does not take '%s'\n", equal + 1);
             return EXIT_USAGE;
