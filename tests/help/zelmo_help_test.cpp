@@ -359,6 +359,7 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_EQUATION_CHANGED, "equations"},  {MSG_DECIMAL_COMMA, "keyboard"},
         {MSG_CONFIRM_DELETE, "equations"},    {MSG_SELECT_EQUATION, "equations"},
         {MSG_OPEN_FILE_FIRST, "equations"},   {MSG_NO_MEMORY, "contents"},
+        {MSG_HELP_PAGE_NOT_OPENED, "help"},
         {MSG_NO_PRINTER_CONTEXT, "printing"}, {MSG_NO_PRINT_JOB, "printing"},
     };
     for (int id = 0; id < MESSAGE_COUNT; id++) {
