@@ -137,6 +137,12 @@ TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
                               "over every magnitude on both sides",
                               "sign change nearest to the start"})
         EXPECT_NE(std::string::npos, topic.find(words)) << words;
+    // The solving topic says the same of an exact root: 0 is no start (Y = SIN(X) = 0 typed
+    // with X = 0 is solved from 1).
+    std::string solvingText;
+    for (const std::string &paragraph : file.topics[solving].paragraphs)
+        solvingText += paragraph + "\n";
+    EXPECT_NE(std::string::npos, solvingText.find("a value other than 0 at which the equation holds exactly"));
 }
 
 // The handbook's topic names the file of every subject the build makes, and how to open one.
