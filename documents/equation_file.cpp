@@ -257,7 +257,7 @@ bool ReadEquationRecord(int index)
     return read;
 }
 
-FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id)
+FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id, unsigned char *head)
 {
     DataFile file;
     EquationHeader header;
@@ -265,10 +265,10 @@ FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id)
     FileOutcome outcome = OpenWithHeader(&file, OPEN_FOR_READING, &header);
     if (outcome != FILE_DONE)
         return outcome;
-    unsigned char block[TITLE_BLOCK_BYTES];
+    unsigned char block[RECORD_BYTES];
     if (index < 0 || index >= header.count)
         return CloseAndReturn(&file, FILE_RECORD_MOVED);
-    if (!ReadTitleBlock(&file, header, index, block))
+    if (!ReadRecordBytes(&file, header, index, block))
         return CloseAndReturn(&file, FILE_FAILED);
     char entry[ENTRY_TEXT_BYTES];
     entry[0] = ' ';
@@ -276,6 +276,8 @@ FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id)
     if (strcmp(entry, entryText) != 0)
         return CloseAndReturn(&file, FILE_RECORD_MOVED);
     *id = IdOfTitleBlock(block);
+    if (head != nullptr)
+        memcpy(head, block, RECORD_HEAD_BYTES);
     return CloseAndReturn(&file, FILE_DONE);
 }
 
@@ -355,7 +357,7 @@ FileOutcome StoreValueTexts(int index)
     return StoreValuesChecked(index, false);
 }
 
-FileOutcome DeleteEquationRecord(int index, unsigned id)
+FileOutcome DeleteEquationRecord(int index, unsigned id, const unsigned char *head)
 {
     DataFile file;
     EquationHeader header;
@@ -364,6 +366,13 @@ FileOutcome DeleteEquationRecord(int index, unsigned id)
         return outcome;
     if (!HoldsId(&file, header, index, &id, &outcome))
         return CloseAndReturn(&file, outcome);
+    if (head != nullptr) {
+        unsigned char stored[RECORD_BYTES];
+        if (!ReadRecordBytes(&file, header, index, stored))
+            return CloseAndReturn(&file, FILE_FAILED);
+        if (memcmp(stored, head, RECORD_HEAD_BYTES) != 0)
+            return CloseAndReturn(&file, FILE_RECORD_MOVED);
+    }
 
     // The file without the record, written whole beside it: the records keep their order,
     // the stored current index goes back to the first record.

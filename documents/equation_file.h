@@ -12,6 +12,10 @@
 #include "documents/record_file.h"
 #include "engine/work_area.h"
 
+// The head of a record: its title block and its equation text, which tell one equation from
+// another that shares its ID.
+const int RECORD_HEAD_BYTES = TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES;
+
 struct DocumentState {
     int recordCount;                        // records of the open file as last read or written
     unsigned currentId;                     // equation ID of the current record
@@ -28,7 +32,7 @@ struct DocumentState {
     char compiledText[EQUATION_TEXT_BYTES];
     // The title block and the text of the record as last read: Edit writes over the record
     // only while it still holds them.
-    unsigned char readRecord[TITLE_BLOCK_BYTES + EQUATION_TEXT_BYTES];
+    unsigned char readRecord[RECORD_HEAD_BYTES];
 };
 
 extern DocumentState documentState;
@@ -43,8 +47,9 @@ void RelistEquationFile();
 // Reads record index into titleBlock, the equation text and the value texts; true when read.
 bool ReadEquationRecord(int index);
 // The record that the entry of list 203 with this text and data index stands for: FILE_DONE
-// with its ID when the record there still has the entry's title.
-FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id);
+// with its ID (and, given head, its RECORD_HEAD_BYTES) when the record there still has the
+// entry's title.
+FileOutcome FindListedRecord(int index, const char *entryText, unsigned *id, unsigned char *head = nullptr);
 // Appends titleBlock and the equation text with a new ID as the current record.
 FileOutcome AddEquationRecord();
 // Writes titleBlock (stamped with currentId) and the equation text over record index, which
@@ -54,8 +59,10 @@ FileOutcome AddEquationRecord();
 FileOutcome RewriteEquationRecord(int index);
 // Writes the value texts into the value block of record index.
 FileOutcome StoreValueTexts(int index);
-// Removes record index, which must carry id, and closes the gap.
-FileOutcome DeleteEquationRecord(int index, unsigned id);
+// Removes record index, which must carry id and, given head, still begin with it (IDs may
+// be shared: the record now at index may be another equation with the same ID), and closes
+// the gap.
+FileOutcome DeleteEquationRecord(int index, unsigned id, const unsigned char *head = nullptr);
 // Writes index into the header's current index.
 FileOutcome StoreCurrentIndex(int index);
 // Creates or empties the file at path and makes it the open file; true when it succeeded.

@@ -116,14 +116,15 @@ void ChooseToEdit()
     SwitchToPage(editor, IDC_EDITOR_TITLE);
 }
 
-// The equation whose ID the entry's record had when it was chosen is the one deleted.
-void ChooseToDelete(HWND list, unsigned id)
+// The equation the entry's record was when it was chosen (its ID, title and text) is the
+// one deleted: another that shares its ID and has come to its place meanwhile is not.
+void ChooseToDelete(HWND list, unsigned id, const unsigned char *head)
 {
     if (ShowProgramMessage(programMessages[MSG_CONFIRM_DELETE],
                            MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     int deleted = shellState.currentIndex;
-    FileOutcome outcome = DeleteEquationRecord(deleted, id);
+    FileOutcome outcome = DeleteEquationRecord(deleted, id, head);
     if (outcome != FILE_DONE) {
         TellEquationsOutcome(outcome);
         return;
@@ -151,8 +152,9 @@ void Choose(HWND page)
     // have changed the file since. The record there must still have the entry's title.
     char entry[ENTRY_TEXT_BYTES];
     unsigned id = 0;
+    unsigned char head[RECORD_HEAD_BYTES];
     FileOutcome found = ListEntryText(list, selected, entry, sizeof entry)
-                            ? FindListedRecord(shellState.currentIndex, entry, &id)
+                            ? FindListedRecord(shellState.currentIndex, entry, &id, head)
                             : FILE_RECORD_MOVED;
     if (found != FILE_DONE) {
         TellEquationsOutcome(found);
@@ -166,7 +168,7 @@ void Choose(HWND page)
         ChooseToEdit();
         break;
     case CMD_DELETE:
-        ChooseToDelete(list, id);
+        ChooseToDelete(list, id, head);
         break;
     }
 }

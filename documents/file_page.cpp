@@ -288,6 +288,12 @@ void Confirm(HWND page)
         DestroyWindow(page);
         return;
     }
+    // A file that is there but cannot be opened (another program holds it) is not missing:
+    // creating it would empty it once the other program lets it go.
+    if (KindOfPath(path) == PATH_REGULAR) {
+        ShowProgramMessage(programMessages[MSG_EQUATIONS_NOT_OPENED], MB_ICONINFORMATION | MB_OK);
+        return;
+    }
     if (ShowProgramMessage(programMessages[MSG_CREATE_FILE], MB_ICONINFORMATION | MB_YESNO) !=
         IDYES)
         return;

@@ -48,6 +48,7 @@ const char *const programMessages[] = {
     "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
 
     "Insufficient memory.  Try\nclosing some windows.",
+    "The help page %s\ncould not be opened: it\nmay be missing, or no\nprogram opens .htm files.",
     "Can not create printer\ndevice context.",
     "Can not start document\non device queue.",
 };

@@ -57,6 +57,7 @@ enum MessageId {
 
     // The program and printing.
     MSG_NO_MEMORY,
+    MSG_HELP_PAGE_NOT_OPENED,    // the page's file name
     MSG_NO_PRINTER_CONTEXT,
     MSG_NO_PRINT_JOB,
 

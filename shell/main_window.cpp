@@ -1,5 +1,6 @@
 // The main window: start-up, the command table, page switching, the settings, Save, Help,
 // the print hand-off and the orderly shutdown.
+#include <stdio.h>
 #include <string.h>
 
 #include <windows.h>
@@ -321,22 +322,29 @@ bool HelpViewerPresent()
 }
 
 // The page opened as the system opens .htm files: in the user's web browser. The shell is
-// loaded only here, so that no start of the program pays for it.
-void OpenInBrowser(const char *path)
+// loaded only here, so that no start of the program pays for it. False when the page is not
+// there or nothing could open it.
+bool OpenInBrowser(const char *path)
 {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
     typedef HINSTANCE(WINAPI * ShellExecuteProc)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     HMODULE shell = LoadLibraryA("shell32.dll");
     if (shell == nullptr)
-        return;
+        return false;
     FARPROC found = GetProcAddress(shell, "ShellExecuteA");
-    if (found != nullptr) {
-        ShellExecuteProc open = reinterpret_cast<ShellExecuteProc>(reinterpret_cast<void (*)(void)>(found));
-        open(mainWindow, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
-    }
+    if (found == nullptr)
+        return false;
+    ShellExecuteProc open = reinterpret_cast<ShellExecuteProc>(reinterpret_cast<void (*)(void)>(found));
+    // Values up to 32 are the shell's errors: no such file, no program for .htm files.
+    HINSTANCE started = open(mainWindow, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(started) > 32;
 }
 
 // Help Topics: the help file (the program's path with ".hlp") in the help viewer, else the
-// same help as a page (".htm") in the user's browser.
+// same help as a page (".htm") in the user's browser; a page that cannot be opened is told,
+// by its file name, rather than nothing happening.
 void OpenHelp()
 {
     char path[PATH_BYTES + 4];
@@ -352,7 +360,12 @@ void OpenHelp()
     } else if (dot != nullptr) {
         // Without an extension the path would name the program itself.
         strcpy(dot, ".htm");
-        OpenInBrowser(path);
+        if (!OpenInBrowser(path)) {
+            const char *slash = strrchr(path, '\\');
+            char text[PATH_BYTES + 128];
+            snprintf(text, sizeof text, programMessages[MSG_HELP_PAGE_NOT_OPENED], slash != nullptr ? slash + 1 : path);
+            ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
+        }
     }
 }
 

@@ -571,6 +571,38 @@ TEST_F(EquationFileTest, ValuesGoOnlyToTheEquationOnScreenWhenIdsAreShared)
     }
 }
 
+// Delete removes the equation chosen, not another that shares its ID: Alpha is chosen, and
+// before the question is answered another program removes Alpha (Beta, with Alpha's ID,
+// comes to its place) or changes its text. The deletion is refused and the file left as
+// it is; with the file unchanged it goes through.
+TEST_F(EquationFileTest, DeleteRemovesOnlyTheEquationChosenWhenIdsAreShared)
+{
+    const TestRecord alpha = {"Alpha", 7, "A = 2 * B", {"1", "2"}};
+    const TestRecord otherAlpha = {"Alpha", 7, "A = 3 * B", {"1", "2"}};
+    const TestRecord beta = {"Beta", 7, "Y = 3 * Z", {"5", "6"}};
+    struct Case {
+        const char *name;
+        std::vector<TestRecord> meanwhile;
+        FileOutcome outcome;
+        std::vector<TestRecord> after;
+    } cases[] = {
+        {"Alpha removed, Beta in its place", {beta}, FILE_RECORD_MOVED, {beta}},
+        {"Alpha's text changed", {otherAlpha, beta}, FILE_RECORD_MOVED, {otherAlpha, beta}},
+        {"nothing changed", {alpha, beta}, FILE_DONE, {beta}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, EquationFileBytes({alpha, beta}));
+        LoadEquationFile();
+        unsigned id = 0;
+        unsigned char head[RECORD_HEAD_BYTES];
+        ASSERT_EQ(FindListedRecord(0, " Alpha", &id, head), FILE_DONE);
+        WriteFile(eqnPath, EquationFileBytes(c.meanwhile));
+        EXPECT_EQ(DeleteEquationRecord(0, id, head), c.outcome);
+        EXPECT_EQ(ReadFile(eqnPath), EquationFileBytes(c.after));
+    }
+}
+
 // Edit writes over the record only while it holds what the editor was given: another
 // program's change to the same equation in between stays, and this Edit is refused with
 // its word; pressed again, it writes over the change it has told of.

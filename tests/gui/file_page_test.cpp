@@ -403,8 +403,9 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     EXPECT_TRUE(driver::ListEntries(program.Control("EqnDlg", EQN_LIST)).empty());
     EXPECT_EQ("C:" + treeShown + "\\fresh.eqn", driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
 
-    // A file that is there but held open by another program counts as missing, and creating
-    // it then fails: the page stays.
+    // A file that is there but held open by another program is not missing: it is told as
+    // not opened, with no offer to create it (which would empty it once it is let go), and
+    // the page stays.
     program.Post(OPEN);
     ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
     HANDLE held = CreateFileA((program.folder + "\\VOK.eqn").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -415,10 +416,12 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     program.Post(OK);
     seen = driver::WaitForMessageBox(program.processId);
     ASSERT_NE(nullptr, seen.box);
-    driver::PressButton(seen.box, IDYES);
+    EXPECT_EQ("The equations file could\nnot be opened: another\nprogram may be using it.\nNothing was changed.",
+              seen.text);
+    CloseHandle(held);
+    driver::PressButton(seen.box, GetDlgItem(seen.box, IDYES) != nullptr ? IDYES : IDOK);
     WaitUntilHandled();
     EXPECT_EQ(program.VisiblePage(), Page());
-    CloseHandle(held);
     EXPECT_EQ(driver::EquationsFile({beta}, 0), driver::ReadFileBytes(program.folder + "\\VOK.eqn"));
     ASSERT_TRUE(program.CloseNormally());
 }

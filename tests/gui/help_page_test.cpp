@@ -2,7 +2,7 @@
 // first: is the system's help viewer there? While winhlp32.exe is in the Windows folder the
 // help file opens in the viewer, and nothing else is started; once the viewer's program is
 // removed, the same help opens as the page beside the program, through the program that the
-// system opens .htm files with, and no help window comes up.
+// system opens .htm files with, and no help window comes up; without the page, Zelmo says so.
 //
 // The test removes the viewer from the system, so it runs only in a throwaway prefix
 // (tests/gui/throwaway-prefix.sh, which says so through ZELMO_THROWAWAY_PREFIX). The web
@@ -114,8 +114,10 @@ TEST(HelpTopics, OpensTheViewerWhileItIsThereElseThePageInTheBrowser)
     struct Step {
         const char *what;
         bool viewerThere;
+        bool pageThere;
     };
-    const Step steps[] = {{"viewer there", true}, {"viewer removed", false}};
+    const Step steps[] = {
+        {"viewer there", true, true}, {"viewer removed", false, true}, {"viewer removed, page missing", false, false}};
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         if (!step.viewerThere) {
@@ -128,10 +130,13 @@ TEST(HelpTopics, OpensTheViewerWhileItIsThereElseThePageInTheBrowser)
         }
         driver::ClearSettings();
         Program program;
-        ASSERT_TRUE(program.Prepare(folder + "\\" + (step.viewerThere ? "with" : "without")));
+        ASSERT_TRUE(program.Prepare(folder + "\\" + (step.viewerThere ? "with" : step.pageThere ? "without" : "nopage")));
         const std::string page = program.folder + "\\Zelmo.htm";
         ASSERT_TRUE(CopyFileA(driver::FromUnixPath(ZELMO_HLP).c_str(), (program.folder + "\\Zelmo.hlp").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(driver::FromUnixPath(ZELMO_HTM).c_str(), page.c_str(), FALSE));
+        if (step.pageThere) {
+            ASSERT_TRUE(CopyFileA(driver::FromUnixPath(ZELMO_HTM).c_str(), page.c_str(), FALSE));
+        }
+        DeleteFileA(opened.c_str());
         // The Help button answers only once an equations file is open.
         driver::WriteFileBytes(program.folder + "\\VOK.eqn",
                                driver::EquationsFile({{"Fall", 1000, "V = SQR(2 * G * H)", {}}}, 0));
@@ -144,6 +149,16 @@ TEST(HelpTopics, OpensTheViewerWhileItIsThereElseThePageInTheBrowser)
             CloseViewer(viewer);
             EXPECT_FALSE(ViewerRuns());
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(opened.c_str())) << "the page opened as well";
+        } else if (!step.pageThere) {
+            // Told, by the page's name, rather than nothing happening.
+            driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+            ASSERT_NE(nullptr, seen.box) << "Help Topics said nothing";
+            EXPECT_EQ("The help page Zelmo.htm\ncould not be opened: it\nmay be missing, or no\nprogram opens "
+                      ".htm files.",
+                      seen.text);
+            driver::PressButton(seen.box, IDOK);
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(opened.c_str())) << "a browser was started";
+            EXPECT_FALSE(ViewerRuns());
         } else {
             ASSERT_TRUE(driver::WaitFor([&] { return GetFileAttributesA(opened.c_str()) != INVALID_FILE_ATTRIBUTES; },
                                         10000))

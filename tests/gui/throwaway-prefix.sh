@@ -30,9 +30,11 @@ cp -al "$session/drive_c/windows" "$copy/drive_c/windows" 2>/dev/null || {
 for ini in "$copy"/drive_c/windows/*.ini; do
   if [ -f "$ini" ]; then cp --remove-destination "$session/drive_c/windows/$(basename "$ini")" "$ini"; fi
 done
+# The other tests work in drive C: meanwhile: a file one of them removes while it is copied
+# is no loss to this copy, and must not end the test before it starts.
 for entry in "$session/drive_c"/*; do
   name=$(basename "$entry")
-  [ "$name" = windows ] || cp -a "$entry" "$copy/drive_c/"
+  [ "$name" = windows ] || cp -a "$entry" "$copy/drive_c/" 2>/dev/null || true
 done
 
 export WINEPREFIX=$copy

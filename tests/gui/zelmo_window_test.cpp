@@ -778,6 +778,31 @@ TEST_F(ZelmoWindow, AnEditDoesNotSilentlyUndoAnotherProgramsEdit)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// IDs come from the clock and may be shared. Alpha is chosen for deletion; while the
+// question is asked another program removes it, and Beta, which has Alpha's ID, comes to its
+// place. Yes deletes nothing, says so, and the list is read again.
+TEST_F(ZelmoWindow, ADeletionNeverTakesAnotherEquationThatSharesItsId)
+{
+    const Record sharing = {"Beta", 2000, "Y = 2 * A + 1", {"7", ""}};
+    WriteLibrary({alpha, sharing}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Send(DELETE_);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    SelectEntry(" Alpha");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    EXPECT_EQ("Do you want to delete the\nequation from the file?", seen.text);
+    WriteLibrary({sharing}, 0);
+    const std::string changed = driver::ReadFileBytes(EquationsPath());
+    driver::PressButton(seen.box, IDYES);
+    EXPECT_EQ(MOVED, AnswerOk());
+    EXPECT_EQ(changed, driver::ReadFileBytes(EquationsPath()));
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()) == std::vector<std::string>{" Beta"}; }));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // Every path the program stores comes back at the next start: the longest the file page
 // makes (255 characters) and the one short of it.
 TEST_F(ZelmoWindow, TheLongestPathsAreReopenedAtStartUp)

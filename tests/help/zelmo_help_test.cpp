@@ -137,6 +137,12 @@ TEST_F(ZelmoHelp, RootsTopicIsReachedFromSolving)
                               "over every magnitude on both sides",
                               "sign change nearest to the start"})
         EXPECT_NE(std::string::npos, topic.find(words)) << words;
+    // The solving topic says the same of an exact root: 0 is no start (Y = SIN(X) = 0 typed
+    // with X = 0 is solved from 1).
+    std::string solvingText;
+    for (const std::string &paragraph : file.topics[solving].paragraphs)
+        solvingText += paragraph + "\n";
+    EXPECT_NE(std::string::npos, solvingText.find("a value other than 0 at which the equation holds exactly"));
 }
 
 // The handbook's topic names the file of every subject the build makes, and how to open one.
@@ -359,6 +365,7 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_EQUATION_CHANGED, "equations"},  {MSG_DECIMAL_COMMA, "keyboard"},
         {MSG_CONFIRM_DELETE, "equations"},    {MSG_SELECT_EQUATION, "equations"},
         {MSG_OPEN_FILE_FIRST, "equations"},   {MSG_NO_MEMORY, "contents"},
+        {MSG_HELP_PAGE_NOT_OPENED, "help"},
         {MSG_NO_PRINTER_CONTEXT, "printing"}, {MSG_NO_PRINT_JOB, "printing"},
     };
     for (int id = 0; id < MESSAGE_COUNT; id++) {
