@@ -340,6 +340,14 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
     case WM_PASTE:
         OnPaste(field);
         return 0;
+    case WM_KEYDOWN:
+        // The edit control pastes on Shift+Insert (Ctrl held or not) by itself, without a
+        // paste message: the paste goes through the same check.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+            OnPaste(field);
+            return 0;
+        }
+        break;
     case WM_NCCALCSIZE: {
         // Room for the three outlines of the frame around the text.
         RECT *client = reinterpret_cast<RECT *>(lParam);
