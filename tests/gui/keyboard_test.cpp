@@ -282,6 +282,11 @@ TEST_F(Keyboard, TheKeyboardComesBackAfterAWindowManagerRestores)
         driver::WriteFileBytes(request, "");
         ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) == 0; }, 30000)) << "not restored";
         ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(request); }));
+        // The manager's focus change reaches the program as an event of the display: the
+        // window is the foreground one once the program has taken it in, and no change is
+        // still on its way to cancel what the test does next (the drop-down menu it opens).
+        ASSERT_TRUE(driver::WaitFor([&] { return GetForegroundWindow() == program.main; }))
+            << "not the foreground window";
         driver::WaitUntilMessagesHandled(Field(0));
     };
     KeyboardComesBackAcross(minimiseAndRestore);
