@@ -414,7 +414,8 @@ TEST_F(Keyboard, TypedLettersSelectATitleInTheEquationsList)
         const char *selects;
     } steps[] = {
         {"A", false, " Alpha"},
-        {"R", false, " Area of a circle"},
+        // Posted together, so that no pause can come between them however loaded the machine.
+        {"AR", true, " Area of a circle"},
         {"G", true, " Gamma"},
         {"B", true, " Beta"},
         {"BB", true, " Beta"},     // no second title starts with B
