@@ -75,6 +75,7 @@ protected:
         explicit ShiftHeld(HWND window) : thread(GetWindowThreadProcessId(window, nullptr))
         {
             attached = AttachThreadInput(GetCurrentThreadId(), thread, TRUE) != 0;
+            EXPECT_TRUE(attached) << "the program's key state cannot be shared";
             SetShift(0x80);
         }
         ~ShiftHeld()
