@@ -10,7 +10,7 @@ DataFileCounters dataFileCounters;
 void (*readUtcClock)(UtcTime *time) = ReadSystemUtcClock;
 int (*dataFileGate)(int call);
 
-int CallAllowed(int call)
+bool CallAllowed(int call)
 {
     return GateAnswer(call) > 0;
 }
@@ -37,20 +37,20 @@ bool NameBeside(char *path, int pathBytes, const char *target, int n)
 
 }  // namespace
 
-int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
+bool CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes)
 {
     for (int n = 0; n < MAX_FILES_BESIDE; n++) {
         if (!NameBeside(path, pathBytes, target, n) || !CallAllowed(CALL_OPEN))
-            return 0;
-        int made = MakeNewFileBeside(file, path, target);
+            return false;
+        NewFileResult made = MakeNewFileBeside(file, path, target);
         if (made == NEW_FILE_MADE) {
             dataFileCounters.opens++;
-            return 1;
+            return true;
         }
         if (made != NEW_FILE_NAME_TAKEN)
-            return 0;
+            return false;
     }
-    return 0;
+    return false;
 }
 
 void RemoveFilesBeside(const char *target)

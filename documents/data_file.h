@@ -27,9 +27,9 @@ struct DataFile {
     long long handle;   // the platform's handle or descriptor; no allocation behind it
 };
 
-// 1 when the file is open, 0 (and nothing changed on disk) when it could not be opened or
-// is not a regular file.
-int OpenDataFile(DataFile *file, const char *path, int mode);
+// True when the file is open; false (and nothing changed on disk) when it could not be
+// opened or is not a regular file.
+bool OpenDataFile(DataFile *file, const char *path, int mode);
 void CloseDataFile(DataFile *file);
 
 // What a path names, for telling the user why it does not open.
@@ -39,36 +39,36 @@ enum PathKind {
     PATH_FOLDER,
     PATH_DEVICE,        // anything else: a device, a pipe, a FIFO, a socket
 };
-int KindOfPath(const char *path);
+PathKind KindOfPath(const char *path);
 
 // Writing a file whole, so that a failure leaves the old one as it was: write a new file
 // beside it, flush it and rename it over the old one only when every byte was written.
 //
 // The file a path stands for: a symbolic link followed to its target (on POSIX; on Windows
 // the path itself), so that a file is written where the user keeps it and a link stays a
-// link. 1 with it in final (finalBytes long); a path naming nothing yet stands for itself.
+// link. True with it in final (finalBytes long); a path naming nothing yet stands for itself.
 enum { FINAL_PATH_BYTES = 1024 };
-int FinalPathOf(const char *path, char *final, int finalBytes);
+bool FinalPathOf(const char *path, char *final, int finalBytes);
 // Creates a new, empty file in target's folder, named target with ".~N" appended for the
 // first N from 0 that names no file yet, and opens it for writing; its name goes into
 // path (pathBytes long). It is made no more open than target: target's permissions (on
-// POSIX, and its owner where the process may give it). 0 when no such file could be made.
+// POSIX, and its owner where the process may give it). False when no such file could be made.
 enum { MAX_FILES_BESIDE = 100 };
-int CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes);
+bool CreateFileBeside(DataFile *file, const char *target, char *path, int pathBytes);
 // Removes the files beside target that a run ended before its rename left behind: every
 // target.~N that no one holds open (one being written is held by its writer).
 void RemoveFilesBeside(const char *target);
-// 1 when everything written to the file has reached the disk.
-int FlushDataFile(DataFile *file);
-// Renames from over to, replacing a file of that name; 1 when done.
-int ReplaceDataFile(const char *from, const char *to);
+// True when everything written to the file has reached the disk.
+bool FlushDataFile(DataFile *file);
+// Renames from over to, replacing a file of that name; true when done.
+bool ReplaceDataFile(const char *from, const char *to);
 // Puts the new file (open as file, at path) in the place of target, whose file the caller
 // holds open as held, so that no other program gets at the old file in between: the old
 // one stays held until the new one is there, and the new one stays held as file. A target
 // with other hard links is written in place from the new file (which then goes), so that
 // every name keeps naming it; on Windows the new file takes the old one's attributes.
-// 1 when target holds the new contents; else target is as it was and path is still there.
-int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target);
+// True when target holds the new contents; else target is as it was and path is still there.
+bool PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target);
 void RemoveDataFile(const char *path);
 // The file's length, or -1 when it cannot be told.
 long long DataFileLength(DataFile *file);
@@ -77,8 +77,8 @@ long long DataFileLength(DataFile *file);
 int ReadDataFile(DataFile *file, long long offset, void *bytes, int count);
 // Returns how many bytes were written.
 int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count);
-// Makes the file exactly length bytes long; 1 when done.
-int CutDataFile(DataFile *file, long long length);
+// Makes the file exactly length bytes long; true when done.
+bool CutDataFile(DataFile *file, long long length);
 
 // The calls that reach the disk, as a test of failures sees them.
 enum DataFileCall {

@@ -6,8 +6,8 @@
 
 #include "documents/data_file.h"
 
-// 1 when the gate lets call go ahead.
-int CallAllowed(int call);
+// Whether the gate lets call go ahead.
+bool CallAllowed(int call);
 // How many of count bytes at offset a write puts on the disk, as the gate answers.
 int BytesLetThrough(DataFile *file, long long offset, int count);
 
@@ -22,7 +22,7 @@ enum NewFileResult {
 };
 // Makes path, a name that must not be taken yet, and opens it for writing, no more open
 // than target (its permissions, where the platform has them).
-int MakeNewFileBeside(DataFile *file, const char *path, const char *target);
+NewFileResult MakeNewFileBeside(DataFile *file, const char *path, const char *target);
 
 // Whether any name target.~... is in target's folder (true when that cannot be told).
 bool AnyNameBeside(const char *target);

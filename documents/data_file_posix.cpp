@@ -87,28 +87,28 @@ void FlushFolderOf(const char *path)
 
 }  // namespace
 
-int OpenDataFile(DataFile *file, const char *path, int mode)
+bool OpenDataFile(DataFile *file, const char *path, int mode)
 {
     int flags = O_RDWR;
     if (!CallAllowed(CALL_OPEN))
-        return 0;
+        return false;
     if (mode == OPEN_FOR_READING)
         flags = O_RDONLY;
     else if (mode == OPEN_OR_CREATE || mode == CREATE_EMPTY)
         flags = O_RDWR | O_CREAT;
     int fd = OpenRegular(path, flags);
     if (fd < 0)
-        return 0;
+        return false;
     if (mode == CREATE_EMPTY && ftruncate(fd, 0) != 0) {
         close(fd);
-        return 0;
+        return false;
     }
     dataFileCounters.opens++;
     file->handle = fd;
-    return 1;
+    return true;
 }
 
-int KindOfPath(const char *path)
+PathKind KindOfPath(const char *path)
 {
     struct stat st;
     if (stat(path, &st) != 0)
@@ -118,21 +118,21 @@ int KindOfPath(const char *path)
     return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_DEVICE;
 }
 
-int FinalPathOf(const char *path, char *final, int finalBytes)
+bool FinalPathOf(const char *path, char *final, int finalBytes)
 {
     struct stat st;
     if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) {
         if (snprintf(final, finalBytes, "%s", path) >= finalBytes)
-            return 0;
-        return 1;
+            return false;
+        return true;
     }
     char resolved[PATH_MAX];
     if (realpath(path, resolved) == nullptr)
-        return 0;  // a link to nothing, or a loop: no file to write
+        return false;  // a link to nothing, or a loop: no file to write
     return snprintf(final, finalBytes, "%s", resolved) < finalBytes;
 }
 
-int MakeNewFileBeside(DataFile *file, const char *path, const char *target)
+NewFileResult MakeNewFileBeside(DataFile *file, const char *path, const char *target)
 {
     // Made private first, then given the target's permissions: never more open than it.
     struct stat old;
@@ -192,21 +192,21 @@ void RemoveLeftOver(const char *path)
     close(fd);
 }
 
-int FlushDataFile(DataFile *file)
+bool FlushDataFile(DataFile *file)
 {
     if (!CallAllowed(CALL_FLUSH))
-        return 0;
+        return false;
     return fsync(static_cast<int>(file->handle)) == 0;
 }
 
-int ReplaceDataFile(const char *from, const char *to)
+bool ReplaceDataFile(const char *from, const char *to)
 {
     if (!CallAllowed(CALL_REPLACE))
-        return 0;
+        return false;
     if (rename(from, to) != 0)
-        return 0;
+        return false;
     FlushFolderOf(to);
-    return 1;
+    return true;
 }
 
 namespace {
@@ -235,16 +235,16 @@ int CopyInto(int from, int to)
 
 }  // namespace
 
-int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
+bool PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
 {
     struct stat st;
     int heldFd = static_cast<int>(held->handle);
     if (fstat(heldFd, &st) == 0 && st.st_nlink > 1) {
         // A rename would part the names: the contents go into the file they all name.
         if (!CopyInto(static_cast<int>(file->handle), heldFd))
-            return 0;
+            return false;
         RemoveDataFile(path);
-        return 1;
+        return true;
     }
     // The old file stays locked until the new one has its name; the new one is locked too.
     return ReplaceDataFile(path, target);
@@ -311,7 +311,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     return done;
 }
 
-int CutDataFile(DataFile *file, long long length)
+bool CutDataFile(DataFile *file, long long length)
 {
     return CallAllowed(CALL_CUT) && length >= 0 && ftruncate(static_cast<int>(file->handle), length) == 0;
 }

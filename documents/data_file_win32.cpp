@@ -57,7 +57,7 @@ int AsidePath(char *aside, int bytes, const char *target)
 
 }  // namespace
 
-int OpenDataFile(DataFile *file, const char *path, int mode)
+bool OpenDataFile(DataFile *file, const char *path, int mode)
 {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = OPEN_EXISTING;
@@ -76,20 +76,20 @@ int OpenDataFile(DataFile *file, const char *path, int mode)
             h = OpenDiskFile(path, access, OPEN_ALWAYS);
     }
     if (h == INVALID_HANDLE_VALUE)
-        return 0;
+        return false;
     dataFileCounters.opens++;
     file->handle = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
-    return 1;
+    return true;
 }
 
-int KindOfPath(const char *path)
+PathKind KindOfPath(const char *path)
 {
     // Opened only to be looked at: no access asked, all sharing allowed, folders too.
     HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return PATH_MISSING;
-    int kind = PATH_DEVICE;
+    PathKind kind = PATH_DEVICE;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info))
         kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PATH_FOLDER : PATH_REGULAR;
@@ -97,7 +97,7 @@ int KindOfPath(const char *path)
     return kind;
 }
 
-int FinalPathOf(const char *path, char *final, int finalBytes)
+bool FinalPathOf(const char *path, char *final, int finalBytes)
 {
     // The system's own answer where it has one (not before Vista, where a path is the
     // file's); a path naming nothing yet, or whose file's path is too long for the names
@@ -121,7 +121,7 @@ int FinalPathOf(const char *path, char *final, int finalBytes)
     return snprintf(final, finalBytes, "%s", chosen) < finalBytes;
 }
 
-int MakeNewFileBeside(DataFile *file, const char *path, const char *)
+NewFileResult MakeNewFileBeside(DataFile *file, const char *path, const char *)
 {
     HANDLE h = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE)
@@ -176,12 +176,12 @@ void RemoveLeftOver(const char *path)
         DeleteFileA(path);
 }
 
-int FlushDataFile(DataFile *file)
+bool FlushDataFile(DataFile *file)
 {
     return CallAllowed(CALL_FLUSH) && FlushFileBuffers(HandleOf(file)) != 0;
 }
 
-int ReplaceDataFile(const char *from, const char *to)
+bool ReplaceDataFile(const char *from, const char *to)
 {
     return CallAllowed(CALL_REPLACE) &&
            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -206,17 +206,17 @@ int CopyInto(DataFile *from, DataFile *to)
 
 }  // namespace
 
-int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
+bool PutInPlace(DataFile *file, const char *path, DataFile *held, const char *target)
 {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(HandleOf(held), &info))
-        return 0;
+        return false;
     if (info.nNumberOfLinks > 1) {
         // A rename would part the names: the contents go into the file they all name.
         if (!CopyInto(file, held))
-            return 0;
+            return false;
         RemoveDataFile(path);
-        return 1;
+        return true;
     }
     // A file that is open cannot be renamed over: the held old file moves aside (its
     // handle shares deletion), the new one takes its name, and the old one goes once it is
@@ -226,20 +226,20 @@ int PutInPlace(DataFile *file, const char *path, DataFile *held, const char *tar
     char aside[MAX_PATH + 16];
     if (!AsidePath(aside, sizeof aside, target) || !CallAllowed(CALL_REPLACE) ||
         !MoveFileExA(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
+        return false;
     if (!CallAllowed(CALL_REPLACE) || !MoveFileExA(path, target, MOVEFILE_WRITE_THROUGH)) {
         // Put back, unless the process is gone (as a test's kill has it): then the next
         // listing does it.
         if (GateAnswer(CALL_REPLACE) >= 0)
             MoveFileExA(aside, target, MOVEFILE_WRITE_THROUGH);
-        return 0;
+        return false;
     }
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     SetFileAttributesA(target, info.dwFileAttributes & kept ? info.dwFileAttributes & kept
                                                             : FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(aside);
-    return 1;
+    return true;
 }
 
 void RemoveFileFromDisk(const char *path)
@@ -293,7 +293,7 @@ int WriteDataFile(DataFile *file, long long offset, const void *bytes, int count
     return static_cast<int>(put);
 }
 
-int CutDataFile(DataFile *file, long long length)
+bool CutDataFile(DataFile *file, long long length)
 {
     return CallAllowed(CALL_CUT) && SeekTo(HandleOf(file), length) && SetEndOfFile(HandleOf(file));
 }

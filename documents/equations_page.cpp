@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "kit/drawing.h"
+#include "kit/list_typing.h"
 #include "kit/page_kit.h"
 #include "resources/resource.h"
 #include "worksheet/value_memory.h"
@@ -21,72 +22,8 @@ const ControlPlace equationsPlaces[] = {
     {IDC_EQN_LIST, 1, 22, 236, 222},
 };
 
-// The letters typed into the list: typing the first letters of a title selects it, as in any
-// list (the list's own search would compare them with the blank every entry starts with). A
-// pause of a second starts a new search.
-struct ListTyping {
-    char typed[TITLE_BYTES + 2];  // the entries' blank, then the letters
-    int length;
-    DWORD lastTime;
-};
-ListTyping listTyping;
-WNDPROC listWindowProc;
-
-const DWORD TYPING_PAUSE = 1000;  // milliseconds
-
-bool SameLetter(char a, char b)
-{
-    char first[2] = {a, '\0'}, second[2] = {b, '\0'};
-    return lstrcmpiA(first, second) == 0;
-}
-
-// Whether a character typed now goes on the letters typed before it (no pause between).
-bool GoesOnTyping()
-{
-    return listTyping.length > 1 && static_cast<DWORD>(GetMessageTime()) - listTyping.lastTime <= TYPING_PAUSE;
-}
-
-// Selects the first entry that begins with the letters typed so far, as a selection by the
-// keyboard does, telling the page. Typing one letter over and over steps through the entries
-// that begin with it.
-void OnListCharacter(HWND list, char c)
-{
-    if (!GoesOnTyping() || listTyping.length >= static_cast<int>(sizeof listTyping.typed) - 1) {
-        listTyping.typed[0] = ' ';
-        listTyping.length = 1;
-    }
-    listTyping.lastTime = static_cast<DWORD>(GetMessageTime());
-    listTyping.typed[listTyping.length++] = c;
-    listTyping.typed[listTyping.length] = '\0';
-
-    bool oneLetterAgain = listTyping.length > 2;
-    for (int i = 1; i < listTyping.length; i++)
-        oneLetterAgain = oneLetterAgain && SameLetter(listTyping.typed[i], c);
-    LRESULT current = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    LRESULT found;
-    if (oneLetterAgain) {
-        const char letter[3] = {' ', c, '\0'};
-        found = SendMessageA(list, LB_FINDSTRING, current, reinterpret_cast<LPARAM>(letter));
-    } else {
-        found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(listTyping.typed));
-    }
-    if (found == LB_ERR || found == current)
-        return;
-    SendMessageA(list, LB_SETCURSEL, found, 0);
-    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
-}
-
-// A blank goes on a title being typed; alone it keeps the list's own meaning.
-LRESULT CALLBACK EquationListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CHAR && wParam <= 0xFF && (wParam > ' ' || (wParam == ' ' && GoesOnTyping()))) {
-        OnListCharacter(list, static_cast<char>(wParam));
-        return 0;
-    }
-    return CallWindowProcA(listWindowProc, list, message, wParam, lParam);
-}
+// The letters typed into the list find a title past the blank every entry starts with.
+TypedSearch titleSearch;
 
 void ChooseToWorkWith()
 {
@@ -204,8 +141,7 @@ INT_PTR CALLBACK EquationsPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         shellState.equationsPage = page;
         PlacePage(page);
         PlaceControls(page, equationsPlaces, drawing.normalFont);
-        listWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            GetDlgItem(page, IDC_EQN_LIST), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EquationListProc)));
+        SearchTypedLetters(GetDlgItem(page, IDC_EQN_LIST), &titleSearch, " ");
         return TRUE;
     case WM_PAINT:
         PaintRule(page, 21, 238);  // under the file label

@@ -7,6 +7,7 @@
 #include <winspool.h>
 
 #include "kit/drawing.h"
+#include "kit/list_typing.h"
 #include "kit/page_kit.h"
 #include "output/output.h"
 #include "resources/resource.h"
@@ -25,6 +26,9 @@ union {
     PRINTER_INFO_1A first;
     unsigned char bytes[ENUM_BUFFER_BYTES];
 } printerRecords;
+
+// The letters typed into the printer list find a name past its two leading blanks.
+TypedSearch printerSearch;
 
 void CopyName(const char *name)
 {
@@ -95,6 +99,7 @@ void OnInitPrintPage(HWND page)
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRN_LIST)), programInstance,
                                 nullptr);
     SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(drawing.normalFont), FALSE);
+    SearchTypedLetters(list, &printerSearch, "  ");
     FillPrinterList(list);
 }
 

@@ -29,6 +29,10 @@ enum {
 
 int scrollPosition;
 
+// Posted when a chosen reference's value holds a comma: the message is shown once the list
+// has finished its click.
+const UINT WM_TELL_DECIMAL_COMMA = WM_APP + 1;
+
 HWND Page()
 {
     return AsWindow(shellState.variablesPage);
@@ -149,7 +153,7 @@ void BringIntoSight(HWND field)
 
 // A reference entry "name = value" copies its value into the value field used last. A
 // notification without a selected entry (the list only gained the focus) is ignored.
-void OnReferenceNotice(HWND page)
+void OnReferenceNotice(HWND page, int code)
 {
     if (lastValueField == nullptr)
         return;
@@ -164,15 +168,23 @@ void OnReferenceNotice(HWND page)
     if (equal == nullptr)
         return;
     const char *value = (equal[1] == '\0') ? equal + 1 : equal + 2;
+    // A reference's value is free text, and a comma in it (9,81) would be read as the number
+    // before it: the value is not copied, and that is said when the entry is chosen (not at
+    // the list's focus changes, which a message box itself causes).
+    if (strchr(value, ',') != nullptr) {
+        if (code == LBN_SELCHANGE)
+            PostMessageA(page, WM_TELL_DECIMAL_COMMA, 0, 0);
+        return;
+    }
     SetWindowTextA(lastValueField, value);
 }
 
-void OnPageCommand(HWND page, int id)
+void OnPageCommand(HWND page, int id, int code)
 {
     if (id == CMD_OK)
         SolveEquation();
     else if (id == IDC_REF_LIST)
-        OnReferenceNotice(page);
+        OnReferenceNotice(page, code);
 }
 
 // The label of a row: the name on the face colour, or on yellow for the selected row,
@@ -301,7 +313,10 @@ INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         OnScroll(page, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
         return TRUE;
     case WM_COMMAND:
-        OnPageCommand(page, LOWORD(wParam));
+        OnPageCommand(page, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_TELL_DECIMAL_COMMA:
+        RefuseCharacter(',');
         return TRUE;
     }
     if (IsColourRequest(message))
@@ -340,6 +355,14 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
     case WM_PASTE:
         OnPaste(field);
         return 0;
+    case WM_KEYDOWN:
+        // The edit control pastes on Shift+Insert (Ctrl held or not) by itself, without a
+        // paste message: the paste goes through the same check.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+            OnPaste(field);
+            return 0;
+        }
+        break;
     case WM_NCCALCSIZE: {
         // Room for the three outlines of the frame around the text.
         RECT *client = reinterpret_cast<RECT *>(lParam);

@@ -68,6 +68,39 @@ protected:
             << driver::WindowText(equation);
         EXPECT_EQ("Sum", driver::WindowText(title));
     }
+    // Shift held down for the program while the object lives: the test's thread shares the
+    // program's key state, so that a key posted meanwhile reads Shift as down, as the edit
+    // control asks it.
+    struct ShiftHeld {
+        explicit ShiftHeld(HWND window) : thread(GetWindowThreadProcessId(window, nullptr))
+        {
+            attached = AttachThreadInput(GetCurrentThreadId(), thread, TRUE) != 0;
+            EXPECT_TRUE(attached) << "the program's key state cannot be shared";
+            SetShift(0x80);
+        }
+        ~ShiftHeld()
+        {
+            SetShift(0);
+            if (attached)
+                AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+        }
+        void SetShift(BYTE down) const
+        {
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = keys[VK_LSHIFT] = down;
+            SetKeyboardState(keys);
+        }
+        DWORD thread;
+        bool attached;
+    };
+    // A key posted to a window as the keyboard sends it, pressed and let go.
+    static void PostKey(HWND window, UINT key, bool extended)
+    {
+        LPARAM down = 1 | static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC) << 16) | (extended ? 1 << 24 : 0);
+        PostMessageA(window, WM_KEYDOWN, key, down);
+        PostMessageA(window, WM_KEYUP, key, down | static_cast<LPARAM>(0xC0000000u));
+    }
     // The program's message boxes on screen now.
     size_t MessageBoxes() const
     {
@@ -90,8 +123,9 @@ protected:
 
 // A paste is characters too: one made only of the characters a value field takes goes in
 // where the selection was, one holding any other is refused whole, and a comma, most likely a
-// decimal point, is told in words. A typed comma is told alike, so that 9,81 never reads as
-// 981 unseen.
+// decimal point, is told in words; so by Shift+Insert, which the edit control would carry out
+// by itself, and by the context menu's Paste, which asks the field with a paste message. A
+// typed comma is told alike, so that 9,81 never reads as 981 unseen.
 TEST_F(Keyboard, AValueFieldTakesOnlyAPasteOfItsOwnCharacters)
 {
     Start({fall});
@@ -113,23 +147,36 @@ TEST_F(Keyboard, AValueFieldTakesOnlyAPasteOfItsOwnCharacters)
         {"-3", "7", 0, 0, "-37", false},
     };
     HWND field = Field(1);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.pasted);
-        SetWindowTextA(field, c.before);
-        SendMessageA(field, EM_SETSEL, c.selectFrom, c.selectTo);
-        SetClipboardText(c.pasted);
-        // As Shift+Insert and the context menu's Paste ask the field.
-        PostMessageA(field, WM_PASTE, 0, 0);
-        if (c.told) {
-            driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
-            EXPECT_NE(nullptr, seen.box) << "the comma was not told";
-            EXPECT_EQ(commaMessage, seen.text);
-            if (seen.box != nullptr)
-                driver::PressButton(seen.box, IDOK);
+    for (bool byKey : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(byKey ? "Shift+Insert: " : "the context menu: ") + c.pasted);
+            SetWindowTextA(field, c.before);
+            SendMessageA(field, EM_SETSEL, c.selectFrom, c.selectTo);
+            SetClipboardText(c.pasted);
+            driver::MessageBoxSeen seen = {};
+            if (byKey) {
+                ShiftHeld shift(field);
+                PostKey(field, VK_INSERT, true);
+                // Shift is let go only once the key has been handled.
+                if (c.told)
+                    seen = driver::WaitForMessageBox(program.processId);
+                else
+                    driver::WaitUntilMessagesHandled(field);
+            } else {
+                PostMessageA(field, WM_PASTE, 0, 0);
+                if (c.told)
+                    seen = driver::WaitForMessageBox(program.processId);
+            }
+            if (c.told) {
+                EXPECT_NE(nullptr, seen.box) << "the comma was not told";
+                EXPECT_EQ(commaMessage, seen.text);
+                if (seen.box != nullptr)
+                    driver::PressButton(seen.box, IDOK);
+            }
+            driver::WaitUntilMessagesHandled(field);
+            EXPECT_EQ(0u, MessageBoxes());
+            EXPECT_EQ(c.after, driver::WindowText(field));
         }
-        driver::WaitUntilMessagesHandled(field);
-        EXPECT_EQ(0u, MessageBoxes());
-        EXPECT_EQ(c.after, driver::WindowText(field));
     }
 
     // The answer is computed from what the field shows.
@@ -236,6 +283,11 @@ TEST_F(Keyboard, TheKeyboardComesBackAfterAWindowManagerRestores)
         driver::WriteFileBytes(request, "");
         ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(program.main) == 0; }, 30000)) << "not restored";
         ASSERT_TRUE(driver::WaitFor([&] { return !driver::FileExists(request); }));
+        // The manager's focus change reaches the program as an event of the display: the
+        // window is the foreground one once the program has taken it in, and no change is
+        // still on its way to cancel what the test does next (the drop-down menu it opens).
+        ASSERT_TRUE(driver::WaitFor([&] { return GetForegroundWindow() == program.main; }))
+            << "not the foreground window";
         driver::WaitUntilMessagesHandled(Field(0));
     };
     KeyboardComesBackAcross(minimiseAndRestore);
@@ -363,7 +415,8 @@ TEST_F(Keyboard, TypedLettersSelectATitleInTheEquationsList)
         const char *selects;
     } steps[] = {
         {"A", false, " Alpha"},
-        {"R", false, " Area of a circle"},
+        // Posted together, so that no pause can come between them however loaded the machine.
+        {"AR", true, " Area of a circle"},
         {"G", true, " Gamma"},
         {"B", true, " Beta"},
         {"BB", true, " Beta"},     // no second title starts with B

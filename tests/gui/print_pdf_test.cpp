@@ -284,6 +284,42 @@ TEST_F(PrintToPdf, TheDefaultPrinterIsPreselectedWhereverItStands)
     ASSERT_TRUE(ShowsPage("VrsDlg"));
 }
 
+// The printer list finds a printer by its first letters, though every entry starts with two
+// blanks; OK prints on the printer the letters chose (here the default again, to read it back).
+TEST_F(PrintToPdf, TypedLettersSelectAPrinter)
+{
+    if (!WineListsPrinter("Archive"))
+        GTEST_SKIP() << "Wine lists no printer named Archive (is CUPS_SERVER set?)";
+    Start({fall});
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    ASSERT_TRUE(program.ChooseFromMenu(FILE_MENU, PRINT));
+    ASSERT_TRUE(ShowsPage("PrnDlg"));
+    HWND list = program.Control("PrnDlg", PRN_LIST);
+    ASSERT_TRUE(driver::WaitFor([&] { return program.Focus() == list; }));
+    auto chosen = [&] {
+        LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        std::vector<std::string> entries = driver::ListEntries(list);
+        return index >= 0 && index < static_cast<LRESULT>(entries.size()) ? entries[index] : std::string("<none>");
+    };
+    ASSERT_EQ("  PDF", chosen());
+    HWND field = program.Control("VrsDlg", VAR_FIELD);
+    struct Step {
+        UINT key;
+        const char *chooses;
+    } steps[] = {{'A', "  Archive"}, {'P', "  PDF"}, {'Q', "  PDF"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.chooses);
+        // A pause of more than a second first, so that each letter starts a search of its own.
+        DWORD from = GetTickCount();
+        ASSERT_TRUE(driver::WaitFor([&] { return GetTickCount() - from > 1200; }));
+        program.PressKey(step.key);
+        driver::WaitUntilMessagesHandled(field);
+        EXPECT_EQ(step.chooses, chosen());
+    }
+    program.Send(CLOSE);
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+}
+
 // With no equation on screen, after the loaded one was deleted, Print has nothing to print:
 // no print page, no job with the deleted equation's values. So at home and on the about
 // page, which print the variables too.

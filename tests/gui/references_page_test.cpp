@@ -366,6 +366,39 @@ TEST_F(ReferencesPage, VariablesPageListFollowsTheCount)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// A reference's value is free text, but what a click copies into a value field is read as a
+// number there: a value with a comma (9,81 would read as 9) is not copied, and the click on it
+// says why once, as a comma typed into the field does; a value without one is copied.
+TEST_F(ReferencesPage, AValueWithACommaIsNotCopiedIntoAField)
+{
+    Start({{ID_A, "g", "9,81"}, {ID_A, "h", "10"}});
+    HWND list = Variables(VAR_REF_LIST), field = Variables(VAR_FIELD + 1);
+    ASSERT_EQ((std::vector<std::string>{"g = 9,81", "h = 10"}), VariablesEntries());
+    auto boxes = [&] {
+        size_t shown = 0;
+        for (HWND window : driver::VisibleWindowsOf(program.processId))
+            shown += driver::ClassName(window) == "#32770" && driver::WindowText(window) == "VOK";
+        return shown;
+    };
+    SetWindowTextA(field, "7");
+    program.Click(field, 10, 5);
+    ClickEntry(list, 0);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box) << "the comma was not told";
+    EXPECT_EQ("A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.", seen.text);
+    driver::PressButton(seen.box, IDOK);
+    // The list gets the keyboard back from the box: no second message.
+    driver::WaitUntilMessagesHandled(Variables(VAR_FIELD));
+    EXPECT_EQ(0u, boxes());
+    EXPECT_EQ("7", driver::WindowText(field));
+
+    ClickEntry(list, 1);
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(field) == "10"; })) << driver::WindowText(field);
+    driver::WaitUntilMessagesHandled(Variables(VAR_FIELD));
+    EXPECT_EQ(0u, boxes());
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // After the compiled equation is deleted no equation is on screen: the page shows no title
 // and no entries, and nothing can be filed under the deleted equation's ID.
 TEST_F(ReferencesPage, WithoutALoadedEquationThePageStoresNothing)

@@ -44,7 +44,9 @@ export ZELMO_WM_HANDSHAKE="Z:${handshake//\//\\}"
 test=$!
 while kill -0 "$test" 2>/dev/null; do
   if [ -f "$handshake/restore" ]; then
-    xdotool search --name '^Zelmo$' windowactivate >/dev/null 2>&1
+    # --sync: back only once the manager has given the window the keyboard, so that the
+    # test, told by the file gone, finds the manager's work done and not still on its way.
+    xdotool search --name '^Zelmo$' windowactivate --sync >/dev/null 2>&1
     rm -f "$handshake/restore"
   fi
   sleep 0.05

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Checks every #include "..." of the program's sources against the layers table of
-docs/layers.md: a file may include its own layer's files and what its row names, nothing
-above it. Fails on an include the table does not allow and on a source file that no row
-takes. The rule itself is checked first on a table of includes, allowed and refused.
+"""Checks every #include of the program's own files (quoted, or in angle brackets naming one
+from the top) against the layers table of docs/layers.md: a file may include its own
+layer's files and what its row names, nothing above it. Fails on an include the table does
+not allow, on a quoted name that is no file from the top or beside the includer, and on a
+source file that no row takes. The rule and the reading of includes are checked first on
+tables of cases.
 
 usage: layers_test.py SOURCE_DIR
 """
@@ -15,7 +17,7 @@ SOURCE_FOLDERS = ["engine", "worksheet", "documents", "output", "kit", "shell", 
                   "tools", "uninstaller"]
 SOURCE_ENDINGS = (".cpp", ".h", ".rc")
 TABLE_HEADER = re.compile(r"^\|\s*Layer\s*\|\s*Files\s*\|\s*May include\s*\|\s*$")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 
 class Layer:
@@ -79,10 +81,28 @@ def allowed(layers, includer, included):
 
 def resolve(source_dir, includer, name):
     """The included file as a path from the source folder: from the top, else beside the
-    includer."""
+    includer; None when it is neither (a folder on some target's include path would find
+    it, where the table cannot place it)."""
     if os.path.isfile(os.path.join(source_dir, name)):
         return os.path.normpath(name)
-    return os.path.normpath(os.path.join(os.path.dirname(includer), name))
+    beside = os.path.normpath(os.path.join(os.path.dirname(includer), name))
+    if os.path.isfile(os.path.join(source_dir, beside)):
+        return beside
+    return None
+
+
+def includes(source_dir, includer, text):
+    """The program's files that text includes, each as (the name written, the file or None).
+    A name in angle brackets is the platform's or a library's unless it names a file of the
+    program from the top (the build puts the top on the include path, so <shell/pages.h>
+    would be found): then it is checked as the quoted form is."""
+    found = []
+    for quoted, angled in INCLUDE.findall(text):
+        if quoted:
+            found.append((quoted, resolve(source_dir, includer, quoted)))
+        elif os.path.isfile(os.path.join(source_dir, angled)):
+            found.append((angled, os.path.normpath(angled)))
+    return found
 
 
 def sources(source_dir):
@@ -118,6 +138,20 @@ RULE_CASES = [
 ]
 
 
+# What the reading of includes takes from a source file's lines (checked on this folder's
+# own sources, which hold every name below).
+SCAN_CASES = [
+    ('#include "kit/page_kit.h"', [("kit/page_kit.h", "kit/page_kit.h")]),
+    ('  #  include "kit/page_kit.h"', [("kit/page_kit.h", "kit/page_kit.h")]),
+    ('#include "page_kit.h"', [("page_kit.h", "kit/page_kit.h")]),
+    ('#include "pages.h"', [("pages.h", None)]),
+    ('#include <shell/pages.h>', [("shell/pages.h", "shell/pages.h")]),
+    ('#include <windows.h>', []),
+    ('#include <string.h>', []),
+    ('// #include "shell/pages.h"', []),
+]
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -128,6 +162,10 @@ def main():
         if (allowed(layers, includer, included) is None) != expected:
             faults.append("the table %s %s -> %s" % ("refuses" if expected else "allows",
                                                      includer, included))
+    for line, expected in SCAN_CASES:
+        taken = includes(source_dir, "kit/page_kit.cpp", line)
+        if taken != expected:
+            faults.append("the reading of %r takes %s, not %s" % (line, taken, expected))
     checked = 0
     for path in sources(source_dir):
         if layer_of(layers, path) is None:
@@ -135,9 +173,12 @@ def main():
             continue
         with open(os.path.join(source_dir, path), encoding="utf-8", errors="replace") as f:
             text = f.read()
-        for name in INCLUDE.findall(text):
-            why = allowed(layers, path, resolve(source_dir, path, name))
+        for name, included in includes(source_dir, path, text):
             checked += 1
+            if included is None:
+                faults.append("%s includes \"%s\", no file from the top or beside it" % (path, name))
+                continue
+            why = allowed(layers, path, included)
             if why is not None:
                 faults.append(why)
     for fault in faults:

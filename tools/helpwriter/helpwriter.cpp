@@ -122,7 +122,7 @@ Output LookAtOutput(const char *path, const std::string &source, bool (*isEarlie
     if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode))
         return OUTPUT_FOREIGN;
 #endif
-    int kind = KindOfPath(path);
+    PathKind kind = KindOfPath(path);
     if (kind == PATH_MISSING)
         return OUTPUT_MISSING;
     std::string bytes;

@@ -446,7 +446,7 @@ int Format(const Arguments &arguments)
 // or written. A missing file is left to the command, which says so in its own words.
 bool IsFileOrMissing(const char *path, int &status)
 {
-    int kind = KindOfPath(path);
+    PathKind kind = KindOfPath(path);
     if (kind == PATH_FOLDER || kind == PATH_DEVICE) {
         fprintf(stderr, "zelmo: '%s' is %s, not a file\n", path,
                 kind == PATH_FOLDER ? "a folder" : "a device or a pipe");
