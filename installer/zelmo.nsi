@@ -25,7 +25,9 @@
 !endif
 
 !define UNINSTALL_KEY "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Zelmo"
-!define ZELMO_VERSION "1.00A"  ; as Zelmo's version resource (resources/zelmo.rc) gives it
+!ifndef ZELMO_VERSION
+  !error "zelmo.nsi needs /DZELMO_VERSION=text (the build's ZELMO_VERSION_TEXT)"
+!endif
 ; Written last into the installation folder: Unvok takes a folder for an installation only with
 ; this file and Zelmo's own program in it.
 !define MARKER_FILE "Zelmo.ins"

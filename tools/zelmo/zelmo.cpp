@@ -43,8 +43,9 @@
 #include "shell/shell_state.h"
 
 #ifndef ZELMO_VERSION
-#define ZELMO_VERSION "unknown"
+#error "the build gives ZELMO_VERSION"
 #endif
+
 
 namespace {
 
