@@ -297,8 +297,12 @@ void Confirm(HWND page)
     if (ShowProgramMessage(programMessages[MSG_CREATE_FILE], MB_ICONINFORMATION | MB_YESNO) !=
         IDYES)
         return;
-    if (!CreateEquationFile(path))
+    // Nothing made (a folder or a device of that name, a full disk, a folder not to be written):
+    // said, and the page stays with the open file kept.
+    if (!CreateEquationFile(path)) {
+        ShowProgramMessage(programMessages[MSG_EQUATIONS_NOT_WRITTEN], MB_ICONINFORMATION | MB_OK);
         return;
+    }
     SendReturnCommand();
     DestroyWindow(page);
 }

@@ -426,16 +426,17 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     ASSERT_TRUE(program.CloseNormally());
 }
 
-// A device's name (also with the extension that Confirm gives it) is no equations file: it is
-// treated as a name that cannot be opened, so the question comes and creating it then fails;
-// the page stays and the open file is kept.
-TEST_F(FilePage, DeviceNamesAreNamesThatCannotBeOpened)
+// A device's name (also with the extension that Confirm gives it) or a folder's is no equations
+// file: it is treated as a name that cannot be opened, so the question comes and creating it
+// then fails, which is said; the page stays and the open file is kept.
+TEST_F(FilePage, DeviceAndFolderNamesAreNamesThatCannotBeOpened)
 {
+    ASSERT_TRUE(CreateDirectoryA((program.folder + "\\Folder.eqn").c_str(), nullptr));
     ASSERT_TRUE(program.Launch());
     ASSERT_TRUE(ShowsPage("VrsDlg"));
     program.Post(OPEN);
     ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
-    for (const char *name : {"nul", "aux", "com1", "NUL.txt"}) {
+    for (const char *name : {"nul", "aux", "com1", "NUL.txt", "Folder"}) {
         SCOPED_TRACE(name);
         SetWindowTextA(Control(FLE_NAME), name);
         program.Post(OK);
@@ -443,6 +444,11 @@ TEST_F(FilePage, DeviceNamesAreNamesThatCannotBeOpened)
         ASSERT_NE(nullptr, seen.box);
         EXPECT_EQ("File not found.  Do\nyou want to create it?", seen.text);
         driver::PressButton(seen.box, IDYES);
+        ASSERT_TRUE(driver::WaitFor([&] { return !IsWindow(seen.box); }));
+        seen = driver::WaitForMessageBox(program.processId);
+        ASSERT_NE(nullptr, seen.box);
+        EXPECT_EQ("The equations file could\nnot be written: it is left\nas it was.", seen.text);
+        driver::PressButton(seen.box, IDOK);
         ASSERT_TRUE(driver::WaitFor([&] { return !IsWindow(seen.box); }));
         // Confirm has returned once the main window answers again.
         DWORD_PTR ignored;
