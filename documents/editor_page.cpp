@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
+#include "kit/text_field.h"
 #include "resources/resource.h"
 
 namespace {
@@ -117,6 +118,9 @@ INT_PTR CALLBACK EditorPageProc(HWND editor, UINT message, WPARAM wParam, LPARAM
         shellState.editorPage = editor;
         PlacePage(editor);
         PlaceControls(editor, editorPlaces, drawing.normalFont);
+        // The fields hold no more than Save takes of them.
+        MakeCheckedField(GetDlgItem(editor, IDC_EDITOR_TITLE), ONE_LINE_FIELD, EDITOR_TITLE_CHARS);
+        MakeCheckedField(GetDlgItem(editor, IDC_EDITOR_EQUATION), LINES_FIELD, EQUATION_TEXT_CHARS);
         return TRUE;
     case WM_COMMAND:
         OnEditorCommand(editor, LOWORD(wParam));

@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
+#include "kit/text_field.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ void OnInitPage(HWND page)
     shellState.filePage = page;
     PlacePage(page);
     PlaceControls(page, filePlaces, drawing.normalFont);
+    MakeCheckedField(GetDlgItem(page, IDC_FLE_NAME), ONE_LINE_FIELD, NAME_FIELD_CHARS);
     LoadEntryIcons();
     CreateEntryList(page);
     ListFolder(page, LIST_START, nullptr);

@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
+#include "kit/text_field.h"
 
 namespace {
 
@@ -259,6 +260,9 @@ void OnInitPage(HWND page)
     PlacePage(page);
     PlaceControls(page, referencePlaces, drawing.normalFont);
     PlaceControls(page, referenceButtons, drawing.boldFont);
+    // The fields hold no more than a record keeps of them.
+    MakeCheckedField(GetDlgItem(page, IDC_REF_NAME), ONE_LINE_FIELD, REFERENCE_NAME_CHARS);
+    MakeCheckedField(GetDlgItem(page, IDC_REF_VALUE), ONE_LINE_FIELD, REFERENCE_VALUE_CHARS);
 }
 
 // Black text; the two column headings on the face colour, everything else on white; a

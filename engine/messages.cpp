@@ -46,6 +46,7 @@ const char *const programMessages[] = {
     "First you must open an\nequations file.",
 
     "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
+    "The text on the clipboard\ndoes not fit the field: it\nis too long, or not one\nline. Nothing was pasted.",
 
     "Insufficient memory.  Try\nclosing some windows.",
     "The help page %s\ncould not be opened: it\nmay be missing, or no\nprogram opens .htm files.",

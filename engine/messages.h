@@ -54,6 +54,8 @@ enum MessageId {
 
     // The value fields.
     MSG_DECIMAL_COMMA,
+    // Any field of text: a paste it would not take whole.
+    MSG_PASTE_NOT_TAKEN,
 
     // The program and printing.
     MSG_NO_MEMORY,

@@ -8,6 +8,7 @@
 #include "resources/resource.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
+#include "kit/text_field.h"
 
 GraphState graphState;
 
@@ -27,9 +28,12 @@ bool readOutShown;
 const GraphMapping screenMapping = {1, 0, 0};
 
 
+// Min and Max, as the value fields, are read up to 31 characters.
+const int NUMBER_FIELD_CHARS = 31;
+
 double ReadNumberField(HWND window, int id)
 {
-    char text[32];
+    char text[NUMBER_FIELD_CHARS + 1];
     GetDlgItemTextA(window, id, text, sizeof text);
     text[sizeof text - 1] = '\0';
     return ReadLeadingNumber(text);
@@ -147,6 +151,8 @@ void OnInitGraphPage(HWND page)
     graphState.points = workArea.graphPoints;
     PlacePage(page);
     PlaceControls(page, graphPlaces, drawing.normalFont);
+    MakeCheckedField(GetDlgItem(page, IDC_GPH_MIN), NUMBER_FIELD, NUMBER_FIELD_CHARS);
+    MakeCheckedField(GetDlgItem(page, IDC_GPH_MAX), NUMBER_FIELD, NUMBER_FIELD_CHARS);
 }
 
 void OnGraphCommand(HWND page, int command)
