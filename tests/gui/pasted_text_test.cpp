@@ -6,6 +6,8 @@
 #include "tests/gui/window_driver.h"
 #include "tests/gui/zelmo_ids.h"
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -187,6 +189,54 @@ TEST_F(PastedText, GraphMinAndMaxTakeOnlyAValue)
     ASSERT_TRUE(driver::WaitFor([&] { return program.Focus() == min; }));
     program.Type(min, "x5");
     EXPECT_TRUE(driver::WaitFor([&] { return driver::WindowText(min) == "25"; })) << driver::WindowText(min);
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// A text beyond the code page's characters goes in as the file will hold it: "Druck Δp" shows
+// as "Druck ?p", the title saved, where the field showed the Δ and saved the "?". So by
+// Shift+Insert, which the edit control would carry out by itself.
+TEST_F(PastedText, APasteShowsWhatIsSaved)
+{
+    Start();
+    ASSERT_TRUE(program.ChooseFromMenu(EQUATION_MENU, NEW));
+    ASSERT_TRUE(ShowsPage("NewDlg"));
+    HWND title = program.Control("NewDlg", EDITOR_TITLE), equation = program.Control("NewDlg", EDITOR_EQUATION);
+    ASSERT_TRUE(driver::WaitFor([&] { return program.Focus() == title; }));
+
+    const wchar_t pasted[] = L"Druck \x0394p";
+    ASSERT_TRUE(driver::WaitFor([] { return OpenClipboard(nullptr) != 0; }));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    memcpy(GlobalLock(block), pasted, sizeof pasted);
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+    {
+        // Shift held in the program's key state while the key is handled.
+        DWORD thread = GetWindowThreadProcessId(title, nullptr);
+        ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), thread, TRUE));
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+        SetKeyboardState(keys);
+        LPARAM down = 1 | static_cast<LPARAM>(MapVirtualKeyA(VK_INSERT, MAPVK_VK_TO_VSC) << 16) | (1 << 24);
+        PostMessageA(title, WM_KEYDOWN, VK_INSERT, down);
+        PostMessageA(title, WM_KEYUP, VK_INSERT, down | static_cast<LPARAM>(0xC0000000u));
+        driver::WaitUntilMessagesHandled(title);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
+        SetKeyboardState(keys);
+        AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    }
+    wchar_t shown[64] = L"";
+    SendMessageW(title, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(std::wstring(L"Druck ?p"), shown) << driver::WindowText(title);
+
+    SetWindowTextA(equation, "Y = A");
+    program.Post(OK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    std::string bytes = driver::ReadFileBytes(program.folder + "\\VOK.eqn");
+    ASSERT_GE(bytes.size(), 24u + 576u + 64u);
+    EXPECT_EQ("Druck ?p", std::string(bytes.c_str() + 24 + 576));
     ASSERT_TRUE(program.CloseNormally());
 }
 
