@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "engine/engine.h"
 #include "engine/messages.h"
 #include "kit/page_kit.h"
 
@@ -10,6 +9,8 @@ namespace {
 
 // The edit control's own procedure, the same for every edit field of the pages.
 WNDPROC editProc;
+// The characters a value is written with.
+bool (*valueCharacter)(char);
 
 enum {
     // Room for the longest limit a checked field has (the equation's 253 characters).
@@ -21,6 +22,11 @@ enum PasteVerdict { PASTE_TAKEN, PASTE_NOT_A_TEXT, PASTE_DOES_NOT_FIT, PASTE_REF
 FieldKind KindOf(HWND field)
 {
     return static_cast<FieldKind>(GetWindowLongPtrA(field, GWLP_USERDATA) - 1);
+}
+
+bool IsValueCharacter(char c)
+{
+    return valueCharacter != nullptr && valueCharacter(c);
 }
 
 bool IsLineEnd(char c)
@@ -149,10 +155,12 @@ LRESULT CALLBACK CheckedFieldProc(HWND field, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-void MakeCheckedField(HWND field, FieldKind kind, int maxChars)
+void MakeCheckedField(HWND field, FieldKind kind, int maxChars, bool (*isValueCharacter)(char))
 {
     if (field == nullptr)
         return;
+    if (isValueCharacter != nullptr)
+        valueCharacter = isValueCharacter;
     SendMessageA(field, EM_SETLIMITTEXT, maxChars, 0);
     SetWindowLongPtrA(field, GWLP_USERDATA, kind + 1);
     WNDPROC previous = reinterpret_cast<WNDPROC>(

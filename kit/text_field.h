@@ -14,5 +14,7 @@ enum FieldKind {
                         // pasted into the variables page's fields (a comma told in words)
 };
 
-// Gives field its kind and its limit of maxChars characters.
-void MakeCheckedField(HWND field, FieldKind kind, int maxChars);
+// Gives field its kind and its limit of maxChars characters. A number field takes the
+// characters for which isValueCharacter is true (the engine's rule, which the kit does not
+// know); every number field takes the same.
+void MakeCheckedField(HWND field, FieldKind kind, int maxChars, bool (*isValueCharacter)(char) = nullptr);

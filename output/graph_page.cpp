@@ -151,8 +151,8 @@ void OnInitGraphPage(HWND page)
     graphState.points = workArea.graphPoints;
     PlacePage(page);
     PlaceControls(page, graphPlaces, drawing.normalFont);
-    MakeCheckedField(GetDlgItem(page, IDC_GPH_MIN), NUMBER_FIELD, NUMBER_FIELD_CHARS);
-    MakeCheckedField(GetDlgItem(page, IDC_GPH_MAX), NUMBER_FIELD, NUMBER_FIELD_CHARS);
+    MakeCheckedField(GetDlgItem(page, IDC_GPH_MIN), NUMBER_FIELD, NUMBER_FIELD_CHARS, IsValueCharacter);
+    MakeCheckedField(GetDlgItem(page, IDC_GPH_MAX), NUMBER_FIELD, NUMBER_FIELD_CHARS, IsValueCharacter);
 }
 
 void OnGraphCommand(HWND page, int command)
