@@ -139,7 +139,8 @@ TEST_F(PastedText, TheEditorSavesTheEquationItShows)
     std::string typed = "Y = A" + std::string(243, ' ') + " * 1000";
     program.Type(equation, typed);
     ASSERT_TRUE(driver::WaitFor([&] { return driver::WindowText(equation).size() >= 253; }));
-    driver::WaitUntilMessagesHandled(title);
+    // An edit that nothing typed changes: the variables page's, hidden.
+    driver::WaitUntilMessagesHandled(program.Control("VrsDlg", VAR_FIELD));
     std::string shown = driver::WindowText(equation);
     EXPECT_EQ(typed.substr(0, 253), shown);
     // The message of a syntax error would keep the editor open.
@@ -237,6 +238,28 @@ TEST_F(PastedText, APasteShowsWhatIsSaved)
     std::string bytes = driver::ReadFileBytes(program.folder + "\\VOK.eqn");
     ASSERT_GE(bytes.size(), 24u + 576u + 64u);
     EXPECT_EQ("Druck ?p", std::string(bytes.c_str() + 24 + 576));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// Typed, a reference's value stops at the 13 characters the record keeps, so the entry added
+// shows what the field showed; narrow characters let the field show 15, and Add kept 13.
+TEST_F(PastedText, AReferenceIsStoredAsItWasTyped)
+{
+    Start();
+    program.Post(REFERENCES);
+    ASSERT_TRUE(ShowsPage("RefDlg"));
+    HWND name = program.Control("RefDlg", REF_NAME), value = program.Control("RefDlg", REF_VALUE);
+    program.Type(name, "ratio");
+    program.Click(value, 5, 5);
+    ASSERT_TRUE(driver::WaitFor([&] { return program.Focus() == value; }));
+    program.Type(value, "1 / 1 / 1 / 100");
+    ASSERT_TRUE(driver::WaitFor([&] { return driver::WindowText(value).size() >= 13; }));
+    // An edit that nothing typed changes: the variables page's, hidden.
+    driver::WaitUntilMessagesHandled(program.Control("VrsDlg", VAR_FIELD));
+    std::string shown = driver::WindowText(value);
+    EXPECT_EQ("1 / 1 / 1 / 1", shown);
+    SendMessageA(program.Control("RefDlg", REF_ADD), BM_CLICK, 0, 0);
+    EXPECT_EQ(std::vector<std::string>{"ratio = " + shown}, driver::ListEntries(program.Control("RefDlg", REF_ENTRIES)));
     ASSERT_TRUE(program.CloseNormally());
 }
 
