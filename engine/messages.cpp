@@ -31,6 +31,8 @@ const char *const programMessages[] = {
     "The equation may jump at\nthis value: the right side\ncannot be computed near it.",
     "The equation may jump at\nthis value: the two sides\nstill differ by %s.",
     "Error - log of a negative number.",
+    "The value cannot be computed\nas written: a divisor is 0,\nor a function is given an\nargument it cannot take.",
+    "The value lies beyond the\nlargest numbers: it is\nnot shown.",
 
     "The equations file could\nnot be written: it is left\nas it was.",
     "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.",

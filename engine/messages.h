@@ -37,6 +37,8 @@ enum MessageId {
     MSG_JUMP_NOT_COMPUTED,
     MSG_JUMP_SIDES_DIFFER,       // the difference as shown
     MSG_LOG_OF_NEGATIVE,
+    MSG_NOT_TAKEN_AS_WRITTEN,    // a value computed only through a guard
+    MSG_VALUE_BEYOND_NUMBERS,    // a value that is no finite number
 
     // The files.
     MSG_EQUATIONS_NOT_WRITTEN,

@@ -292,6 +292,8 @@ TEST_F(ZelmoHelp, SolvingTopicQuotesEveryMessageOfTheSolver)
     const Solve solves[] = {
         {"Y = X * X", {"-4", ""}, 1, "\"No solution found in the range\""},
         {"Y = LN(A)", {"5", "-3"}, 0, "\"Error - log of a negative number.\""},
+        {"Y = 1 / X", {"5", "0"}, 0, "\"The value cannot be computed as written\""},
+        {"Y = EXP(X)", {"5", "1000"}, 0, "\"The value lies beyond the largest numbers: it is not shown.\""},
         {"Y = 1 / X", {"0", "5"}, 1, "\"The equation may jump at this value\""},
         {"Y = X * 0 + 1E308 * 1E308 - 1E308 * 1E308", {"1", ""}, 1,
          "\"The equation could not be computed in the range\""},
@@ -358,6 +360,7 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_BEYOND_THE_NUMBERS, "solving"},  {MSG_NOT_COMPUTED_IN_RANGE, "solving"},
         {MSG_NO_SOLUTION_IN_RANGE, "solving"}, {MSG_JUMP_NOT_COMPUTED, "solving"},
         {MSG_JUMP_SIDES_DIFFER, "solving"},   {MSG_LOG_OF_NEGATIVE, "solving"},
+        {MSG_NOT_TAKEN_AS_WRITTEN, "solving"}, {MSG_VALUE_BEYOND_NUMBERS, "solving"},
         {MSG_EQUATIONS_NOT_WRITTEN, "equations"}, {MSG_EQUATION_MOVED, "equations"},
         {MSG_REFERENCES_NOT_WRITTEN, "references"}, {MSG_REFERENCE_MOVED, "references"},
         {MSG_REFERENCES_FULL, "references"},  {MSG_CREATE_FILE, "files"},
