@@ -49,6 +49,8 @@ const char *const programMessages[] = {
 
     "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
 
+    "The curve leaves out %d of\nits %d points: they could\nnot be computed.",
+
     "Insufficient memory.  Try\nclosing some windows.",
     "The help page %s\ncould not be opened: it\nmay be missing, or no\nprogram opens .htm files.",
     "Can not create printer\ndevice context.",

@@ -57,6 +57,9 @@ enum MessageId {
     // The value fields.
     MSG_DECIMAL_COMMA,
 
+    // The graph.
+    MSG_POINTS_LEFT_OUT,         // the points left out, the points of a curve
+
     // The program and printing.
     MSG_NO_MEMORY,
     MSG_HELP_PAGE_NOT_OPENED,    // the page's file name

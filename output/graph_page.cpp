@@ -4,7 +4,11 @@
 
 #include "output/dc_canvas.h"
 
+#include <math.h>
+#include <stdio.h>
+
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "resources/resource.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
@@ -78,6 +82,12 @@ void Plot(HWND page)
     HDC dc = GetDC(page);
     DrawGraph(dc);
     ReleaseDC(page, dc);
+    if (graphState.pointsLeftOut > 0) {
+        char message[120];
+        snprintf(message, sizeof message, programMessages[MSG_POINTS_LEFT_OUT], graphState.pointsLeftOut,
+                 GRAPH_POINT_COUNT);
+        ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
+    }
 }
 
 // The box with X and Y at the pointer's column, on the curve's row.
@@ -93,7 +103,9 @@ void ShowReadOut(HWND page, int x)
     char xText[32] = "X = ";
     char yText[32] = "Y = ";
     FormatNumber(xText + 4, readX);
-    FormatNumber(yText + 4, readY);
+    // Where the curve has no value, the read-out shows none.
+    if (isfinite(readY))
+        FormatNumber(yText + 4, readY);
 
     RECT box;
     POINT leader;

@@ -250,9 +250,11 @@ TEST_F(GraphOnScreen, RangesWithoutAMappingStayInsideThePage)
     EXPECT_EQ("", Mismatches(PictureShowing(beside), beside));
     Release(60);
 
-    // EXP overflows to infinity past 709: those samples are left out, the rest is drawn.
+    // EXP overflows to infinity past 709: those samples are left out, the rest is drawn,
+    // and the page says how many it left out.
     ChooseEquation(" Growth");
-    PlotGraph(0, "0", "1000");
+    EXPECT_EQ("The curve leaves out 15 of\nits 51 points: they could\nnot be computed.",
+              PlotGraphWithMessage(0, "0", "1000"));
     // exp(700), the highest finite sample, at (168, 61).
     const std::vector<Pixel> finite = {{24, 100, BLACK, false}, {168, 61, BLACK, true}};
     auto cut = [&](const Snapshot &shot) {
@@ -264,6 +266,32 @@ TEST_F(GraphOnScreen, RangesWithoutAMappingStayInsideThePage)
     Press(220);
     Release(220);
     EXPECT_TRUE(IsWindow(program.main));
+}
+
+// 1 / X at X = 0 is 1e33 only by the divisor's guard: that point is left out and said, so
+// that the curve from 0.2 on fills the frame and the top label is its highest value, 5.
+TEST_F(GraphOnScreen, APointOnlyAGuardGivesIsLeftOutAndSaid)
+{
+    const Record pole = {"Pole", 5000, "Y = 1 / X", {"", ""}};
+    Start({pole});
+    EXPECT_EQ("The curve leaves out 1 of\nits 51 points: they could\nnot be computed.",
+              PlotGraphWithMessage(0, "0", "10"));
+    // X = 0.2 (Y = 5) on the top row at column 28, X = 10 (Y = 0.1) on the bottom row at
+    // column 229; nothing in column 24, where the left-out point would be.
+    const std::vector<Pixel> curve = {{28, 60, BLACK, true}, {229, 208, BLACK, true}};
+    auto drawn = [&](const Snapshot &shot) {
+        return Mismatches(shot, curve).empty() && BlackInColumn(shot, 25, 61, 207) == 0;
+    };
+    Snapshot shot = PictureWhen(GraphPage(), drawn);
+    EXPECT_EQ("", Mismatches(shot, curve));
+    EXPECT_EQ(0, BlackInColumn(shot, 25, 61, 207));
+
+    // A range where every point is computed says nothing: once the posted OK is handled,
+    // no box is there.
+    SetWindowTextA(Graph(ids::GPH_MIN), "1");
+    program.Post(OK);
+    driver::WaitUntilMessagesHandled(Graph(ids::GPH_MAX));
+    EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 0).box);
 }
 
 }  // namespace

@@ -345,6 +345,33 @@ TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
     EXPECT_EQ(std::string(4, '\0'), bytes.substr(20, 4));
 }
 
+// The first variable solved is the right side's value: where only a guard gives it, or it
+// lies beyond the doubles, the window says so and leaves the field empty, as the tool does.
+TEST_F(ZelmoWindow, AFirstVariableOnlyAGuardGivesIsToldAndLeftEmpty)
+{
+    const Record guarded = {"Guarded", 1000, "Y = EXP(A) / A", {"5", "0"}};
+    WriteLibrary({guarded}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    const struct {
+        const char *a, *message, *field;
+    } cases[] = {
+        {"0", "The value cannot be computed\nas written: a divisor is 0,\nor a function is given an\n"
+              "argument it cannot take.", ""},
+        {"1000", "The value lies beyond the\nlargest numbers: it is\nnot shown.", ""},
+        {"1", nullptr, "2.71828"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.a);
+        SetWindowTextA(Variables(VAR_FIELD), "5");
+        SetWindowTextA(Variables(VAR_FIELD + 1), c.a);
+        program.Post(OK);
+        if (c.message != nullptr)
+            EXPECT_EQ(c.message, AnswerOk());
+        EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == c.field; })) << FieldText(0);
+    }
+}
+
 // The page scrolls by 10 a line and 30 a page, within 0 to 320.
 TEST_F(ZelmoWindow, TheVariablesPageScrollsWithinItsRange)
 {

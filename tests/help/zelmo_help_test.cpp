@@ -366,6 +366,7 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_REFERENCES_FULL, "references"},  {MSG_CREATE_FILE, "files"},
         {MSG_EQUATIONS_NOT_OPENED, "equations"}, {MSG_REFERENCES_NOT_OPENED, "references"},
         {MSG_EQUATION_CHANGED, "equations"},  {MSG_DECIMAL_COMMA, "keyboard"},
+        {MSG_POINTS_LEFT_OUT, "graph"},
         {MSG_CONFIRM_DELETE, "equations"},    {MSG_SELECT_EQUATION, "equations"},
         {MSG_OPEN_FILE_FIRST, "equations"},   {MSG_NO_MEMORY, "contents"},
         {MSG_HELP_PAGE_NOT_OPENED, "help"},
