@@ -268,6 +268,37 @@ TEST_F(GraphOnScreen, RangesWithoutAMappingStayInsideThePage)
     EXPECT_TRUE(IsWindow(program.main));
 }
 
+// The read-out box holds its texts whole: the longest, as Y = -1.7976e+308, in a narrower
+// font, where the box's edge cut them to another number (-1.7976e+3). The band of columns
+// just inside the box's right frame stays white wherever the text stands.
+TEST_F(GraphOnScreen, TheReadOutShowsItsNumbersWhole)
+{
+    const Record big = {"Big", 6000, "Y = A * 0 - 1.7976E308", {"", ""}};
+    const Record tiny = {"Tiny", 7000, "Y = A * 0 - 0.000012346", {"", ""}};
+    const Record plain = {"Plain", 8000, "Y = A * 0 + 2", {"", ""}};
+    Start({big, tiny, plain});
+    // A flat curve lies on the middle row, 134, and the box above it from row 86; one wholly
+    // below -1e9 lies on the bottom row, 208, and the box from row 160.
+    const struct {
+        const char *entry;
+        int boxTop;
+    } cases[] = {{" Big", 160}, {" Tiny", 86}, {" Plain", 86}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        ChooseEquation(c.entry);
+        PlotGraph(0, "-0.000012346", "1");
+        Press(60);
+        const std::vector<Pixel> box = ReadOutBox(68, c.boxTop);
+        Snapshot shot = PictureShowing(box);
+        EXPECT_EQ("", Mismatches(shot, box));
+        int black = 0;
+        for (int x = 143; x <= 145; x++)
+            black += BlackInColumn(shot, x, c.boxTop + 2, c.boxTop + 38);
+        EXPECT_EQ(0, black);
+        Release(60);
+    }
+}
+
 // 1 / X at X = 0 is 1e33 only by the divisor's guard: that point is left out and said, so
 // that the curve from 0.2 on fills the frame and the top label is its highest value, 5.
 TEST_F(GraphOnScreen, APointOnlyAGuardGivesIsLeftOutAndSaid)
