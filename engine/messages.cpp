@@ -31,6 +31,8 @@ const char *const programMessages[] = {
     "The equation may jump at\nthis value: the right side\ncannot be computed near it.",
     "The equation may jump at\nthis value: the two sides\nstill differ by %s.",
     "Error - log of a negative number.",
+    "The value cannot be computed\nas written: a divisor is 0,\nor a function is given an\nargument it cannot take.",
+    "The value lies beyond the\nlargest numbers: it is\nnot shown.",
 
     "The equations file could\nnot be written: it is left\nas it was.",
     "The equation is no longer\nwhere the list shows it:\nthe file was changed. The\nlist is read again.",
@@ -47,6 +49,8 @@ const char *const programMessages[] = {
 
     "A value is written with a\nfull stop, as in 9.81: the\ncomma was not taken.",
     "The text on the clipboard\ndoes not fit the field: it\nis too long, or not one\nline. Nothing was pasted.",
+
+    "The curve leaves out %d of\nits %d points: they could\nnot be computed.",
 
     "Insufficient memory.  Try\nclosing some windows.",
     "The help page %s\ncould not be opened: it\nmay be missing, or no\nprogram opens .htm files.",

@@ -37,6 +37,8 @@ enum MessageId {
     MSG_JUMP_NOT_COMPUTED,
     MSG_JUMP_SIDES_DIFFER,       // the difference as shown
     MSG_LOG_OF_NEGATIVE,
+    MSG_NOT_TAKEN_AS_WRITTEN,    // a value computed only through a guard
+    MSG_VALUE_BEYOND_NUMBERS,    // a value that is no finite number
 
     // The files.
     MSG_EQUATIONS_NOT_WRITTEN,
@@ -56,6 +58,9 @@ enum MessageId {
     MSG_DECIMAL_COMMA,
     // Any field of text: a paste it would not take whole.
     MSG_PASTE_NOT_TAKEN,
+
+    // The graph.
+    MSG_POINTS_LEFT_OUT,         // the points left out, the points of a curve
 
     // The program and printing.
     MSG_NO_MEMORY,

@@ -109,6 +109,9 @@ int FixedDecimals(double a)
     return 8;
 }
 
+// The smallest magnitude that "%.4e" writes as 1.7977e+308.
+const double LARGEST_ROUNDED_UP = 1.79765e308;
+
 }  // namespace
 
 double ShownUnit(double v)
@@ -141,7 +144,12 @@ void FormatNumber(char *text, double v)
         return;
     }
     if (a > 1e6 || (a > 0.0 && a < 1e-6)) {
-        snprintf(text, FIELD_BYTES, "%.4e", v);
+        // From 1.79765e308 up, the rounded text 1.7977e+308 lies beyond the largest double
+        // and would read back as infinity: the last digit is cut instead.
+        if (a >= LARGEST_ROUNDED_UP)
+            strcpy(text, v < 0 ? "-1.7976e+308" : "1.7976e+308");
+        else
+            snprintf(text, FIELD_BYTES, "%.4e", v);
         return;
     }
 

@@ -1116,6 +1116,19 @@ void SolveEquation()
         engineHost->ShowMessage(programMessages[MSG_LOG_OF_NEGATIVE]);
         return;
     }
+    // The first variable is the right side's value itself: one taken through a guard (1/0
+    // as 1e33, SQR(-4) as 0) or one beyond the doubles is no value, and its text would
+    // read back as another number ("inf" as 0).
+    if (selected == 0 && e.flooredArguments != 0) {
+        engineHost->SetValueField(selected, "");
+        engineHost->ShowMessage(programMessages[MSG_NOT_TAKEN_AS_WRITTEN]);
+        return;
+    }
+    if (!isfinite(x)) {
+        engineHost->SetValueField(selected, "");
+        engineHost->ShowMessage(programMessages[MSG_VALUE_BEYOND_NUMBERS]);
+        return;
+    }
     char answer[FIELD_BYTES] = {};
     FormatNumber(answer, x);
     engineHost->SetValueField(selected, answer);

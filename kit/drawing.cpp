@@ -27,6 +27,15 @@ void CreateDrawingObjects()
     drawing.yellowBrush = CreateSolidBrush(YELLOW);
     drawing.normalFont = CreateSansSerif(FW_NORMAL);
     drawing.boldFont = CreateSansSerif(FW_BOLD);
+    // The same height, two thirds of the width: 15 characters of a value fit its field. A
+    // scalable face, since a bitmap face keeps its width.
+    LOGFONTA narrow = {};
+    narrow.lfHeight = 12;
+    narrow.lfWidth = 4;
+    narrow.lfWeight = FW_NORMAL;
+    narrow.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpyA(narrow.lfFaceName, "Arial");
+    drawing.narrowFont = CreateFontIndirectA(&narrow);
 }
 
 // The stock objects are not deleted.
@@ -38,6 +47,7 @@ void DeleteDrawingObjects()
     DeleteObject(drawing.faceBrush);
     DeleteObject(drawing.captionBrush);
     DeleteObject(drawing.yellowBrush);
+    DeleteObject(drawing.narrowFont);
     DeleteObject(drawing.normalFont);
     DeleteObject(drawing.boldFont);
 }

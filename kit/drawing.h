@@ -17,6 +17,7 @@ struct DrawingObjects {
     HBRUSH yellowBrush;
     HFONT normalFont;
     HFONT boldFont;
+    HFONT narrowFont;   // a value field's text that normalFont would not fit
 };
 
 extern DrawingObjects drawing;

@@ -4,7 +4,12 @@
 
 #include "output/dc_canvas.h"
 
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "resources/resource.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
@@ -82,6 +87,21 @@ void Plot(HWND page)
     HDC dc = GetDC(page);
     DrawGraph(dc);
     ReleaseDC(page, dc);
+    if (graphState.pointsLeftOut > 0) {
+        char message[120];
+        snprintf(message, sizeof message, programMessages[MSG_POINTS_LEFT_OUT], graphState.pointsLeftOut,
+                 GRAPH_POINT_COUNT);
+        ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
+    }
+}
+
+// Whether a text in the font selected into dc fits between the line's left and right, with
+// a little room before the box's frame.
+bool FitsOnLine(HDC dc, const char *text, const RECT &line)
+{
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
+    return size.cx + 4 <= line.right - line.left;
 }
 
 // The box with X and Y at the pointer's column, on the curve's row.
@@ -97,7 +117,9 @@ void ShowReadOut(HWND page, int x)
     char xText[32] = "X = ";
     char yText[32] = "Y = ";
     FormatNumber(xText + 4, readX);
-    FormatNumber(yText + 4, readY);
+    // Where the curve has no value, the read-out shows none.
+    if (isfinite(readY))
+        FormatNumber(yText + 4, readY);
 
     RECT box;
     POINT leader;
@@ -120,11 +142,15 @@ void ShowReadOut(HWND page, int x)
     HGDIOBJ oldPen = SelectObject(dc, drawing.blackPen);
     HGDIOBJ oldBrush = SelectObject(dc, drawing.whiteBrush);
     HGDIOBJ oldFont = SelectObject(dc, drawing.normalFont);
+    // The box holds "Y = " and 12 characters only in a narrower font: cut at the box's edge,
+    // -1.7976e+308 read as -1.7976e+3 and -0.00001235 as -0.0000123.
+    RECT line = {box.left + 8, box.top + 4, box.right, box.bottom};
+    if (!FitsOnLine(dc, xText, line) || !FitsOnLine(dc, yText, line))
+        SelectObject(dc, drawing.narrowFont);
     COLORREF oldBack = SetBkColor(dc, WHITE);
     Rectangle(dc, box.left, box.top, box.right, box.bottom);
     MoveToEx(dc, leader.x, leader.y, nullptr);
     LineTo(dc, x, py);
-    RECT line = {box.left + 8, box.top + 4, box.right, box.bottom};
     DrawTextA(dc, xText, -1, &line, DT_SINGLELINE | DT_NOPREFIX);
     line.top += 16;
     DrawTextA(dc, yText, -1, &line, DT_SINGLELINE | DT_NOPREFIX);

@@ -26,11 +26,16 @@ void SetYLabel(GraphState *g, const char *name)
 
 }  // namespace
 
+// A value that the evaluation could give only by taking an argument otherwise than written
+// (1/X at 0 as 1e33, LN(X) at 0 as LN(1e-33)) is no value of the curve: not a number, so
+// that it is left out like the samples that are no finite number.
 double GraphValue(int xIndex, double x)
 {
     CompiledEquation &e = compiledEquation;
     e.slotValues[e.variableSlots[xIndex]] = x;
     EvaluateEquation();
+    if (e.errorCount != 0 || e.flooredArguments != 0)
+        return NAN;
     return e.result;
 }
 
@@ -65,12 +70,14 @@ void MapGraphPoints(GraphState *g, double min, double max, const double *samples
     g->xMin = min;
     g->xRange = max - min;
     g->yRange = g->yMax - g->yMin;
+    g->pointsLeftOut = 0;
     double step = (max - min) * 0.02;
     double x = min;
     for (int s = 0; s < GRAPH_POINT_COUNT; s++) {
         g->points[s].x = FRAME_LEFT + PixelOffset(x - min, g->xRange, FRAME_WIDTH);
         g->points[s].y = FRAME_BOTTOM - PixelOffset(samples[s] - g->yMin, g->yRange, FRAME_HEIGHT);
         g->pointShown[s] = isfinite(samples[s]) ? 1 : 0;
+        g->pointsLeftOut += 1 - g->pointShown[s];
         x += step;
     }
 }
@@ -90,6 +97,9 @@ void PlotGraph(GraphState *g, int xIndex, double min, double max, double *sample
     FormatNumber(g->maxText, max);
     FormatNumber(g->yMinText, g->yMin);
     FormatNumber(g->yMaxText, g->yMax);
+    // Without a single value the bounds are only their starts, which no curve reaches.
+    if (g->yMin > g->yMax)
+        g->yMinText[0] = g->yMaxText[0] = '\0';
 
     MapGraphPoints(g, min, max, samples);
     g->graphDrawn = 1;

@@ -24,6 +24,7 @@ struct GraphState {
     // A point whose sample was not a finite number is left out of the curve (and of the
     // copied rows); the curve is drawn in pieces around it.
     unsigned char pointShown[GRAPH_POINT_COUNT];
+    int pointsLeftOut;                  // the points not shown, which the page tells of
     char minText[FIELD_BYTES], maxText[FIELD_BYTES];
     char yMinText[FIELD_BYTES], yMaxText[FIELD_BYTES];
     char xName[FIELD_BYTES];
@@ -40,7 +41,8 @@ int PixelOffset(double offset, double range, int pixels);
 // the other slots as they stand: GRAPH_POINT_COUNT samples from min in steps of a fiftieth of
 // max - min, the bounds of the finite samples (from 1e9 and -1e9 on), the points in the frame
 // and the labels. PlotGraph does it all; its steps are here for the tests, and GraphValue,
-// the first variable at one X, for the read-out too.
+// the first variable at one X (not a number where it cannot be computed as written), for the
+// read-out too.
 void PlotGraph(GraphState *g, int xIndex, double min, double max, double *samples);
 double GraphValue(int xIndex, double x);
 void SampleGraph(int xIndex, double min, double max, double *samples);

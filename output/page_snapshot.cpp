@@ -4,6 +4,7 @@
 
 #include "output/output_jobs.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -129,6 +130,16 @@ void CopyEditor(const PageSnapshot &s, TextSink &out)
     Put(out, s.equation);
 }
 
+// Whether a column of copied points needs exponent notation: "%f" keeps six decimals, so a
+// column whose neighbouring pixels stand for values closer than that (a range of 1e-9) would
+// copy as one number, 0.000000 throughout. Its values are then written with "%.6e", seven
+// significant digits, as the labels show them in exponent notation.
+static bool CopiedInExponents(double min, double range, int pixels)
+{
+    double step = range != 0.0 ? fabs(range) / pixels : fabs(min);
+    return step != 0.0 && step < 1e-5;
+}
+
 // The plotted points as X and Y, computed back from their pixels: what the plot shows.
 void CopyGraph(const PageSnapshot &s, TextSink &out)
 {
@@ -141,6 +152,8 @@ void CopyGraph(const PageSnapshot &s, TextSink &out)
     Put(out, "\t");
     Put(out, s.yName);
     Put(out, "\r\n");
+    bool xExponent = CopiedInExponents(g.xMin, g.xRange, FRAME_WIDTH);
+    bool yExponent = CopiedInExponents(g.yMin, g.yRange, FRAME_HEIGHT);
     for (int p = 0; p < GRAPH_POINT_COUNT; p++) {
         if (!g.pointShown[p])
             continue;
@@ -148,7 +161,9 @@ void CopyGraph(const PageSnapshot &s, TextSink &out)
         double y = GraphYAt(g, g.points[p].y);
         // Fixed notation of a double takes at most 309 digits, a sign, a point and six.
         char row[720];
-        int length = snprintf(row, sizeof row, "%f\t%f\r\n", x, y);
+        const char *format = xExponent ? (yExponent ? "%.6e\t%.6e\r\n" : "%.6e\t%f\r\n")
+                                       : (yExponent ? "%f\t%.6e\r\n" : "%f\t%f\r\n");
+        int length = snprintf(row, sizeof row, format, x, y);
         if (length > 0)
             out.Append(row, length < static_cast<int>(sizeof row) ? length : sizeof row - 1);
     }

@@ -18,6 +18,11 @@ const int CONTINUED_TOP = 300;
 const int LIST_PAGE_END = 2400;         // an entry below this starts the next on a new page
 
 const Box TITLE_BOX = {300, 300, 2250, 400};
+// A value is right-aligned at 1100. The body font's characters are 25.4 units wide, so a box
+// from 800 held 11 characters and cut the first ones of a longer value (9.109383702E-31
+// printed as 09383702E-31); from 700 it holds the 15 a value has, still to the right of
+// the 381 units of a 15-character name from 300.
+const int VALUE_LEFT = 700;
 
 void Text(PrintCanvas &canvas, const char *text, int left, int top, int right, int bottom, unsigned format)
 {
@@ -65,7 +70,7 @@ void PrintVariables(const PageSnapshot &s, PrintCanvas &canvas)
     for (int i = 0; i < s.rowCount; i++) {
         y = NextRow(canvas, y, ROW_HEIGHT, BODY_FONT);
         Text(canvas, s.rows[i].name, 300, y, 800, y + ROW_HEIGHT, TEXT_SINGLE_LINE);
-        Text(canvas, s.rows[i].value, 800, y, 1100, y + ROW_HEIGHT, TEXT_SINGLE_LINE | TEXT_RIGHT);
+        Text(canvas, s.rows[i].value, VALUE_LEFT, y, 1100, y + ROW_HEIGHT, TEXT_SINGLE_LINE | TEXT_RIGHT);
     }
     if (s.entryCount > 0) {
         y = NextRow(canvas, y, 120, BODY_FONT);

@@ -294,6 +294,46 @@ void OnPaste(HWND field)
     CloseClipboard();
 }
 
+// A field shows its text on its one line: a text wider than the field in normalFont (15
+// characters, as 9.109383702E-31, from a record, the value memory or a reference) would
+// wrap and show only a part of the number, as another number. Such a text is shown in
+// narrowFont, whole.
+void FitFieldText(HWND field)
+{
+    char text[64];
+    int length = GetWindowTextA(field, text, sizeof text);
+    HDC dc = GetDC(field);
+    HGDIOBJ oldFont = SelectObject(dc, drawing.normalFont);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, length, &size);
+    SelectObject(dc, oldFont);
+    ReleaseDC(field, dc);
+    RECT format;
+    SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    // A little room for the caret at the end of the line.
+    HFONT font = size.cx + 2 <= format.right - format.left ? drawing.normalFont : drawing.narrowFont;
+    if (reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0)) != font)
+        SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+// The messages after which a field's text may be another.
+bool ChangesText(UINT message)
+{
+    switch (message) {
+    case WM_SETTEXT:
+    case WM_CHAR:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case WM_KEYDOWN:
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -354,12 +394,14 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_PASTE:
         OnPaste(field);
+        FitFieldText(field);
         return 0;
     case WM_KEYDOWN:
         // The edit control pastes on Shift+Insert (Ctrl held or not) by itself, without a
         // paste message: the paste goes through the same check.
         if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
             OnPaste(field);
+            FitFieldText(field);
             return 0;
         }
         break;
@@ -380,5 +422,8 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
         BringIntoSight(field);
         break;
     }
-    return CallWindowProcA(editWindowProc, field, message, wParam, lParam);
+    LRESULT result = CallWindowProcA(editWindowProc, field, message, wParam, lParam);
+    if (ChangesText(message))
+        FitFieldText(field);
+    return result;
 }

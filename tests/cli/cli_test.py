@@ -20,6 +20,9 @@ EXPONENT = "Exponent at position %d.\nAn exponent is a name, a number\nor a grou
 BASE = "Power at position %d.\nA base is a name, a number\nor a group, as in (SQR(X))^2.\n"
 MISSING = "Value missing at position %d.\nA name, a number or a group\nmust stand there.\n"
 LEFT_SIDE = "Left side at position %d.\nThe left side is one name,\nas in F = 1/(1/A + 1/B).\n"
+NOT_TAKEN = ("The value cannot be computed\nas written: a divisor is 0,\nor a function is given an\n"
+             "argument it cannot take.\n")
+BEYOND = "The value lies beyond the\nlargest numbers: it is\nnot shown.\n"
 AT_END = "Value missing at the end.\nA name, a number or a group\nmust follow, as in Y = 2*X.\n"
 
 SOLVE_USAGE = ("usage: zelmo solve TEXT [NAME=VALUE]... [--for NAME]\n"
@@ -67,7 +70,10 @@ CASES = [
     (["eval", "Y = DEG(RAD(180))"], 0, "180.00000000000003\t0\n", ""),
     (["eval", "Y = LN(0)"], 0, "-75.9853080688035\t1\n", ""),
     (["eval", "Y = LOG(1E-40) + LN(0 - 1)"], 0, "-115.9853080688035\t1\n", ""),
-    (["eval", "Y = 1/0"], 0, "1e+33\t0\n", ""),
+    # eval gives the guard's value, and says that a guard gave it.
+    (["eval", "Y = 1/0"], 0, "1e+33\t0\n", NOT_TAKEN),
+    (["eval", "Y = SQR(0 - 4)"], 0, "0\t0\n", NOT_TAKEN),
+    (["eval", "Y = ASIN(X)", "X=1.5"], 0, "1.5707963267948966\t0\n", NOT_TAKEN),
     # Every function's figure, the same to the last bit on both builds.
     (["eval", "Y = SIN(0.5)"], 0, "0.479425538604203\t0\n", ""),
     (["eval", "Y = COS(2.5)"], 0, "-0.8011436155469337\t0\n", ""),
@@ -82,13 +88,13 @@ CASES = [
     (["eval", "Y = COSH(1.5)"], 0, "2.352409615243247\t0\n", ""),
     (["eval", "Y = TANH(0.4)"], 0, "0.3799489622552249\t0\n", ""),
     (["eval", "Y = 2.5^1.7"], 0, "4.747861205827337\t0\n", ""),
-    (["eval", "Y = (0 - 1.3)^3.3"], 0, "-2.376911777772028\t0\n", ""),
+    (["eval", "Y = (0 - 1.3)^3.3"], 0, "-2.376911777772028\t0\n", NOT_TAKEN),
     (["eval", "Y = SQR(2)"], 0, "1.4142135623730951\t0\n", ""),
     (["eval", "Y = 9.81 * 3.3^2 / 2 + SIN(1E5)"], 0, "53.45119879797202\t0\n", ""),
     (["eval", "Y = A * x^2", "a=2", "X=3"], 0, "18\t0\n", ""),
     (["eval", "Y = A + B", "A=1-2", "B=3E"], 0, "4\t0\n", ""),
     (["eval", "Y = A + B", "A=.5"], 0, "0.5\t0\n", ""),
-    (["eval", "Y = (0 - 8)^(1/3)"], 0, "2\t0\n", ""),
+    (["eval", "Y = (0 - 8)^(1/3)"], 0, "2\t0\n", NOT_TAKEN),
     (["eval", "V = SQR(2 * G * H)", "G=9.81", "H=10"], 0, "14.007141035914502\t0\n", ""),
     (["eval", "Y = (X"], 1, "", "Unbalanced parenthesis.\n1 '(' and 0 ')'\n"),
     (["eval", "Y = A", "B=1"], 2, "", None),
@@ -105,6 +111,20 @@ CASES = [
     (["solve", "Y = X * X", "Y=-4", "--for", "X"], 1, "Y\t-4\nX\t\n",
      "No solution found in the range\n-1.0000e+308 to 1.0000e+308.\n"),
     (["solve", "Y = LN(A)", "A=0"], 1, "Y\t\nA\t0\n", "Error - log of a negative number.\n"),
+    # The first variable is the right side's value: one only a guard gives, or one beyond
+    # the doubles ("inf" would read back as 0), is no answer.
+    (["solve", "Y = 1 / X", "X=0"], 1, "Y\t\nX\t0\n", NOT_TAKEN),
+    (["solve", "Y = 0 / X", "X=0"], 1, "Y\t\nX\t0\n", NOT_TAKEN),
+    (["solve", "V = SQR(2 * G * H)", "G=9.81", "H=-1"], 1, "V\t\nG\t9.81\nH\t-1\n", NOT_TAKEN),
+    (["solve", "Y = ACOS(X)", "X=1.0001"], 1, "Y\t\nX\t1.0001\n", NOT_TAKEN),
+    (["solve", "Y = X^0.5", "X=-4"], 1, "Y\t\nX\t-4\n", NOT_TAKEN),
+    (["solve", "Y = SIN(X)", "X=1E20"], 1, "Y\t\nX\t1E20\n", NOT_TAKEN),
+    (["solve", "Y = EXP(X)", "X=1000"], 1, "Y\t\nX\t1000\n", BEYOND),
+    (["solve", "Y = EXP(X) - EXP(X)", "X=1000"], 1, "Y\t\nX\t1000\n", BEYOND),
+    (["solve", "Y = X * 10", "X=1E308"], 1, "Y\t\nX\t1E308\n", BEYOND),
+    (["solve", "Y = 1 / X", "X=1E-300"], 0, "Y\t1.0000e+300\nX\t1E-300\n", ""),
+    (["solve", "Y = SQR(X)", "X=0"], 0, "Y\t0\nX\t0\n", ""),
+    (["solve", "Y = ACOS(X)", "X=1"], 0, "Y\t0\nX\t1\n", ""),
     (["solve", "Y = 1 / X", "Y=0", "--for", "X"], 0, "Y\t0\nX\t-4.9407e-324\n",
      "The equation may jump at\nthis value: the right side\ncannot be computed near it.\n"),
     # Small and large quantities: the shown digits are those of the root.

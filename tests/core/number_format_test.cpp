@@ -43,7 +43,9 @@ TEST(NumberFormatTest, TextsHaveAboutSixSignificantDigits)
         {-1e15, "-1.0000e+15"},
         {1e100, "1.0000e+100"},
         {1e-120, "1.0000e-120"},
-        {-1.7976931348623157e308, "-1.7977e+308"},
+        {-1.7976931348623157e308, "-1.7976e+308"},  // 1.7977e+308 would read as infinity
+        {1.79765e308, "1.7976e+308"},
+        {1.7976499999999999e308, "1.7976e+308"},
         {4.9406564584124654e-324, "4.9407e-324"},
         {7.38905609893065, "7.38906"},
         {0.125, "0.125"},
@@ -68,6 +70,25 @@ TEST(NumberFormatTest, TextsHaveAboutSixSignificantDigits)
         FormatNumber(text, c.value);
         EXPECT_STREQ(c.text, text) << "value " << c.value;
         EXPECT_LE(strlen(text), 12u);
+    }
+}
+
+// A shown text is read back by the next solve and plot: at the limits of the doubles it must
+// read as a finite number within one shown unit of the value, not as another one.
+TEST(NumberFormatTest, TextsAtTheLimitsReadBackAsTheirValue)
+{
+    const double values[] = {
+        1.7976931348623157e308, -1.7976931348623157e308, 1.79765e308, 1.7976499999999999e308,
+        1.7e308, 9.99995e307, 1e308, 2.2250738585072014e-308, 2.2250738585072009e-308,
+        4.9406564584124654e-324, -4.9406564584124654e-324, 1e-320, 999999.96, 1e6 + 1,
+        9.999995e-7, 1e-6, 0.0, 123.456,
+    };
+    for (double v : values) {
+        char text[16];
+        FormatNumber(text, v);
+        double back = ReadLeadingNumber(text);
+        EXPECT_TRUE(isfinite(back)) << v << " shown as " << text;
+        EXPECT_LE(fabs(back - v), ShownUnit(v)) << v << " shown as " << text;
     }
 }
 

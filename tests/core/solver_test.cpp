@@ -78,6 +78,53 @@ TEST_F(SolverTest, ALogarithmOfZeroEmptiesTheAnswer)
     }
 }
 
+// Solving for the first variable is one evaluation of the right side. A value that only an
+// argument not taken as written gives, or one beyond the doubles, is no answer: the field is
+// emptied, the typed text stays the record's and nothing is remembered.
+TEST_F(SolverTest, AFirstVariableOnlyAGuardGivesIsNoAnswer)
+{
+    const struct {
+        const char *text, *second, *message;
+    } cases[] = {
+        {"Y = 1 / A", "0", "The value cannot be computed"},
+        {"Y = 0 / A", "0", "The value cannot be computed"},
+        {"Y = SQR(A)", "-4", "The value cannot be computed"},
+        {"Y = ASIN(A)", "1.5", "The value cannot be computed"},
+        {"Y = ACOS(A)", "-2", "The value cannot be computed"},
+        {"Y = A^0.5", "-4", "The value cannot be computed"},
+        {"Y = (0 - 8)^A", "0.33", "The value cannot be computed"},
+        {"Y = TAN(A)", "1E20", "The value cannot be computed"},
+        {"Y = EXP(A)", "710", "The value lies beyond the"},
+        {"Y = A * A", "1E200", "The value lies beyond the"},
+        {"Y = EXP(A) - EXP(A)", "1000", "The value lies beyond the"},
+        {"Y = A", "1E999", "The value lies beyond the"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + c.second);
+        Solve(c.text, {"5", c.second}, 0);
+        ASSERT_EQ(1u, state.host.messages.size());
+        EXPECT_EQ(0u, state.host.messages[0].find(c.message)) << state.host.messages[0];
+        EXPECT_EQ("", Field(0));
+        EXPECT_STREQ("5", e.valueTexts[0]);
+        EXPECT_STREQ("", workArea.valueMemory[0].name);
+    }
+    // Values at the very edges of the domains are computed as they are.
+    const struct {
+        const char *text, *second, *answer;
+    } edges[] = {
+        {"Y = SQR(A)", "0", "0"},     {"Y = ASIN(A)", "1", "1.5708"},
+        {"Y = ACOS(A)", "-1", "3.14159"}, {"Y = 1 / A", "1E-300", "1.0000e+300"},
+        {"Y = EXP(A)", "709", "8.2184e+307"}, {"Y = LN(A)", "1E-300", "-690.776"},
+        {"Y = (0 - 8)^A", "3", "-512"}, {"Y = SIN(A)", "1E15", "0.858273"},
+    };
+    for (const auto &c : edges) {
+        SCOPED_TRACE(std::string(c.text) + " at " + c.second);
+        Solve(c.text, {"5", c.second}, 0);
+        EXPECT_EQ(c.answer, Field(0));
+        EXPECT_TRUE(state.host.messages.empty());
+    }
+}
+
 TEST_F(SolverTest, AZeroTargetRunsTheWholeFirstPhase)
 {
     // Y = X - 100 with target 0 from X = 100: |d1| < 0 never holds, so all 9 passes run, 18

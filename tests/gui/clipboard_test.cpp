@@ -105,6 +105,13 @@ TEST_F(Clipboard, TheGraphIsThePlottedPointsOnThePixelGrid)
               text.find("\r\n99999999999999991611392.000000\t99999999999999991611392.000000\r\n"))
         << text;
 
+    // A range of 1e-9: six decimals would copy every point as 0.000000; exponent notation
+    // keeps them apart.
+    PlotGraph(0, "0", "1e-9");
+    text = Copied();
+    EXPECT_EQ(0u, text.find(heading + "0.000000e+00\t0.000000e+00\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("0.000000\t")) << text;
+
     // A new compile empties the plot, and with it the copied text.
     ChooseEquation(" Alpha");
     program.Send(GRAPH);

@@ -250,9 +250,11 @@ TEST_F(GraphOnScreen, RangesWithoutAMappingStayInsideThePage)
     EXPECT_EQ("", Mismatches(PictureShowing(beside), beside));
     Release(60);
 
-    // EXP overflows to infinity past 709: those samples are left out, the rest is drawn.
+    // EXP overflows to infinity past 709: those samples are left out, the rest is drawn,
+    // and the page says how many it left out.
     ChooseEquation(" Growth");
-    PlotGraph(0, "0", "1000");
+    EXPECT_EQ("The curve leaves out 15 of\nits 51 points: they could\nnot be computed.",
+              PlotGraphWithMessage(0, "0", "1000"));
     // exp(700), the highest finite sample, at (168, 61).
     const std::vector<Pixel> finite = {{24, 100, BLACK, false}, {168, 61, BLACK, true}};
     auto cut = [&](const Snapshot &shot) {
@@ -264,6 +266,63 @@ TEST_F(GraphOnScreen, RangesWithoutAMappingStayInsideThePage)
     Press(220);
     Release(220);
     EXPECT_TRUE(IsWindow(program.main));
+}
+
+// The read-out box holds its texts whole: the longest, as Y = -1.7976e+308, in a narrower
+// font, where the box's edge cut them to another number (-1.7976e+3). The band of columns
+// just inside the box's right frame stays white wherever the text stands.
+TEST_F(GraphOnScreen, TheReadOutShowsItsNumbersWhole)
+{
+    const Record big = {"Big", 6000, "Y = A * 0 - 1.7976E308", {"", ""}};
+    const Record tiny = {"Tiny", 7000, "Y = A * 0 - 0.000012346", {"", ""}};
+    const Record plain = {"Plain", 8000, "Y = A * 0 + 2", {"", ""}};
+    Start({big, tiny, plain});
+    // A flat curve lies on the middle row, 134, and the box above it from row 86; one wholly
+    // below -1e9 lies on the bottom row, 208, and the box from row 160.
+    const struct {
+        const char *entry;
+        int boxTop;
+    } cases[] = {{" Big", 160}, {" Tiny", 86}, {" Plain", 86}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        ChooseEquation(c.entry);
+        PlotGraph(0, "-0.000012346", "1");
+        Press(60);
+        const std::vector<Pixel> box = ReadOutBox(68, c.boxTop);
+        Snapshot shot = PictureShowing(box);
+        EXPECT_EQ("", Mismatches(shot, box));
+        int black = 0;
+        for (int x = 143; x <= 145; x++)
+            black += BlackInColumn(shot, x, c.boxTop + 2, c.boxTop + 38);
+        EXPECT_EQ(0, black);
+        Release(60);
+    }
+}
+
+// 1 / X at X = 0 is 1e33 only by the divisor's guard: that point is left out and said, so
+// that the curve from 0.2 on fills the frame and the top label is its highest value, 5.
+TEST_F(GraphOnScreen, APointOnlyAGuardGivesIsLeftOutAndSaid)
+{
+    const Record pole = {"Pole", 5000, "Y = 1 / X", {"", ""}};
+    Start({pole});
+    EXPECT_EQ("The curve leaves out 1 of\nits 51 points: they could\nnot be computed.",
+              PlotGraphWithMessage(0, "0", "10"));
+    // X = 0.2 (Y = 5) on the top row at column 28, X = 10 (Y = 0.1) on the bottom row at
+    // column 229; nothing in column 24, where the left-out point would be.
+    const std::vector<Pixel> curve = {{28, 60, BLACK, true}, {229, 208, BLACK, true}};
+    auto drawn = [&](const Snapshot &shot) {
+        return Mismatches(shot, curve).empty() && BlackInColumn(shot, 25, 61, 207) == 0;
+    };
+    Snapshot shot = PictureWhen(GraphPage(), drawn);
+    EXPECT_EQ("", Mismatches(shot, curve));
+    EXPECT_EQ(0, BlackInColumn(shot, 25, 61, 207));
+
+    // A range where every point is computed says nothing: once the posted OK is handled,
+    // no box is there.
+    SetWindowTextA(Graph(ids::GPH_MIN), "1");
+    program.Post(OK);
+    driver::WaitUntilMessagesHandled(Graph(ids::GPH_MAX));
+    EXPECT_EQ(nullptr, driver::WaitForMessageBox(program.processId, 0).box);
 }
 
 }  // namespace

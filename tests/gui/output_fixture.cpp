@@ -25,6 +25,25 @@ void OutputTest::TypeNewEquation(const char *title, const char *equation)
     SetWindowTextA(program.Control("NewDlg", ids::EDITOR_EQUATION), equation);
 }
 
+std::string OutputTest::PlotGraphWithMessage(int xEntry, const char *min, const char *max)
+{
+    program.Send(GRAPH);
+    EXPECT_TRUE(ShowsPage("GphDlg"));
+    SendMessageA(Graph(ids::GPH_VARIABLE), CB_SETCURSEL, xEntry, 0);
+    SetWindowTextA(Graph(ids::GPH_MIN), min);
+    SetWindowTextA(Graph(ids::GPH_MAX), max);
+    // Posted: the message box holds the command until it is answered.
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    EXPECT_NE(nullptr, seen.box) << "no message box";
+    if (seen.box != nullptr)
+        driver::PressButton(seen.box, IDOK);
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(seen.box); }));
+    InvalidateRect(GraphPage(), nullptr, TRUE);
+    UpdateWindow(GraphPage());
+    return seen.text;
+}
+
 void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
 {
     program.Send(GRAPH);

@@ -36,6 +36,8 @@ protected:
     void TypeNewEquation(const char *title, const char *equation);
     // Shows the graph page, sets X, Min and Max and presses OK.
     void PlotGraph(int xEntry, const char *min, const char *max);
+    // The same for a plot that tells of points left out: the message's text, answered.
+    std::string PlotGraphWithMessage(int xEntry, const char *min, const char *max);
     // Shows the equations page by command (Select, Edit, Delete) and selects an entry of
     // its list by its text.
     void PickEntry(int command, const std::string &entry);

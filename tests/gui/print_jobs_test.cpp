@@ -238,6 +238,37 @@ TEST_F(PrintJobs, EveryPageHasTheLetterUnitsTheFontsAndTheFormFeed)
     }
 }
 
+// A value of 15 characters, as the handbook's electron mass, is printed whole: it starts
+// inside its box, to the right of the longest name's end, and ends at the box's right edge.
+TEST_F(PrintJobs, TheLongestValuesArePrintedWhole)
+{
+    SetTitle("Electron");
+    AddRow("ABCDEFGHIJKLMNO", "9.109383702E-31");
+    AddRow("M", "-1.0000e+100");
+    std::vector<PageSeen> pages = Print(VARIABLES_OUTPUT);
+    ASSERT_EQ(1u, pages.size());
+    int nameLeft = -1;
+    for (const TextSeen &t : pages[0].texts)
+        if (t.text == "ABCDEFGHIJKLMNO")
+            nameLeft = t.at.x;
+    ASSERT_EQ(300, nameLeft);
+    for (const char *value : {"9.109383702E-31", "-1.0000e+100"}) {
+        SCOPED_TRACE(value);
+        bool seen = false;
+        for (const TextSeen &t : pages[0].texts) {
+            if (t.text != value)
+                continue;
+            seen = true;
+            EXPECT_GE(t.at.x, t.clip.left);
+            // Courier New's characters are 0.6 of its em, 48 / 1.1328 units: 15 of them are
+            // 381 units, so a name of 15 ends at 681.
+            EXPECT_GT(t.at.x, nameLeft + 381);
+            EXPECT_EQ(1100, t.clip.right);
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
 {
     SetTitle("Free fall");
@@ -265,7 +296,7 @@ TEST_F(PrintJobs, VariablesAreRowsBelowTheWholeEquationThenTheReferences)
     for (int i = 0; i < 3; i++) {
         y += 70;
         ExpectText(page, names[i], 300, y, 800, y + 70, 48);
-        ExpectText(page, values[i], 800, y, 1100, y + 70, 48);
+        ExpectText(page, values[i], 700, y, 1100, y + 70, 48);
     }
     for (const TextSeen &t : page.texts)
         EXPECT_NE("Reference Values:", t.text);

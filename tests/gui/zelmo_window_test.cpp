@@ -345,6 +345,61 @@ TEST_F(ZelmoWindow, ALabelClickSelectsAndOkSolves)
     EXPECT_EQ(std::string(4, '\0'), bytes.substr(20, 4));
 }
 
+// The first variable solved is the right side's value: where only a guard gives it, or it
+// lies beyond the doubles, the window says so and leaves the field empty, as the tool does.
+TEST_F(ZelmoWindow, AFirstVariableOnlyAGuardGivesIsToldAndLeftEmpty)
+{
+    const Record guarded = {"Guarded", 1000, "Y = EXP(A) / A", {"5", "0"}};
+    WriteLibrary({guarded}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    const struct {
+        const char *a, *message, *field;
+    } cases[] = {
+        {"0", "The value cannot be computed\nas written: a divisor is 0,\nor a function is given an\n"
+              "argument it cannot take.", ""},
+        {"1000", "The value lies beyond the\nlargest numbers: it is\nnot shown.", ""},
+        {"1", nullptr, "2.71828"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.a);
+        SetWindowTextA(Variables(VAR_FIELD), "5");
+        SetWindowTextA(Variables(VAR_FIELD + 1), c.a);
+        program.Post(OK);
+        if (c.message != nullptr) {
+            EXPECT_EQ(c.message, AnswerOk());
+        }
+        EXPECT_TRUE(driver::WaitFor([&] { return FieldText(0) == c.field; })) << FieldText(0);
+    }
+}
+
+// A field shows its whole text on its one line: the solver's texts of up to 12 characters,
+// and the 15 of a value text such as the handbook's electron mass, 9.109383702E-31, which
+// wrapped to a hidden second line and showed another number.
+TEST_F(ZelmoWindow, ShownNumbersFitTheirFieldOnOneLine)
+{
+    WriteLibrary({beta}, 0);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    HWND field = Variables(VAR_FIELD);
+    for (const char *text : {"-1.7976e+308", "-0.00088888", "1.380649E-23", "9.109383702E-31", "6.62607015E-34",
+                             "888888888888888", "-8.88888888E-88", "0.0000000000001", "3"}) {
+        SCOPED_TRACE(text);
+        SetWindowTextA(field, text);
+        EXPECT_EQ(text, FieldText(0));
+        EXPECT_EQ(1, SendMessageA(field, EM_GETLINECOUNT, 0, 0));
+        // The first character starts inside the field and the last ends inside it.
+        RECT format;
+        SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        int last = static_cast<int>(strlen(text)) - 1;
+        LRESULT first = SendMessageA(field, EM_POSFROMCHAR, 0, 0);
+        LRESULT end = SendMessageA(field, EM_POSFROMCHAR, last, 0);
+        EXPECT_GE(static_cast<short>(LOWORD(first)), format.left);
+        EXPECT_EQ(format.top, static_cast<short>(HIWORD(end)));
+        EXPECT_LT(static_cast<short>(LOWORD(end)), format.right - 2);
+    }
+}
+
 // The page scrolls by 10 a line and 30 a page, within 0 to 320.
 TEST_F(ZelmoWindow, TheVariablesPageScrollsWithinItsRange)
 {

@@ -156,6 +156,46 @@ TEST_F(GraphPlot, APlotHasItsBoundsPointsAndLabels)
     EXPECT_EQ(5, g.yLabelLength);
 }
 
+// A sample that only a guard gives (1/X at 0 as 1e33, LN(X) at 0 and below as LN(1e-33),
+// SQR of a negative number as 0) is no value of the curve: it is left out of the bounds, the
+// labels and the curve, and counted, as a sample that is no finite number is.
+TEST_F(GraphPlot, SamplesOnlyAGuardGivesAreLeftOutAndCounted)
+{
+    const struct {
+        const char *text;
+        double min, max;
+        int leftOut;
+        const char *yMinText, *yMaxText;
+        int firstShown;
+    } cases[] = {
+        {"Y = 1 / X", 0, 10, 1, "0.1", "5", 1},
+        {"Y = LN(X)", -25, 25, 26, "0", "3.21888", 26},
+        {"Y = SQR(X)", -25, 25, 25, "0", "5", 25},
+        {"Y = ASIN(X)", 1, 2, 50, "1.5708", "1.5708", 0},
+        {"Y = EXP(X)", 0, 1000, 15, "1", "1.0142e+304", 0},
+        {"Y = LOG(X)", -2, -1, 51, "", "", -1},
+        {"Y = X * X", -25, 25, 0, "0", "625", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(1, state.Load(c.text));
+        PlotGraph(&g, 1, c.min, c.max, samples);
+        EXPECT_EQ(c.leftOut, g.pointsLeftOut);
+        EXPECT_STREQ(c.yMinText, g.yMinText);
+        EXPECT_STREQ(c.yMaxText, g.yMaxText);
+        int first = -1, shown = 0;
+        for (int s = 0; s < GRAPH_POINT_COUNT; s++) {
+            shown += g.pointShown[s];
+            if (first < 0 && g.pointShown[s])
+                first = s;
+        }
+        EXPECT_EQ(GRAPH_POINT_COUNT - c.leftOut, shown);
+        EXPECT_EQ(c.firstShown, first);
+        // The read-out's value where the curve has none is none.
+        EXPECT_TRUE(isnan(GraphValue(1, c.min)) == (c.firstShown != 0));
+    }
+}
+
 TEST_F(GraphPlot, NamesOfFifteenCharactersFitTheirLabels)
 {
     ASSERT_EQ(1, state.Load("ABCDEFGHIJKLMNO = XYZXYZXYZXYZXYZ"));

@@ -180,6 +180,36 @@ std::string At(const char *font, int left, int top, int right, int bottom, const
 
 // A plot whose label lengths lie beyond their texts copies and prints no label rather than
 // whatever follows the texts in memory.
+// "%f" has six decimals: a column whose pixels stand for values closer than 1e-5 apart is
+// copied in exponent notation, so that a tiny range is not copied as 0.000000 throughout;
+// every other column keeps "%f".
+TEST(ClipboardText, ATinyRangeIsCopiedInExponents)
+{
+    const struct {
+        double xMin, xRange, yMin, yRange;
+        const char *first, *last;
+    } cases[] = {
+        {0, 206, 0, 148, "0.000000\t0.000000\r\n", "200.000000\t100.000000\r\n"},
+        {0, 206e-9, 0, 148, "0.000000e+00\t0.000000\r\n", "2.000000e-07\t100.000000\r\n"},
+        {1, 206, 2e-9, 148e-9, "1.000000\t2.000000e-09\r\n", "201.000000\t1.020000e-07\r\n"},
+        {-1e-9, 0, 3e-12, 0, "-1.000000e-09\t3.000000e-12\r\n", "-1.000000e-09\t3.000000e-12\r\n"},
+        {5, 0, 0, 0, "5.000000\t0.000000\r\n", "5.000000\t0.000000\r\n"},
+        {0, 2.06, 0, 1.48, "0.000000\t0.000000\r\n", "2.000000\t1.000000\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.xRange) + " " + std::to_string(c.yRange));
+        PageSnapshot &s = Snapshot(GRAPH_OUTPUT, "Line");
+        Plot(s);
+        s.graph.xMin = c.xMin, s.graph.xRange = c.xRange;
+        s.graph.yMin = c.yMin, s.graph.yRange = c.yRange, s.graph.yMax = c.yMin + c.yRange;
+        std::string text = Copied(s);
+        std::string heading = "Line\r\n\r\nA\tVE\r\n";
+        ASSERT_EQ(0u, text.find(heading));
+        EXPECT_EQ(c.first, text.substr(heading.size(), strlen(c.first)));
+        EXPECT_EQ(c.last, text.substr(text.size() - strlen(c.last)));
+    }
+}
+
 TEST(ClipboardText, LabelLengthsNeverReachPastTheirTexts)
 {
     PageSnapshot &s = Snapshot(GRAPH_OUTPUT, "Line");
@@ -213,8 +243,8 @@ TEST(PrintedPages, VariablesEditorAndReferencesElementByElement)
          },
          {"page", "font heading", At("heading", 300, 300, 2250, 400, "wrapped", "Free fall"), "font body",
           At("body", 300, 400, 2250, 500, "wrapped", equation), At("body", 300, 590, 800, 660, "line", "V"),
-          At("body", 800, 590, 1100, 660, "line right", "14.0071"), At("body", 300, 660, 800, 730, "line", "G"),
-          At("body", 800, 660, 1100, 730, "line right", "9.81"),
+          At("body", 700, 590, 1100, 660, "line right", "14.0071"), At("body", 300, 660, 800, 730, "line", "G"),
+          At("body", 700, 660, 1100, 730, "line right", "9.81"),
           At("body", 300, 780, 2250, 850, "line", "Reference Values:"),
           At("body", 300, 850, 2250, 920, "line", "C = 3e8"), At("body", 300, 920, 2250, 990, "line", "g = 9.81"),
           "end"}},
@@ -222,7 +252,7 @@ TEST(PrintedPages, VariablesEditorAndReferencesElementByElement)
          [](const std::string &) -> PageSnapshot & { return Snapshot(VARIABLES_OUTPUT, "T", "X = 5", {{"X", "5"}}); },
          {"page", "font heading", At("heading", 300, 300, 2250, 400, "wrapped", "T"), "font body",
           At("body", 300, 400, 2250, 500, "wrapped", "X = 5"), At("body", 300, 540, 800, 610, "line", "X"),
-          At("body", 800, 540, 1100, 610, "line right", "5"), "end"}},
+          At("body", 700, 540, 1100, 610, "line right", "5"), "end"}},
         {"editor: its title and equation fields",
          [](const std::string &) -> PageSnapshot & { return Snapshot(EDITOR_OUTPUT, "Falling body", "S = G * T * T / 2"); },
          {"page", "font heading", At("heading", 300, 300, 2250, 400, "wrapped", "Falling body"), "font body",

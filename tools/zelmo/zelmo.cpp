@@ -40,6 +40,7 @@
 #include "documents/reference_file.h"
 #include "documents/silent_host.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "shell/shell_state.h"
 
 #ifndef ZELMO_VERSION
@@ -372,6 +373,9 @@ int Eval(const Arguments &arguments)
         std::to_chars(shortest, shortest + sizeof shortest - 1, compiledEquation.result);
     *r.ptr = '\0';
     printf("%s\t%d\n", shortest, compiledEquation.errorCount);
+    // The value stands, as the engine computes it; that a guard gave it is said.
+    if (compiledEquation.flooredArguments != 0)
+        fprintf(stderr, "%s\n", programMessages[MSG_NOT_TAKEN_AS_WRITTEN]);
     return 0;
 }
 
