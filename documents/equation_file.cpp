@@ -466,6 +466,19 @@ FileOutcome SaveValueTexts()
     return StoreValuesChecked(documentState.compiledIndex, true);
 }
 
+EquationsFileKind KindOfEquationsFile(const char *path)
+{
+    DataFile file;
+    if (!OpenDataFile(&file, path, OPEN_FOR_READING))
+        return NO_EQUATIONS_FILE;
+    EquationHeader header;
+    bool read = ReadEquationHeader(&file, &header);
+    CloseDataFile(&file);
+    if (header.foreign)
+        return FOREIGN_FILE;
+    return read ? EQUATIONS_FILE : NO_EQUATIONS_FILE;
+}
+
 const char *EquationsFileMessage(FileOutcome outcome)
 {
     if (outcome == FILE_FAILED)

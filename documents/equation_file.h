@@ -68,6 +68,16 @@ FileOutcome StoreCurrentIndex(int index);
 // Creates or empties the file at path and makes it the open file; true when it succeeded.
 bool CreateEquationFile(const char *path);
 
+// What a path holds for listing now: an equations file that opens, a file of another kind
+// (which is never listed nor written), or nothing that opens (missing, held by another
+// program, a folder, a device).
+enum EquationsFileKind {
+    EQUATIONS_FILE,
+    FOREIGN_FILE,
+    NO_EQUATIONS_FILE,
+};
+EquationsFileKind KindOfEquationsFile(const char *path);
+
 // After CompileEquation has compiled the current record: remembers it as the compiled one.
 void NoteEquationCompiled();
 // The compiled equation is on the variables page: the shell's record takes equationLoaded

@@ -1,5 +1,6 @@
 // The equations page: Select, Edit and Delete from the sorted list of titles. Edit hands the
 // chosen record over to the editor page.
+#include <stdio.h>
 #include <string.h>
 
 #include "documents/equations_page.h"
@@ -127,6 +128,14 @@ void TellEquationsOutcome(FileOutcome outcome)
         ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
     if (outcome == FILE_RECORD_MOVED)
         RelistEquationFile();
+}
+
+void TellNotEquationsFile(const char *path)
+{
+    const char *slash = strrchr(path, '\\');
+    char text[PATH_BYTES + 128];
+    snprintf(text, sizeof text, programMessages[MSG_NOT_EQUATIONS_FILE], slash != nullptr ? slash + 1 : path);
+    ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
 }
 
 void PrepareDeletion(HWND page, bool)

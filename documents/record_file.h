@@ -93,9 +93,14 @@ struct EquationHeader {
     long long length;   // the file's length when the header was read
     int count;          // the records a reader lists
     int storedIndex;    // the stored current index (0 in a file without a whole header)
+    bool foreign;       // the file does not begin as an equations file does
 };
 
-// True with the header read; false when the length or the header could not be read.
+// True with the header read; false when the length or the header could not be read, or the
+// file is of another kind (foreign set): one that does not begin with the signature, or
+// with as much of it as the file holds (an empty file, or one cut short inside its header
+// holding that much of the signature or zeros only, is an equations file without records). Another program's file is then never listed as
+// equations nor written into.
 bool ReadEquationHeader(DataFile *file, EquationHeader *header);
 // A header of count records and stored index, with the signature.
 void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex);

@@ -41,6 +41,7 @@ const char *const programMessages[] = {
     "The reference values file\ncould not be opened:\nanother program may be\nusing it. Nothing was\nchanged.",
     "Another program changed\nthe equation while it was\nedited: it is left as it\nis. Press OK again to\nwrite yours over it.",
     "File not found.  Do\nyou want to create it?",
+    "Not an equations file:\n%s\nwas not opened, and\nnothing was written to it.",
     "Do you want to delete the\nequation from the file?",
     "Select the equation.\nfrom the list.",
     "First you must open an\nequations file.",

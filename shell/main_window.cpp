@@ -38,6 +38,10 @@ HHOOK focusHook;
 
 // Posted by a button once a press has ended, completed or not.
 const UINT WM_BUTTON_RELEASED = WM_APP + 1;
+// Posted at start-up when a file of another kind stood where the equations file was looked
+// for: told once the window is on the screen.
+const UINT WM_TELL_FOREIGN_FILE = WM_APP + 2;
+char foreignFile[PATH_BYTES];
 WNDPROC buttonWindowProc;
 
 // Whether a window is a page or lies on one: below the main window, under a dialog of its
@@ -154,15 +158,22 @@ void ProgramFolderFile(char *path, const char *suffix)
 }
 
 // The remembered file when it can be opened now as an equations file (a regular disk file,
-// not a device such as NUL), else "\VOK.eqn" in the program's folder.
-void ChooseEquationsFile()
+// not a device such as NUL, that begins as an equations file does), else "\VOK.eqn" in the
+// program's folder. A file of another kind at either place is left alone and told of once
+// the window is there (its path in foreignFile).
+void ChooseEquationsFile(char *foreignFile)
 {
-    DataFile file;
-    if (shellState.filePath[0] == '\0' || !OpenDataFile(&file, shellState.filePath, OPEN_FOR_READING)) {
-        ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
+    foreignFile[0] = '\0';
+    EquationsFileKind kind = NO_EQUATIONS_FILE;
+    if (shellState.filePath[0] != '\0')
+        kind = KindOfEquationsFile(shellState.filePath);
+    if (kind == EQUATIONS_FILE)
         return;
-    }
-    CloseDataFile(&file);
+    if (kind == FOREIGN_FILE)
+        strcpy(foreignFile, shellState.filePath);
+    ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
+    if (foreignFile[0] == '\0' && KindOfEquationsFile(shellState.filePath) == FOREIGN_FILE)
+        strcpy(foreignFile, shellState.filePath);
 }
 
 bool StartUp(HWND window)
@@ -205,8 +216,10 @@ bool StartUp(HWND window)
     CreateStartUpPages();
 
     ReadSettings();
-    ChooseEquationsFile();
+    ChooseEquationsFile(foreignFile);
     LoadEquationFile();
+    if (foreignFile[0] != '\0')
+        PostMessageA(window, WM_TELL_FOREIGN_FILE, 0, 0);
     return true;
 }
 
@@ -513,6 +526,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_BUTTON_RELEASED:
         OnButtonReleased(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_TELL_FOREIGN_FILE:
+        TellNotEquationsFile(foreignFile);
         return 0;
     case WM_SIZE:
         OnSize(window, wParam);
