@@ -274,6 +274,54 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
     }
 }
 
+// A file of another kind where the equations file is looked for at start-up (the remembered
+// one, or VOK.eqn beside the program) is told of once the window is there, and left as it is:
+// never listed, never written at exit.
+TEST_F(ZelmoWindow, AFileOfAnotherKindAtStartUpIsToldAndLeftAsItIs)
+{
+    const std::string foreign = "[settings]\r\nwidth=800\r\n" + std::string(1200, 'x');
+    const std::string other = program.folder + "\\other.eqn";
+    struct Case {
+        const char *name;
+        bool ownDefault;        // VOK.eqn holds equations; else it is of another kind too
+        std::string remembered;
+        const char *told;       // the file named in the message
+    } cases[] = {
+        {"the remembered file", true, other, "other.eqn"},
+        {"the file beside the program", false, "", "VOK.eqn"},
+        {"both", false, other, "other.eqn"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver::WriteFileBytes(other, foreign);
+        if (c.ownDefault)
+            WriteLibrary({beta, alpha}, 1);
+        else
+            driver::WriteFileBytes(EquationsPath(), foreign);
+        driver::ClearSettings();
+        if (!c.remembered.empty())
+            driver::WriteSettings(c.remembered, 1);
+        Launch();
+        EXPECT_EQ(std::string("Not an equations file:\n") + c.told + "\nwas not opened, and\nnothing was written to it.",
+                  AnswerOk());
+        if (c.ownDefault) {
+            ASSERT_TRUE(ShowsPage("VrsDlg"));
+            EXPECT_EQ("V", driver::WindowText(Variables(VAR_LABEL)));  // record 1 of VOK.eqn
+        } else {
+            EXPECT_EQ("", program.VisiblePageName());
+            EXPECT_EQ(std::vector<std::string>{}, driver::ListEntries(EquationList()));
+            program.Post(EQUATION_MENU);
+            EXPECT_EQ("First you must open an\nequations file.", AnswerOk());
+        }
+        EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        ASSERT_TRUE(program.CloseNormally());
+        EXPECT_EQ(foreign, driver::ReadFileBytes(other));
+        if (!c.ownDefault) {
+            EXPECT_EQ(foreign, driver::ReadFileBytes(EquationsPath()));
+        }
+    }
+}
+
 // Returning home without an equation forgets the current index, so exit stores 0.
 TEST_F(ZelmoWindow, TheHomeStateStoresTheFirstRecordAsCurrent)
 {
