@@ -130,11 +130,11 @@ void TellEquationsOutcome(FileOutcome outcome)
         RelistEquationFile();
 }
 
-void TellNotEquationsFile(const char *path)
+void TellOfFile(int message, const char *path)
 {
     const char *slash = strrchr(path, '\\');
     char text[PATH_BYTES + 128];
-    snprintf(text, sizeof text, programMessages[MSG_NOT_EQUATIONS_FILE], slash != nullptr ? slash + 1 : path);
+    snprintf(text, sizeof text, programMessages[message], slash != nullptr ? slash + 1 : path);
     ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
 }
 

@@ -6,5 +6,5 @@
 // Tells the user what a change of the equations file came to when it was not made, and
 // reads the list again when the record was no longer in its place.
 void TellEquationsOutcome(FileOutcome outcome);
-// Tells that the file at path is of another kind: it was not opened, nothing was written.
-void TellNotEquationsFile(const char *path);
+// Tells message (one of those that name a file) of the file at path, by its name.
+void TellOfFile(int message, const char *path);

@@ -277,7 +277,7 @@ void Confirm(HWND page)
     // Another program's file of that name is neither listed nor offered for creating: the
     // page stays, with the open file kept.
     if (kind == FOREIGN_FILE) {
-        TellNotEquationsFile(path);
+        TellOfFile(MSG_NOT_EQUATIONS_FILE, path);
         return;
     }
     if (kind == EQUATIONS_FILE) {

@@ -42,6 +42,7 @@ const char *const programMessages[] = {
     "Another program changed\nthe equation while it was\nedited: it is left as it\nis. Press OK again to\nwrite yours over it.",
     "File not found.  Do\nyou want to create it?",
     "Not an equations file:\n%s\nwas not opened, and\nnothing was written to it.",
+    "The file last worked with,\n%s, could not\nbe opened: another\nprogram may be using it.",
     "Do you want to delete the\nequation from the file?",
     "Select the equation.\nfrom the list.",
     "First you must open an\nequations file.",

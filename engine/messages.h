@@ -49,6 +49,7 @@ enum MessageId {
     MSG_EQUATION_CHANGED,
     MSG_CREATE_FILE,
     MSG_NOT_EQUATIONS_FILE,      // the file's name
+    MSG_LAST_FILE_HELD,          // the file's name
     MSG_CONFIRM_DELETE,
     MSG_SELECT_EQUATION,
     MSG_OPEN_FILE_FIRST,

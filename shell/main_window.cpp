@@ -38,10 +38,11 @@ HHOOK focusHook;
 
 // Posted by a button once a press has ended, completed or not.
 const UINT WM_BUTTON_RELEASED = WM_APP + 1;
-// Posted at start-up when a file of another kind stood where the equations file was looked
-// for: told once the window is on the screen.
-const UINT WM_TELL_FOREIGN_FILE = WM_APP + 2;
-char foreignFile[PATH_BYTES];
+// Posted at start-up when the file looked for could not be used (of another kind, or held
+// by another program): told, by startUpMessage, once the window is on the screen.
+const UINT WM_TELL_START_UP = WM_APP + 2;
+int startUpMessage = -1;
+char startUpFile[PATH_BYTES];
 WNDPROC buttonWindowProc;
 
 // Whether a window is a page or lies on one: below the main window, under a dialog of its
@@ -159,21 +160,27 @@ void ProgramFolderFile(char *path, const char *suffix)
 
 // The remembered file when it can be opened now as an equations file (a regular disk file,
 // not a device such as NUL, that begins as an equations file does), else "\VOK.eqn" in the
-// program's folder. A file of another kind at either place is left alone and told of once
-// the window is there (its path in foreignFile).
-void ChooseEquationsFile(char *foreignFile)
+// program's folder. A file of another kind at either place is left alone, and a remembered
+// file that is there but does not open (another program holds it) given way: each is told
+// of once the window is there.
+void ChooseEquationsFile()
 {
-    foreignFile[0] = '\0';
+    startUpMessage = -1;
     EquationsFileKind kind = NO_EQUATIONS_FILE;
     if (shellState.filePath[0] != '\0')
         kind = KindOfEquationsFile(shellState.filePath);
     if (kind == EQUATIONS_FILE)
         return;
     if (kind == FOREIGN_FILE)
-        strcpy(foreignFile, shellState.filePath);
+        startUpMessage = MSG_NOT_EQUATIONS_FILE;
+    else if (shellState.filePath[0] != '\0' && KindOfPath(shellState.filePath) == PATH_REGULAR)
+        startUpMessage = MSG_LAST_FILE_HELD;
+    strcpy(startUpFile, shellState.filePath);
     ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
-    if (foreignFile[0] == '\0' && KindOfEquationsFile(shellState.filePath) == FOREIGN_FILE)
-        strcpy(foreignFile, shellState.filePath);
+    if (startUpMessage < 0 && KindOfEquationsFile(shellState.filePath) == FOREIGN_FILE) {
+        startUpMessage = MSG_NOT_EQUATIONS_FILE;
+        strcpy(startUpFile, shellState.filePath);
+    }
 }
 
 bool StartUp(HWND window)
@@ -216,10 +223,10 @@ bool StartUp(HWND window)
     CreateStartUpPages();
 
     ReadSettings();
-    ChooseEquationsFile(foreignFile);
+    ChooseEquationsFile();
     LoadEquationFile();
-    if (foreignFile[0] != '\0')
-        PostMessageA(window, WM_TELL_FOREIGN_FILE, 0, 0);
+    if (startUpMessage >= 0)
+        PostMessageA(window, WM_TELL_START_UP, 0, 0);
     return true;
 }
 
@@ -527,8 +534,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_BUTTON_RELEASED:
         OnButtonReleased(reinterpret_cast<HWND>(wParam));
         return 0;
-    case WM_TELL_FOREIGN_FILE:
-        TellNotEquationsFile(foreignFile);
+    case WM_TELL_START_UP:
+        TellOfFile(startUpMessage, startUpFile);
         return 0;
     case WM_SIZE:
         OnSize(window, wParam);

@@ -237,7 +237,8 @@ TEST_F(ZelmoWindow, AStartAfterACrashOnlyListsTheEquations)
 
 // The remembered file is used only when it can be opened now as an equations file: missing,
 // held by another program, a device or a folder, the default file beside the program takes
-// its place.
+// its place. A file that is there but held is told of, so that the user knows why another
+// file is on show.
 TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
 {
     WriteLibrary({beta, alpha}, 1);
@@ -247,13 +248,15 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
         const char *name;
         bool hold;
         std::string remembered;
+        const char *told;
     } cases[] = {
-        {"missing", false, program.folder + "\\gone.eqn"},
-        {"held by another program", true, other},
-        {"a device", false, "NUL"},
-        {"a device with an extension", false, "C:\\nul.eqn"},
-        {"a serial port", false, "COM1"},
-        {"a folder", false, program.folder},
+        {"missing", false, program.folder + "\\gone.eqn", nullptr},
+        {"held by another program", true, other,
+         "The file last worked with,\nother.eqn, could not\nbe opened: another\nprogram may be using it."},
+        {"a device", false, "NUL", nullptr},
+        {"a device with an extension", false, "C:\\nul.eqn", nullptr},
+        {"a serial port", false, "COM1", nullptr},
+        {"a folder", false, program.folder, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +265,9 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
         if (c.hold)
             held = CreateFileA(other.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         Launch();
+        if (c.told != nullptr) {
+            EXPECT_EQ(c.told, AnswerOk());
+        }
         ASSERT_TRUE(ShowsPage("VrsDlg"));
         EXPECT_EQ("V", driver::WindowText(Variables(VAR_LABEL)));  // record 1 of the default file
         EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
