@@ -33,6 +33,9 @@ struct DocumentState {
     // The title block and the text of the record as last read: Edit writes over the record
     // only while it still holds them.
     unsigned char readRecord[RECORD_HEAD_BYTES];
+    // When the file was last listed: the records its header named beyond those it holds (a
+    // file cut short, say by a copy that did not finish), 0 when it holds them all.
+    int recordsMissing;
 };
 
 extern DocumentState documentState;

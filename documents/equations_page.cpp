@@ -138,6 +138,18 @@ void TellOfFile(int message, const char *path)
     ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
 }
 
+void TellIfCutShort()
+{
+    if (documentState.recordsMissing <= 0)
+        return;
+    const char *slash = strrchr(shellState.filePath, '\\');
+    char text[PATH_BYTES + 128];
+    snprintf(text, sizeof text, programMessages[MSG_FILE_CUT_SHORT],
+             slash != nullptr ? slash + 1 : shellState.filePath, documentState.recordCount,
+             documentState.recordCount + documentState.recordsMissing);
+    ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
+}
+
 void PrepareDeletion(HWND page, bool)
 {
     SendDlgItemMessageA(page, IDC_EQN_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);

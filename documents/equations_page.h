@@ -8,3 +8,6 @@
 void TellEquationsOutcome(FileOutcome outcome);
 // Tells message (one of those that name a file) of the file at path, by its name.
 void TellOfFile(int message, const char *path);
+// Tells, when the file just listed holds fewer equations than its header names, how many
+// it holds of how many.
+void TellIfCutShort();

@@ -283,6 +283,7 @@ void Confirm(HWND page)
     if (kind == EQUATIONS_FILE) {
         strcpy(shellState.filePath, path);
         LoadEquationFile();
+        TellIfCutShort();
         SendSelectCommand();
         DestroyWindow(page);
         return;

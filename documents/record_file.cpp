@@ -90,6 +90,7 @@ bool ReadEquationHeader(DataFile *file, EquationHeader *header)
     unsigned char bytes[HEADER_BYTES];
     header->length = DataFileLength(file);
     header->count = 0;
+    header->named = 0;
     header->storedIndex = 0;
     header->foreign = false;
     if (header->length < 0)
@@ -110,6 +111,7 @@ bool ReadEquationHeader(DataFile *file, EquationHeader *header)
         return true;
     int count = static_cast<int>(ReadLittleEndian(bytes + RECORD_COUNT_OFFSET));
     int present = RecordsPresent(header->length);
+    header->named = count < 0 ? 0 : count;
     header->count = count < 0 ? 0 : count < present ? count : present;
     header->storedIndex = static_cast<int>(ReadLittleEndian(bytes + CURRENT_INDEX_OFFSET));
     return true;

@@ -92,6 +92,7 @@ int RecordsPresent(long long fileLength);
 struct EquationHeader {
     long long length;   // the file's length when the header was read
     int count;          // the records a reader lists
+    int named;          // the records the header names (0 when it names none or fewer)
     int storedIndex;    // the stored current index (0 in a file without a whole header)
     bool foreign;       // the file does not begin as an equations file does
 };

@@ -43,6 +43,7 @@ const char *const programMessages[] = {
     "File not found.  Do\nyou want to create it?",
     "Not an equations file:\n%s\nwas not opened, and\nnothing was written to it.",
     "The file last worked with,\n%s, could not\nbe opened: another\nprogram may be using it.",
+    "Equations file cut short:\n%s holds %d\nof the %d equations\nits header names.",
     "Do you want to delete the\nequation from the file?",
     "Select the equation.\nfrom the list.",
     "First you must open an\nequations file.",

@@ -39,7 +39,8 @@ HHOOK focusHook;
 // Posted by a button once a press has ended, completed or not.
 const UINT WM_BUTTON_RELEASED = WM_APP + 1;
 // Posted at start-up when the file looked for could not be used (of another kind, or held
-// by another program): told, by startUpMessage, once the window is on the screen.
+// by another program: startUpMessage), or the file listed is cut short: told once the
+// window is on the screen.
 const UINT WM_TELL_START_UP = WM_APP + 2;
 int startUpMessage = -1;
 char startUpFile[PATH_BYTES];
@@ -225,7 +226,7 @@ bool StartUp(HWND window)
     ReadSettings();
     ChooseEquationsFile();
     LoadEquationFile();
-    if (startUpMessage >= 0)
+    if (startUpMessage >= 0 || documentState.recordsMissing > 0)
         PostMessageA(window, WM_TELL_START_UP, 0, 0);
     return true;
 }
@@ -535,7 +536,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnButtonReleased(reinterpret_cast<HWND>(wParam));
         return 0;
     case WM_TELL_START_UP:
-        TellOfFile(startUpMessage, startUpFile);
+        if (startUpMessage >= 0)
+            TellOfFile(startUpMessage, startUpFile);
+        TellIfCutShort();
         return 0;
     case WM_SIZE:
         OnSize(window, wParam);

@@ -462,6 +462,39 @@ TEST_F(EquationFileTest, AFileOfAnotherKindIsNeitherListedNorWritten)
     EXPECT_EQ(KindOfEquationsFile((eqnPath + ".gone").c_str()), NO_EQUATIONS_FILE);
 }
 
+// A file that holds fewer records than its header names is listed with those it holds, and
+// the listing says how many are missing, for the pages to tell; a last record without its
+// value block, as Add leaves it, is whole.
+TEST_F(EquationFileTest, ListingCountsTheRecordsAFileCutShortIsMissing)
+{
+    Bytes three = EquationFileBytes({{"A", 1, "Y = X", {}}, {"B", 2, "Z = X", {}}, {"C", 3, "W = X", {}}}, 0);
+    Bytes named10 = three;
+    named10[16] = 10;  // the count, little-endian: 10 where 3 are held
+    struct Case {
+        const char *name;
+        Bytes file;
+        int listed, missing;
+    } cases[] = {
+        {"whole", three, 3, 0},
+        {"the last without its values", Bytes(three.begin(), three.end() - 256), 3, 0},
+        {"cut inside the last title", Bytes(three.begin(), three.begin() + 24 + 2 * 576 + 30), 2, 1},
+        {"cut after the header", Bytes(three.begin(), three.begin() + 24), 0, 3},
+        {"a header naming more", named10, 3, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, c.file);
+        shellState.reopenLast = 0;
+        LoadEquationFile();
+        EXPECT_EQ(static_cast<int>(host.equationEntries.size()), c.listed);
+        EXPECT_EQ(documentState.recordCount, c.listed);
+        EXPECT_EQ(documentState.recordsMissing, c.missing);
+    }
+    remove(eqnPath.c_str());
+    LoadEquationFile();
+    EXPECT_EQ(documentState.recordsMissing, 0);
+}
+
 TEST_F(EquationFileTest, StoreCurrentIndexWritesOnlyTheHeaderField)
 {
     Bytes file = EquationFileBytes({{"R0", 1, "A = 0", {}}, {"R1", 2, "A = 1", {}}});

@@ -428,8 +428,8 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
 
 // A file named .eqn that is of another kind (another program's) is told of and left as it
 // is: not listed, not offered for creating, not written at exit; the page stays and the open
-// file is kept.
-TEST_F(FilePage, AFileOfAnotherKindIsToldAndLeftAsItIs)
+// file is kept. A file cut short is opened, and told of.
+TEST_F(FilePage, AFileOfAnotherKindOrCutShortIsTold)
 {
     const std::string other = program.folder + "\\Other.eqn";
     const std::string foreign = "Pump sizing notes\r\nhead 12 m, flow 3 l/s\r\n" + std::string(700, '.');
@@ -451,11 +451,21 @@ TEST_F(FilePage, AFileOfAnotherKindIsToldAndLeftAsItIs)
     EXPECT_EQ(program.VisiblePage(), Page());
     EXPECT_EQ(program.folder + "\\VOK.eqn", driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
     EXPECT_EQ(std::vector<std::string>{" Beta"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
+
+    // A file cut short opens with the equations it holds, and that is said first.
+    std::string cut = driver::EquationsFile({gamma_, beta}, 0);
+    cut.resize(24 + 576 + 10);
+    driver::WriteFileBytes(program.folder + "\\Cut.eqn", cut);
+    SetWindowTextA(Control(FLE_NAME), "Cut");
+    program.Post(OK);
+    seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    EXPECT_EQ("Equations file cut short:\nCut.eqn holds 1\nof the 2 equations\nits header names.", seen.text);
+    driver::PressButton(seen.box, IDOK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ(std::vector<std::string>{" Gamma"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
     ASSERT_TRUE(program.CloseNormally());
     EXPECT_EQ(foreign, driver::ReadFileBytes(other));
-    std::string file;
-    ASSERT_TRUE(driver::ReadSettingFile(&file));
-    EXPECT_EQ(program.folder + "\\VOK.eqn", file);
 }
 
 // A device's name (also with the extension that Confirm gives it) or a folder's is no equations

@@ -328,6 +328,21 @@ TEST_F(ZelmoWindow, AFileOfAnotherKindAtStartUpIsToldAndLeftAsItIs)
     }
 }
 
+// A file that holds fewer equations than its header names is listed with those it holds, and
+// that is told at start-up: the user knows the list is not the whole library.
+TEST_F(ZelmoWindow, AFileCutShortIsToldAtStartUp)
+{
+    std::string cut = driver::EquationsFile({beta, alpha, gamma_}, 0);
+    cut.resize(24 + 576 + 100);  // inside the second record's text
+    driver::WriteFileBytes(EquationsPath(), cut);
+    Launch();
+    EXPECT_EQ("Equations file cut short:\nVOK.eqn holds 2\nof the 3 equations\nits header names.", AnswerOk());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
 // Returning home without an equation forgets the current index, so exit stores 0.
 TEST_F(ZelmoWindow, TheHomeStateStoresTheFirstRecordAsCurrent)
 {
