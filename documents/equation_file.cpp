@@ -214,6 +214,7 @@ void LoadEquationFile()
 
     documentState.recordCount = 0;
     documentState.recordsMissing = 0;
+    referencesUnread = false;
     shellState.currentIndex = 0;
     shellState.fileOpen = 0;
     // The equation compiled from an earlier file belongs to no record of this one.

@@ -37,6 +37,7 @@ void ChooseToWorkWith()
     RecallValues();
     LoadReferenceValues();
     SendReturnCommand();
+    TellIfReferencesUnread();
 }
 
 void ChooseToEdit()
@@ -148,6 +149,12 @@ void TellIfCutShort()
              slash != nullptr ? slash + 1 : shellState.filePath, documentState.recordCount,
              documentState.recordCount + documentState.recordsMissing);
     ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
+}
+
+void TellIfReferencesUnread()
+{
+    if (referencesUnread)
+        ShowProgramMessage(programMessages[MSG_REFERENCES_NOT_OPENED], MB_ICONINFORMATION | MB_OK);
 }
 
 void PrepareDeletion(HWND page, bool)

@@ -11,3 +11,6 @@ void TellOfFile(int message, const char *path);
 // Tells, when the file just listed holds fewer equations than its header names, how many
 // it holds of how many.
 void TellIfCutShort();
+// Tells, when the reference values file was there but could not be read as the equation's
+// references were listed, that it could not be opened.
+void TellIfReferencesUnread();

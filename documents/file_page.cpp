@@ -284,6 +284,7 @@ void Confirm(HWND page)
         strcpy(shellState.filePath, path);
         LoadEquationFile();
         TellIfCutShort();
+        TellIfReferencesUnread();
         SendSelectCommand();
         DestroyWindow(page);
         return;

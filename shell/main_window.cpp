@@ -9,6 +9,7 @@
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
 #include "documents/equations_page.h"
+#include "documents/reference_file.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "kit/drawing.h"
@@ -39,8 +40,8 @@ HHOOK focusHook;
 // Posted by a button once a press has ended, completed or not.
 const UINT WM_BUTTON_RELEASED = WM_APP + 1;
 // Posted at start-up when the file looked for could not be used (of another kind, or held
-// by another program: startUpMessage), or the file listed is cut short: told once the
-// window is on the screen.
+// by another program: startUpMessage), the file listed is cut short, or the reference
+// values of the equation reopened could not be read: told once the window is on the screen.
 const UINT WM_TELL_START_UP = WM_APP + 2;
 int startUpMessage = -1;
 char startUpFile[PATH_BYTES];
@@ -226,7 +227,7 @@ bool StartUp(HWND window)
     ReadSettings();
     ChooseEquationsFile();
     LoadEquationFile();
-    if (startUpMessage >= 0 || documentState.recordsMissing > 0)
+    if (startUpMessage >= 0 || documentState.recordsMissing > 0 || referencesUnread)
         PostMessageA(window, WM_TELL_START_UP, 0, 0);
     return true;
 }
@@ -539,6 +540,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (startUpMessage >= 0)
             TellOfFile(startUpMessage, startUpFile);
         TellIfCutShort();
+        TellIfReferencesUnread();
         return 0;
     case WM_SIZE:
         OnSize(window, wParam);
