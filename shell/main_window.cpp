@@ -169,8 +169,13 @@ void ChooseEquationsFile()
 {
     startUpMessage = -1;
     EquationsFileKind kind = NO_EQUATIONS_FILE;
-    if (shellState.filePath[0] != '\0')
+    if (shellState.filePath[0] != '\0') {
+        // A run that ended while it put a new file in place may have left the remembered
+        // file aside, or an import's pair half done: mended first, so that the file is
+        // found where it is remembered.
+        FinishFilePair(shellState.filePath);
         kind = KindOfEquationsFile(shellState.filePath);
+    }
     if (kind == EQUATIONS_FILE)
         return;
     if (kind == FOREIGN_FILE)

@@ -343,6 +343,28 @@ TEST_F(ZelmoWindow, AFileCutShortIsToldAtStartUp)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// A run ended between moving the remembered file aside and moving its new file in (a kill
+// during a Delete or Save) leaves it as NAME.~was: the next start puts it back and opens it
+// where it is remembered, rather than giving way to the default and forgetting it.
+TEST_F(ZelmoWindow, ARememberedFileLeftAsideByAKillIsPutBackAndOpened)
+{
+    WriteLibrary({beta, alpha}, 0);
+    std::string pumps = program.folder + "\\pumps.eqn";
+    std::string library = driver::EquationsFile({gamma_, alpha}, 0);
+    driver::WriteFileBytes(pumps + ".~was", library);
+    driver::WriteSettings(pumps, 1);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Z", driver::WindowText(Variables(VAR_LABEL)));  // Gamma, record 0 of pumps.eqn
+    EXPECT_EQ(pumps, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(library, driver::ReadFileBytes(pumps));
+    EXPECT_FALSE(driver::FileExists(pumps + ".~was"));
+    std::string file;
+    ASSERT_TRUE(driver::ReadSettingFile(&file));
+    EXPECT_EQ(pumps, file);
+}
+
 // Returning home without an equation forgets the current index, so exit stores 0.
 TEST_F(ZelmoWindow, TheHomeStateStoresTheFirstRecordAsCurrent)
 {
