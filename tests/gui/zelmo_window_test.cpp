@@ -343,6 +343,72 @@ TEST_F(ZelmoWindow, AFileCutShortIsToldAtStartUp)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// The settings as another program or a hand in the registry may leave them: a path stored
+// without its terminating zero, or with more after it, is the path; a "File" of another type,
+// too long for a path, or that would come back cut short, is none, and the default is used;
+// an "Open" that does not read as 4 bytes counts as 1, one of 4 bytes other than 1 only lists.
+// Whatever they held, the run leaves them as the program writes them.
+TEST_F(ZelmoWindow, SettingsOfAnyFormStartCleanly)
+{
+    WriteLibrary({beta, alpha}, 1);  // reopened: V
+    std::string other = program.folder + "\\other.eqn";
+    driver::WriteFileBytes(other, driver::EquationsFile({gamma_}, 0));  // reopened: Z
+    auto bytes = [](const std::string &text) { return text; };
+    auto dword = [](DWORD v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    std::string full(256, 'p');
+    struct Case {
+        const char *name;
+        DWORD fileType;
+        std::string file;
+        DWORD openType;         // REG_NONE: no "Open"
+        std::string open;
+        const char *shown;      // the first variable of the equation reopened; "": none, listed only
+        bool remembered;        // other.eqn listed, else VOK.eqn
+    } cases[] = {
+        {"without its zero", REG_SZ, bytes(other), REG_DWORD, dword(1), "Z", true},
+        {"with more after its zero", REG_SZ, other + std::string(1, '\0') + "junk", REG_DWORD, dword(1), "Z", true},
+        {"an expandable string", REG_EXPAND_SZ, other + std::string(1, '\0'), REG_DWORD, dword(1), "V", false},
+        {"bytes", REG_BINARY, other, REG_DWORD, dword(1), "V", false},
+        {"a number", REG_DWORD, dword(7), REG_DWORD, dword(1), "V", false},
+        {"longer than a path", REG_SZ, std::string(300, 'p') + std::string(1, '\0'), REG_DWORD, dword(1), "V", false},
+        {"a whole buffer without its zero", REG_SZ, full, REG_DWORD, dword(1), "V", false},
+        {"empty", REG_SZ, "", REG_DWORD, dword(1), "V", false},
+        {"Open 0", REG_SZ, other, REG_DWORD, dword(0), "", true},
+        {"Open 2", REG_SZ, other, REG_DWORD, dword(2), "", true},
+        {"Open of 8 bytes", REG_SZ, other, REG_QWORD, dword(0) + dword(0), "Z", true},
+        {"Open missing", REG_SZ, other, REG_NONE, "", "Z", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver::ClearSettings();
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Brenhold\\VOK", 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        RegSetValueExA(key, "File", 0, c.fileType, reinterpret_cast<const BYTE *>(c.file.data()),
+                       static_cast<DWORD>(c.file.size()));
+        if (c.openType != REG_NONE)
+            RegSetValueExA(key, "Open", 0, c.openType, reinterpret_cast<const BYTE *>(c.open.data()),
+                           static_cast<DWORD>(c.open.size()));
+        RegCloseKey(key);
+        Launch();
+        std::string listed = c.remembered ? other : EquationsPath();
+        size_t entries = c.remembered ? 1 : 2;
+        ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == entries; }));
+        ASSERT_TRUE(ShowsPage(c.shown[0] != '\0' ? "VrsDlg" : ""));
+        if (c.shown[0] != '\0') {
+            EXPECT_EQ(c.shown, driver::WindowText(Variables(VAR_LABEL)));
+        }
+        EXPECT_EQ(listed, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        ASSERT_TRUE(program.CloseNormally());
+        std::string file;
+        ASSERT_TRUE(driver::ReadSettingFile(&file));
+        EXPECT_EQ(listed, file);
+        DWORD open = 0;
+        ASSERT_TRUE(driver::ReadSettingOpen(&open));
+        EXPECT_EQ(1u, open);
+    }
+}
+
 // A run ended between moving the remembered file aside and moving its new file in (a kill
 // during a Delete or Save) leaves it as NAME.~was: the next start puts it back and opens it
 // where it is remembered, rather than giving way to the default and forgetting it.
