@@ -457,8 +457,19 @@ bool IsFileOrMissing(const char *path, int &status)
     return true;
 }
 
+// False after a message when path names a file of another kind than an equations file:
+// such a file is neither read as equations nor written over. after ends the message.
+bool IsNotForeign(const char *path, const char *after, int &status)
+{
+    if (KindOfEquationsFile(path) != FOREIGN_FILE)
+        return true;
+    fprintf(stderr, "zelmo: '%s': the file is not an equations file%s\n", path, after);
+    status = EXIT_FAILED;
+    return false;
+}
+
 // Names the equations file for the document operations; false after a message when the
-// path does not fit or names no file.
+// path does not fit or names no file, or a file of another kind.
 bool UseFile(const char *path, int &status)
 {
     if (strlen(path) >= PATH_BYTES) {
@@ -470,7 +481,7 @@ bool UseFile(const char *path, int &status)
     strcpy(shellState.filePath, path);
     // An import that a kill cut short between its renames is completed first.
     FinishFilePair(path);
-    return true;
+    return IsNotForeign(path, "", status);
 }
 
 bool ReadIndex(const char *text, int *index)
@@ -710,7 +721,8 @@ int Import(const Arguments &arguments)
                 fromInput ? "standard input" : source, problem.c_str());
         return EXIT_FAILED;
     }
-    if (!IsFileOrMissing(arguments.operands[1], status))
+    if (!IsFileOrMissing(arguments.operands[1], status) ||
+        !IsNotForeign(arguments.operands[1], "; nothing was written", status))
         return status;
     if (!WriteLibraryFiles(arguments.operands[1], library, &problem)) {
         fprintf(stderr, "zelmo: '%s': %s\n", arguments.operands[1], problem.c_str());
