@@ -85,6 +85,21 @@ void MakeReferencePath(char *referencePath, const char *equationsPath)
     memcpy(referencePath + dot, ".ref", 5);
 }
 
+bool IsOwnReferencePath(const char *equationsPath)
+{
+    char referencePath[REFERENCE_PATH_BYTES];
+    MakeReferencePath(referencePath, equationsPath);
+    size_t length = strlen(referencePath);
+    if (length != strlen(equationsPath))
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        char a = referencePath[i], b = equationsPath[i];
+        if ((a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) != (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b))
+            return false;
+    }
+    return true;
+}
+
 bool ReadEquationHeader(DataFile *file, EquationHeader *header)
 {
     unsigned char bytes[HEADER_BYTES];

@@ -138,6 +138,9 @@ long long RecordOffset(int index);
 // replaced by ".ref" (only a "." after the last path separator starts an extension), or
 // ".ref" appended.
 void MakeReferencePath(char *referencePath, const char *equationsPath);
+// An equations path that is its own reference values path (it ends in ".ref", in any case):
+// the references would be written into the equations, so no such path is used.
+bool IsOwnReferencePath(const char *equationsPath);
 
 // The reference values file: the whole records it holds, and record index.
 long long ReferenceRecordsIn(long long fileLength);

@@ -169,6 +169,9 @@ void ChooseEquationsFile()
 {
     startUpMessage = -1;
     EquationsFileKind kind = NO_EQUATIONS_FILE;
+    // A path ending in ".ref" (set by hand) would take its references into the equations.
+    if (IsOwnReferencePath(shellState.filePath))
+        shellState.filePath[0] = '\0';
     if (shellState.filePath[0] != '\0') {
         // A run that ended while it put a new file in place may have left the remembered
         // file aside, or an import's pair half done: mended first, so that the file is

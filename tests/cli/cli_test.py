@@ -390,6 +390,15 @@ FILE_CASES = [
         (["solve", "--file", "victim.eqn", "--index", "0"], ""),
         (["import", "lib.txt", "victim.eqn"], "; nothing was written"),
     )
+] + [
+    # An equations file named .ref would be its own reference values file.
+    (None, arguments, 1, "", "zelmo: 'victim.Ref': an equations file is not named .ref%s\n" % after, None)
+    for arguments, after in (
+        (["import", "lib.txt", "victim.Ref"], "; nothing was written"),
+        (["list", "victim.Ref"], ""),
+        (["export", "victim.Ref"], ""),
+        (["show", "victim.Ref", "0"], ""),
+    )
 ]
 
 

@@ -345,7 +345,8 @@ TEST_F(ZelmoWindow, AFileCutShortIsToldAtStartUp)
 
 // The settings as another program or a hand in the registry may leave them: a path stored
 // without its terminating zero, or with more after it, is the path; a "File" of another type,
-// too long for a path, or that would come back cut short, is none, and the default is used;
+// too long for a path, that would come back cut short, or that ends in .ref (its own
+// reference values file), is none, and the default is used;
 // an "Open" that does not read as 4 bytes counts as 1, one of 4 bytes other than 1 only lists.
 // Whatever they held, the run leaves them as the program writes them.
 TEST_F(ZelmoWindow, SettingsOfAnyFormStartCleanly)
@@ -353,6 +354,9 @@ TEST_F(ZelmoWindow, SettingsOfAnyFormStartCleanly)
     WriteLibrary({beta, alpha}, 1);  // reopened: V
     std::string other = program.folder + "\\other.eqn";
     driver::WriteFileBytes(other, driver::EquationsFile({gamma_}, 0));  // reopened: Z
+    // An equations file named as references would take its references into itself.
+    std::string namedRef = program.folder + "\\other.Ref";
+    driver::WriteFileBytes(namedRef, driver::EquationsFile({gamma_}, 0));
     auto bytes = [](const std::string &text) { return text; };
     auto dword = [](DWORD v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
     std::string full(256, 'p');
@@ -373,6 +377,7 @@ TEST_F(ZelmoWindow, SettingsOfAnyFormStartCleanly)
         {"longer than a path", REG_SZ, std::string(300, 'p') + std::string(1, '\0'), REG_DWORD, dword(1), "V", false},
         {"a whole buffer without its zero", REG_SZ, full, REG_DWORD, dword(1), "V", false},
         {"empty", REG_SZ, "", REG_DWORD, dword(1), "V", false},
+        {"named as references", REG_SZ, namedRef, REG_DWORD, dword(1), "V", false},
         {"Open 0", REG_SZ, other, REG_DWORD, dword(0), "", true},
         {"Open 2", REG_SZ, other, REG_DWORD, dword(2), "", true},
         {"Open of 8 bytes", REG_SZ, other, REG_QWORD, dword(0) + dword(0), "Z", true},

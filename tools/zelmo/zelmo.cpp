@@ -457,10 +457,23 @@ bool IsFileOrMissing(const char *path, int &status)
     return true;
 }
 
-// False after a message when path names a file of another kind than an equations file:
-// such a file is neither read as equations nor written over. after ends the message.
+// False after a message when path names a file of another kind than an equations file, or
+// is named as references: such a file is neither read as equations nor written over. after
+// ends the message.
+// False after a message when path ends in ".ref": its references would go into it.
+bool IsNotNamedAsReferences(const char *path, const char *after, int &status)
+{
+    if (!IsOwnReferencePath(path))
+        return true;
+    fprintf(stderr, "zelmo: '%s': an equations file is not named .ref%s\n", path, after);
+    status = EXIT_FAILED;
+    return false;
+}
+
 bool IsNotForeign(const char *path, const char *after, int &status)
 {
+    if (!IsNotNamedAsReferences(path, after, status))
+        return false;
     if (KindOfEquationsFile(path) != FOREIGN_FILE)
         return true;
     fprintf(stderr, "zelmo: '%s': the file is not an equations file%s\n", path, after);
@@ -476,7 +489,7 @@ bool UseFile(const char *path, int &status)
         status = Usage("the path is longer than 255 characters");
         return false;
     }
-    if (!IsFileOrMissing(path, status))
+    if (!IsFileOrMissing(path, status) || !IsNotNamedAsReferences(path, "", status))
         return false;
     strcpy(shellState.filePath, path);
     // An import that a kill cut short between its renames is completed first.
@@ -613,6 +626,8 @@ int Export(const Arguments &arguments)
     if (arguments.operands.size() != 1)
         return Usage("export takes one equations file");
     if (!IsFileOrMissing(arguments.operands[0], status))
+        return status;
+    if (!IsNotNamedAsReferences(arguments.operands[0], "", status))
         return status;
     if (strlen(arguments.operands[0]) < PATH_BYTES)
         FinishFilePair(arguments.operands[0]);
