@@ -9,7 +9,7 @@
 #include "engine/messages.h"
 #include "shell/shell_state.h"
 
-DocumentState documentState = {0, 0, {}, -1, 0, {}, {}, {}};
+DocumentState documentState = {0, 0, {}, -1, 0, {}, {}, {}, 0};
 DocumentHost *documentHost;
 
 unsigned EquationIdFromTime(const UtcTime &t)
@@ -198,6 +198,7 @@ bool ListTitles(bool reload, bool *loaded)
         return false;
     }
     documentState.recordCount = header.count;
+    documentState.recordsMissing = header.named - header.count;
     shellState.currentIndex = header.storedIndex;
     documentState.compiledIndex = compiledAt;
     if (header.storedIndex >= 0 && header.storedIndex < header.count)
@@ -212,6 +213,8 @@ void LoadEquationFile()
     bool loaded = false;
 
     documentState.recordCount = 0;
+    documentState.recordsMissing = 0;
+    referencesUnread = false;
     shellState.currentIndex = 0;
     shellState.fileOpen = 0;
     // The equation compiled from an earlier file belongs to no record of this one.
@@ -464,6 +467,19 @@ FileOutcome SaveValueTexts()
     if (!shellState.equationLoaded || documentState.compiledIndex < 0)
         return FILE_NOT_OPENED;
     return StoreValuesChecked(documentState.compiledIndex, true);
+}
+
+EquationsFileKind KindOfEquationsFile(const char *path)
+{
+    DataFile file;
+    if (!OpenDataFile(&file, path, OPEN_FOR_READING))
+        return NO_EQUATIONS_FILE;
+    EquationHeader header;
+    bool read = ReadEquationHeader(&file, &header);
+    CloseDataFile(&file);
+    if (header.foreign)
+        return FOREIGN_FILE;
+    return read ? EQUATIONS_FILE : NO_EQUATIONS_FILE;
 }
 
 const char *EquationsFileMessage(FileOutcome outcome)

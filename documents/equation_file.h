@@ -33,6 +33,9 @@ struct DocumentState {
     // The title block and the text of the record as last read: Edit writes over the record
     // only while it still holds them.
     unsigned char readRecord[RECORD_HEAD_BYTES];
+    // When the file was last listed: the records its header named beyond those it holds (a
+    // file cut short, say by a copy that did not finish), 0 when it holds them all.
+    int recordsMissing;
 };
 
 extern DocumentState documentState;
@@ -67,6 +70,16 @@ FileOutcome DeleteEquationRecord(int index, unsigned id, const unsigned char *he
 FileOutcome StoreCurrentIndex(int index);
 // Creates or empties the file at path and makes it the open file; true when it succeeded.
 bool CreateEquationFile(const char *path);
+
+// What a path holds for listing now: an equations file that opens, a file of another kind
+// (which is never listed nor written), or nothing that opens (missing, held by another
+// program, a folder, a device).
+enum EquationsFileKind {
+    EQUATIONS_FILE,
+    FOREIGN_FILE,
+    NO_EQUATIONS_FILE,
+};
+EquationsFileKind KindOfEquationsFile(const char *path);
 
 // After CompileEquation has compiled the current record: remembers it as the compiled one.
 void NoteEquationCompiled();

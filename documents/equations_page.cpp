@@ -1,5 +1,6 @@
 // The equations page: Select, Edit and Delete from the sorted list of titles. Edit hands the
 // chosen record over to the editor page.
+#include <stdio.h>
 #include <string.h>
 
 #include "documents/equations_page.h"
@@ -36,6 +37,7 @@ void ChooseToWorkWith()
     RecallValues();
     LoadReferenceValues();
     SendReturnCommand();
+    TellIfReferencesUnread();
 }
 
 void ChooseToEdit()
@@ -127,6 +129,32 @@ void TellEquationsOutcome(FileOutcome outcome)
         ShowProgramMessage(message, MB_ICONINFORMATION | MB_OK);
     if (outcome == FILE_RECORD_MOVED)
         RelistEquationFile();
+}
+
+void TellOfFile(int message, const char *path)
+{
+    const char *slash = strrchr(path, '\\');
+    char text[PATH_BYTES + 128];
+    snprintf(text, sizeof text, programMessages[message], slash != nullptr ? slash + 1 : path);
+    ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
+}
+
+void TellIfCutShort()
+{
+    if (documentState.recordsMissing <= 0)
+        return;
+    const char *slash = strrchr(shellState.filePath, '\\');
+    char text[PATH_BYTES + 128];
+    snprintf(text, sizeof text, programMessages[MSG_FILE_CUT_SHORT],
+             slash != nullptr ? slash + 1 : shellState.filePath, documentState.recordCount,
+             documentState.recordCount + documentState.recordsMissing);
+    ShowProgramMessage(text, MB_ICONINFORMATION | MB_OK);
+}
+
+void TellIfReferencesUnread()
+{
+    if (referencesUnread)
+        ShowProgramMessage(programMessages[MSG_REFERENCES_NOT_OPENED], MB_ICONINFORMATION | MB_OK);
 }
 
 void PrepareDeletion(HWND page, bool)

@@ -11,6 +11,7 @@
 #include "documents/browse_path.h"
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
+#include "documents/equations_page.h"
 #include "engine/messages.h"
 #include "resources/resource.h"
 #include "kit/drawing.h"
@@ -268,23 +269,23 @@ bool TypedFilePath(HWND page, char *path)
     return true;
 }
 
-bool CanBeRead(const char *path)
-{
-    DataFile file;
-    if (!OpenDataFile(&file, path, OPEN_FOR_READING))
-        return false;
-    CloseDataFile(&file);
-    return true;
-}
-
 void Confirm(HWND page)
 {
     char path[PATH_BYTES];
     if (!TypedFilePath(page, path))
         return;
-    if (CanBeRead(path)) {
+    EquationsFileKind kind = KindOfEquationsFile(path);
+    // Another program's file of that name is neither listed nor offered for creating: the
+    // page stays, with the open file kept.
+    if (kind == FOREIGN_FILE) {
+        TellOfFile(MSG_NOT_EQUATIONS_FILE, path);
+        return;
+    }
+    if (kind == EQUATIONS_FILE) {
         strcpy(shellState.filePath, path);
         LoadEquationFile();
+        TellIfCutShort();
+        TellIfReferencesUnread();
         SendSelectCommand();
         DestroyWindow(page);
         return;

@@ -452,7 +452,8 @@ bool ReadLibraryFiles(const char *equationsPath, Library *library, std::string *
     }
     CloseDataFile(&file);
     if (!read) {
-        *problem = "the equations file could not be read";
+        *problem = header.foreign ? "the file is not an equations file"
+                                  : "the equations file could not be read";
         return false;
     }
 

@@ -85,20 +85,48 @@ void MakeReferencePath(char *referencePath, const char *equationsPath)
     memcpy(referencePath + dot, ".ref", 5);
 }
 
+bool IsOwnReferencePath(const char *equationsPath)
+{
+    char referencePath[REFERENCE_PATH_BYTES];
+    MakeReferencePath(referencePath, equationsPath);
+    size_t length = strlen(referencePath);
+    if (length != strlen(equationsPath))
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        char a = referencePath[i], b = equationsPath[i];
+        if ((a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) != (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b))
+            return false;
+    }
+    return true;
+}
+
 bool ReadEquationHeader(DataFile *file, EquationHeader *header)
 {
     unsigned char bytes[HEADER_BYTES];
     header->length = DataFileLength(file);
     header->count = 0;
+    header->named = 0;
     header->storedIndex = 0;
+    header->foreign = false;
     if (header->length < 0)
         return false;
+    int held = header->length < HEADER_BYTES ? static_cast<int>(header->length) : HEADER_BYTES;
+    if (ReadDataFile(file, 0, bytes, held) != held)
+        return false;
+    int compared = held < SIGNATURE_BYTES ? held : SIGNATURE_BYTES;
+    // A file cut short inside its header by a crash as it was made may hold zeros only.
+    bool zeros = held < HEADER_BYTES;
+    for (int i = 0; zeros && i < held; i++)
+        zeros = bytes[i] == 0;
+    if (memcmp(bytes, EQUATION_FILE_SIGNATURE, compared) != 0 && !zeros) {
+        header->foreign = true;
+        return false;
+    }
     if (header->length < HEADER_BYTES)
         return true;
-    if (ReadDataFile(file, 0, bytes, HEADER_BYTES) != HEADER_BYTES)
-        return false;
     int count = static_cast<int>(ReadLittleEndian(bytes + RECORD_COUNT_OFFSET));
     int present = RecordsPresent(header->length);
+    header->named = count < 0 ? 0 : count;
     header->count = count < 0 ? 0 : count < present ? count : present;
     header->storedIndex = static_cast<int>(ReadLittleEndian(bytes + CURRENT_INDEX_OFFSET));
     return true;

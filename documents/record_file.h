@@ -92,10 +92,16 @@ int RecordsPresent(long long fileLength);
 struct EquationHeader {
     long long length;   // the file's length when the header was read
     int count;          // the records a reader lists
+    int named;          // the records the header names (0 when it names none or fewer)
     int storedIndex;    // the stored current index (0 in a file without a whole header)
+    bool foreign;       // the file does not begin as an equations file does
 };
 
-// True with the header read; false when the length or the header could not be read.
+// True with the header read; false when the length or the header could not be read, or the
+// file is of another kind (foreign set): one that does not begin with the signature, or
+// with as much of it as the file holds (an empty file, or one cut short inside its header
+// holding that much of the signature or zeros only, is an equations file without records). Another program's file is then never listed as
+// equations nor written into.
 bool ReadEquationHeader(DataFile *file, EquationHeader *header);
 // A header of count records and stored index, with the signature.
 void MakeEquationHeader(unsigned char *bytes, int count, int storedIndex);
@@ -132,6 +138,9 @@ long long RecordOffset(int index);
 // replaced by ".ref" (only a "." after the last path separator starts an extension), or
 // ".ref" appended.
 void MakeReferencePath(char *referencePath, const char *equationsPath);
+// An equations path that is its own reference values path (it ends in ".ref", in any case):
+// the references would be written into the equations, so no such path is used.
+bool IsOwnReferencePath(const char *equationsPath);
 
 // The reference values file: the whole records it holds, and record index.
 long long ReferenceRecordsIn(long long fileLength);

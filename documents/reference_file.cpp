@@ -10,6 +10,7 @@
 #include "shell/shell_state.h"
 
 int referenceCount;
+bool referencesUnread;
 
 namespace {
 
@@ -98,8 +99,14 @@ void ListReferencesOf(unsigned id)
     long long length;
 
     referenceCount = 0;
+    referencesUnread = false;
     documentHost->ClearReferenceLists();
-    if (OpenReferences(&file, OPEN_FOR_READING, &length) == FILE_DONE) {
+    FileOutcome opened = OpenReferences(&file, OPEN_FOR_READING, &length);
+    if (opened != FILE_DONE) {
+        char path[REFERENCE_PATH_BYTES];
+        MakeReferencePath(path, shellState.filePath);
+        referencesUnread = KindOfPath(path) == PATH_REGULAR;
+    } else {
         long long records = ReferenceRecordsIn(length);
         for (int i = 0; i < MAX_REFERENCES && i < records; i++) {
             unsigned char record[REFERENCE_RECORD_BYTES];

@@ -43,3 +43,7 @@ bool ReadReferenceAt(int index, unsigned char *record);
 
 // The number of entries LoadReferenceValues listed.
 extern int referenceCount;
+// The reference values file was there when last listed but could not be opened (another
+// program held it): the lists are empty for that, not for want of references. Cleared when
+// an equations file is listed.
+extern bool referencesUnread;

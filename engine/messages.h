@@ -50,6 +50,9 @@ enum MessageId {
     MSG_REFERENCES_NOT_OPENED,
     MSG_EQUATION_CHANGED,
     MSG_CREATE_FILE,
+    MSG_NOT_EQUATIONS_FILE,      // the file's name
+    MSG_LAST_FILE_HELD,          // the file's name
+    MSG_FILE_CUT_SHORT,          // the file's name, the equations it holds, those it names
     MSG_CONFIRM_DELETE,
     MSG_SELECT_EQUATION,
     MSG_OPEN_FILE_FIRST,

@@ -9,6 +9,7 @@
 #include "documents/data_file.h"
 #include "documents/equation_file.h"
 #include "documents/equations_page.h"
+#include "documents/reference_file.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "kit/drawing.h"
@@ -38,6 +39,12 @@ HHOOK focusHook;
 
 // Posted by a button once a press has ended, completed or not.
 const UINT WM_BUTTON_RELEASED = WM_APP + 1;
+// Posted at start-up when the file looked for could not be used (of another kind, or held
+// by another program: startUpMessage), the file listed is cut short, or the reference
+// values of the equation reopened could not be read: told once the window is on the screen.
+const UINT WM_TELL_START_UP = WM_APP + 2;
+int startUpMessage = -1;
+char startUpFile[PATH_BYTES];
 WNDPROC buttonWindowProc;
 
 // Whether a window is a page or lies on one: below the main window, under a dialog of its
@@ -154,15 +161,36 @@ void ProgramFolderFile(char *path, const char *suffix)
 }
 
 // The remembered file when it can be opened now as an equations file (a regular disk file,
-// not a device such as NUL), else "\VOK.eqn" in the program's folder.
+// not a device such as NUL, that begins as an equations file does), else "\VOK.eqn" in the
+// program's folder. A file of another kind at either place is left alone, and a remembered
+// file that is there but does not open (another program holds it) given way: each is told
+// of once the window is there.
 void ChooseEquationsFile()
 {
-    DataFile file;
-    if (shellState.filePath[0] == '\0' || !OpenDataFile(&file, shellState.filePath, OPEN_FOR_READING)) {
-        ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
-        return;
+    startUpMessage = -1;
+    EquationsFileKind kind = NO_EQUATIONS_FILE;
+    // A path ending in ".ref" (set by hand) would take its references into the equations.
+    if (IsOwnReferencePath(shellState.filePath))
+        shellState.filePath[0] = '\0';
+    if (shellState.filePath[0] != '\0') {
+        // A run that ended while it put a new file in place may have left the remembered
+        // file aside, or an import's pair half done: mended first, so that the file is
+        // found where it is remembered.
+        FinishFilePair(shellState.filePath);
+        kind = KindOfEquationsFile(shellState.filePath);
     }
-    CloseDataFile(&file);
+    if (kind == EQUATIONS_FILE)
+        return;
+    if (kind == FOREIGN_FILE)
+        startUpMessage = MSG_NOT_EQUATIONS_FILE;
+    else if (shellState.filePath[0] != '\0' && KindOfPath(shellState.filePath) == PATH_REGULAR)
+        startUpMessage = MSG_LAST_FILE_HELD;
+    strcpy(startUpFile, shellState.filePath);
+    ProgramFolderFile(shellState.filePath, "\\VOK.eqn");
+    if (startUpMessage < 0 && KindOfEquationsFile(shellState.filePath) == FOREIGN_FILE) {
+        startUpMessage = MSG_NOT_EQUATIONS_FILE;
+        strcpy(startUpFile, shellState.filePath);
+    }
 }
 
 bool StartUp(HWND window)
@@ -207,6 +235,8 @@ bool StartUp(HWND window)
     ReadSettings();
     ChooseEquationsFile();
     LoadEquationFile();
+    if (startUpMessage >= 0 || documentState.recordsMissing > 0 || referencesUnread)
+        PostMessageA(window, WM_TELL_START_UP, 0, 0);
     return true;
 }
 
@@ -513,6 +543,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_BUTTON_RELEASED:
         OnButtonReleased(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_TELL_START_UP:
+        if (startUpMessage >= 0)
+            TellOfFile(startUpMessage, startUpFile);
+        TellIfCutShort();
+        TellIfReferencesUnread();
         return 0;
     case WM_SIZE:
         OnSize(window, wParam);

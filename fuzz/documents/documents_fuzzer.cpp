@@ -96,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     Put(eqnPath, data, eqnSize);
+    if (mode & 2) {
+        // Most inputs begin otherwise than an equations file, which no reader goes past:
+        // half of them are given the signature, so that the readers meet their fields.
+        FILE *f = fopen(eqnPath, "r+b");
+        if (f == nullptr)
+            abort();
+        fwrite(EQUATION_FILE_SIGNATURE, 1, eqnSize < SIGNATURE_BYTES ? eqnSize : SIGNATURE_BYTES, f);
+        fclose(f);
+    }
     Put(refPath, data + eqnSize, size - eqnSize);
     strcpy(shellState.filePath, eqnPath);
     shellState.reopenLast = 1;

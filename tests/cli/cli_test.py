@@ -359,6 +359,7 @@ MANY_REFERENCES = ("zelmo library 1\ncurrent 0\n\nequation\ntitle\nid 7\ntext Y 
 FILE_SIZE_LIMIT = 4096
 NOT_A_FILE = "zelmo: '%s' is a device or a pipe, not a file\n"
 A_FOLDER = "zelmo: '%s' is a folder, not a file\n"
+FOREIGN = "zelmo: '%s': the file is not an equations file%s\n"
 LONGER = "zelmo: %s: longer than any library text; nothing was written\n"
 
 # Only regular files are read and written, reads are bounded, and a write that fails leaves
@@ -398,6 +399,26 @@ FILE_CASES = [
      "posix"),
     # The same imports without the limit replace both files.
     (None, ["import", "many-references.txt", "fresh.eqn"], 0, "", "", None),
+] + [
+    # victim.eqn another program's file: never read as equations, never written over.
+    ("foreign", arguments, 1, "", FOREIGN % ("victim.eqn", after), None)
+    for arguments, after in (
+        (["list", "victim.eqn"], ""),
+        (["show", "victim.eqn", "0"], ""),
+        (["refs", "victim.eqn", "0"], ""),
+        (["export", "victim.eqn"], ""),
+        (["solve", "--file", "victim.eqn", "--index", "0"], ""),
+        (["import", "lib.txt", "victim.eqn"], "; nothing was written"),
+    )
+] + [
+    # An equations file named .ref would be its own reference values file.
+    (None, arguments, 1, "", "zelmo: 'victim.Ref': an equations file is not named .ref%s\n" % after, None)
+    for arguments, after in (
+        (["import", "lib.txt", "victim.Ref"], "; nothing was written"),
+        (["list", "victim.Ref"], ""),
+        (["export", "victim.Ref"], ""),
+        (["show", "victim.Ref", "0"], ""),
+    )
 ]
 
 
@@ -656,6 +677,9 @@ def run_file_case(program, windows, case):
                        capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
         if prepared == "fifo":
             os.mkfifo(os.path.join(folder, "pipe.eqn"))
+        elif prepared == "foreign":
+            with open(os.path.join(folder, "victim.eqn"), "wb") as f:
+                f.write(b"Pump sizing notes\r\nhead 12 m, flow 3 l/s\r\n" + b"." * 700)
         elif prepared == "folder":
             os.mkdir(os.path.join(folder, "sub"))
         elif prepared == "huge":

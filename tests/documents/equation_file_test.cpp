@@ -412,6 +412,89 @@ TEST_F(EquationFileTest, ListingBracketsTheEntriesBeforeSelecting)
     EXPECT_EQ(host.listCalls, "");
 }
 
+// A file of another kind (another program's .eqn, a text, a picture) is never listed as
+// equations nor written into, not even the current index at exit; a file that begins as an
+// equations file does, or an empty one, or one cut short inside its header that holds that
+// much of the signature or only zeros (a crash as it was made), is one.
+TEST_F(EquationFileTest, AFileOfAnotherKindIsNeitherListedNorWritten)
+{
+    Bytes own = EquationFileBytes({{"A", 1, "Y = X", {}}, {"B", 2, "Z = X", {}}}, 1);
+    auto text = [](const std::string &t) { return Bytes(t.begin(), t.end()); };
+    Bytes otherSignature = own;
+    otherSignature[3] = '_';
+    Bytes unended = own;
+    unended[15] = 'x';  // the signature's last zero
+    struct Case {
+        const char *name;
+        Bytes file;
+        EquationsFileKind kind;
+        int listed;
+    } cases[] = {
+        {"an equations file", own, EQUATIONS_FILE, 2},
+        {"an empty file", Bytes(), EQUATIONS_FILE, 0},
+        {"cut inside the signature", Bytes(own.begin(), own.begin() + 7), EQUATIONS_FILE, 0},
+        {"cut inside the header", Bytes(own.begin(), own.begin() + 20), EQUATIONS_FILE, 0},
+        {"zeros cut short of a header", Bytes(23, 0), EQUATIONS_FILE, 0},
+        {"zeros of a whole header", Bytes(24 + 576, 0), FOREIGN_FILE, 0},
+        {"a text", text("Pump sizing notes\r\nhead 12 m, flow 3 l/s\r\n" + std::string(700, '.')), FOREIGN_FILE, 0},
+        {"a short text", text("notes\r\n"), FOREIGN_FILE, 0},
+        {"another signature", otherSignature, FOREIGN_FILE, 0},
+        {"a signature not ended by zeros", unended, FOREIGN_FILE, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, c.file);
+        EXPECT_EQ(KindOfEquationsFile(eqnPath.c_str()), c.kind);
+        shellState.reopenLast = 1;
+        LoadEquationFile();
+        EXPECT_EQ(shellState.fileOpen, c.kind == EQUATIONS_FILE ? 1 : 0);
+        EXPECT_EQ(static_cast<int>(host.equationEntries.size()), c.listed);
+        if (c.kind == FOREIGN_FILE) {
+            EXPECT_EQ(shellState.equationLoaded, 0);
+            EXPECT_NE(StoreCurrentIndex(0), FILE_DONE);
+            SetTitleAndText("New", "Q = P");
+            EXPECT_NE(AddEquationRecord(), FILE_DONE);
+            EXPECT_NE(StoreValueTexts(0), FILE_DONE);
+            EXPECT_NE(DeleteEquationRecord(0, 1), FILE_DONE);
+            EXPECT_EQ(ReadFile(eqnPath), c.file);
+        }
+    }
+    EXPECT_EQ(KindOfEquationsFile((eqnPath + ".gone").c_str()), NO_EQUATIONS_FILE);
+}
+
+// A file that holds fewer records than its header names is listed with those it holds, and
+// the listing says how many are missing, for the pages to tell; a last record without its
+// value block, as Add leaves it, is whole.
+TEST_F(EquationFileTest, ListingCountsTheRecordsAFileCutShortIsMissing)
+{
+    Bytes three = EquationFileBytes({{"A", 1, "Y = X", {}}, {"B", 2, "Z = X", {}}, {"C", 3, "W = X", {}}}, 0);
+    Bytes named10 = three;
+    named10[16] = 10;  // the count, little-endian: 10 where 3 are held
+    struct Case {
+        const char *name;
+        Bytes file;
+        int listed, missing;
+    } cases[] = {
+        {"whole", three, 3, 0},
+        {"the last without its values", Bytes(three.begin(), three.end() - 256), 3, 0},
+        {"cut inside the last title", Bytes(three.begin(), three.begin() + 24 + 2 * 576 + 30), 2, 1},
+        {"cut after the header", Bytes(three.begin(), three.begin() + 24), 0, 3},
+        {"a header naming more", named10, 3, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(eqnPath, c.file);
+        shellState.reopenLast = 0;
+        LoadEquationFile();
+        EXPECT_EQ(static_cast<int>(host.equationEntries.size()), c.listed);
+        EXPECT_EQ(documentState.recordCount, c.listed);
+        EXPECT_EQ(documentState.recordsMissing, c.missing);
+    }
+    remove(eqnPath.c_str());
+    LoadEquationFile();
+    EXPECT_EQ(documentState.recordsMissing, 0);
+}
+
 TEST_F(EquationFileTest, StoreCurrentIndexWritesOnlyTheHeaderField)
 {
     Bytes file = EquationFileBytes({{"R0", 1, "A = 0", {}}, {"R1", 2, "A = 1", {}}});

@@ -426,6 +426,48 @@ TEST_F(FilePage, AMissingFileIsCreatedAfterTheQuestion)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// A file named .eqn that is of another kind (another program's) is told of and left as it
+// is: not listed, not offered for creating, not written at exit; the page stays and the open
+// file is kept. A file cut short is opened, and told of.
+TEST_F(FilePage, AFileOfAnotherKindOrCutShortIsTold)
+{
+    const std::string other = program.folder + "\\Other.eqn";
+    const std::string foreign = "Pump sizing notes\r\nhead 12 m, flow 3 l/s\r\n" + std::string(700, '.');
+    driver::WriteFileBytes(other, foreign);
+    ASSERT_TRUE(program.Launch());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    program.Post(OPEN);
+    ASSERT_TRUE(driver::WaitFor([&] { return Page() != nullptr && IsWindowVisible(Page()); }));
+    SetWindowTextA(Control(FLE_NAME), "Other");
+    program.Post(OK);
+    driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    EXPECT_EQ("Not an equations file:\nOther.eqn\nwas not opened, and\nnothing was written to it.", seen.text);
+    EXPECT_EQ(nullptr, GetDlgItem(seen.box, IDYES));
+    driver::PressButton(seen.box, IDOK);
+    ASSERT_TRUE(driver::WaitFor([&] { return !IsWindow(seen.box); }));
+    DWORD_PTR ignored;
+    ASSERT_TRUE(SendMessageTimeoutA(program.main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored));
+    EXPECT_EQ(program.VisiblePage(), Page());
+    EXPECT_EQ(program.folder + "\\VOK.eqn", driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+    EXPECT_EQ(std::vector<std::string>{" Beta"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
+
+    // A file cut short opens with the equations it holds, and that is said first.
+    std::string cut = driver::EquationsFile({gamma_, beta}, 0);
+    cut.resize(24 + 576 + 10);
+    driver::WriteFileBytes(program.folder + "\\Cut.eqn", cut);
+    SetWindowTextA(Control(FLE_NAME), "Cut");
+    program.Post(OK);
+    seen = driver::WaitForMessageBox(program.processId);
+    ASSERT_NE(nullptr, seen.box);
+    EXPECT_EQ("Equations file cut short:\nCut.eqn holds 1\nof the 2 equations\nits header names.", seen.text);
+    driver::PressButton(seen.box, IDOK);
+    ASSERT_TRUE(ShowsPage("EqnDlg"));
+    EXPECT_EQ(std::vector<std::string>{" Gamma"}, driver::ListEntries(program.Control("EqnDlg", EQN_LIST)));
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(foreign, driver::ReadFileBytes(other));
+}
+
 // A device's name (also with the extension that Confirm gives it) or a folder's is no equations
 // file: it is treated as a name that cannot be opened, so the question comes and creating it
 // then fails, which is said; the page stays and the open file is kept.

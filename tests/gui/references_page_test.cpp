@@ -539,6 +539,54 @@ TEST_F(ReferencesPage, AFileAnotherProgramHoldsRefusesEveryChangeWithAMessage)
     ASSERT_TRUE(program.CloseNormally());
 }
 
+// A file another program holds while an equation's references are listed (the equation
+// reopened at start-up, or chosen) is told of: the empty list is not taken for an equation
+// without references. Once the file is let go, choosing the equation lists them again.
+TEST_F(ReferencesPage, AFileHeldAsTheReferencesAreListedIsTold)
+{
+    const char notOpened[] = "The reference values file\ncould not be opened:\nanother program may be\nusing it. Nothing was\nchanged.";
+    driver::ClearSettings();
+    driver::WriteFileBytes(EquationsPath(), driver::EquationsFile({beta, other}, 0));
+    driver::WriteFileBytes(ReferencesPath(), ReferenceFile({{ID_A, "k", "1"}, {ID_A, "m", "2"}}, std::string(16, 'T')));
+    const std::string before = FileBytes();
+    HANDLE held = CreateFileA(ReferencesPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ASSERT_TRUE(program.Launch());
+    auto answer = [&] {
+        driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
+        EXPECT_NE(nullptr, seen.box) << "no message box";
+        if (seen.box == nullptr)
+            return std::string();
+        driver::PressButton(seen.box, IDOK);
+        return seen.text;
+    };
+    EXPECT_EQ(notOpened, answer());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ(std::vector<std::string>{}, VariablesEntries());
+
+    HWND list = program.Control("EqnDlg", EQN_LIST);
+    auto choose = [&](const char *entry) {
+        program.Post(SELECT);
+        ASSERT_TRUE(ShowsPage("EqnDlg"));
+        std::vector<std::string> entries = driver::ListEntries(list);
+        for (size_t i = 0; i < entries.size(); i++)
+            if (entries[i] == entry)
+                SendMessageA(list, LB_SETCURSEL, i, 0);
+        program.Post(OK);
+    };
+    choose(" Beta");
+    EXPECT_EQ(notOpened, answer());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ(std::vector<std::string>{}, VariablesEntries());
+
+    CloseHandle(held);
+    choose(" Beta");
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_TRUE(driver::WaitFor([&] { return VariablesEntries() == std::vector<std::string>{"k = 1", "m = 2"}; }));
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(before, FileBytes());
+}
+
 // A file of 256 records takes no more: Add says so and writes nothing.
 TEST_F(ReferencesPage, AFullFileIsReportedAndLeftAlone)
 {

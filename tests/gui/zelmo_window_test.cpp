@@ -237,7 +237,8 @@ TEST_F(ZelmoWindow, AStartAfterACrashOnlyListsTheEquations)
 
 // The remembered file is used only when it can be opened now as an equations file: missing,
 // held by another program, a device or a folder, the default file beside the program takes
-// its place.
+// its place. A file that is there but held is told of, so that the user knows why another
+// file is on show.
 TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
 {
     WriteLibrary({beta, alpha}, 1);
@@ -247,13 +248,15 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
         const char *name;
         bool hold;
         std::string remembered;
+        const char *told;
     } cases[] = {
-        {"missing", false, program.folder + "\\gone.eqn"},
-        {"held by another program", true, other},
-        {"a device", false, "NUL"},
-        {"a device with an extension", false, "C:\\nul.eqn"},
-        {"a serial port", false, "COM1"},
-        {"a folder", false, program.folder},
+        {"missing", false, program.folder + "\\gone.eqn", nullptr},
+        {"held by another program", true, other,
+         "The file last worked with,\nother.eqn, could not\nbe opened: another\nprogram may be using it."},
+        {"a device", false, "NUL", nullptr},
+        {"a device with an extension", false, "C:\\nul.eqn", nullptr},
+        {"a serial port", false, "COM1", nullptr},
+        {"a folder", false, program.folder, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +265,9 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
         if (c.hold)
             held = CreateFileA(other.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         Launch();
+        if (c.told != nullptr) {
+            EXPECT_EQ(c.told, AnswerOk());
+        }
         ASSERT_TRUE(ShowsPage("VrsDlg"));
         EXPECT_EQ("V", driver::WindowText(Variables(VAR_LABEL)));  // record 1 of the default file
         EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
@@ -272,6 +278,162 @@ TEST_F(ZelmoWindow, AnUnusableRememberedFileGivesWayToTheDefault)
         ASSERT_TRUE(driver::ReadSettingFile(&file));
         EXPECT_EQ(EquationsPath(), file);
     }
+}
+
+// A file of another kind where the equations file is looked for at start-up (the remembered
+// one, or VOK.eqn beside the program) is told of once the window is there, and left as it is:
+// never listed, never written at exit.
+TEST_F(ZelmoWindow, AFileOfAnotherKindAtStartUpIsToldAndLeftAsItIs)
+{
+    const std::string foreign = "[settings]\r\nwidth=800\r\n" + std::string(1200, 'x');
+    const std::string other = program.folder + "\\other.eqn";
+    struct Case {
+        const char *name;
+        bool ownDefault;        // VOK.eqn holds equations; else it is of another kind too
+        std::string remembered;
+        const char *told;       // the file named in the message
+    } cases[] = {
+        {"the remembered file", true, other, "other.eqn"},
+        {"the file beside the program", false, "", "VOK.eqn"},
+        {"both", false, other, "other.eqn"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver::WriteFileBytes(other, foreign);
+        if (c.ownDefault)
+            WriteLibrary({beta, alpha}, 1);
+        else
+            driver::WriteFileBytes(EquationsPath(), foreign);
+        driver::ClearSettings();
+        if (!c.remembered.empty())
+            driver::WriteSettings(c.remembered, 1);
+        Launch();
+        EXPECT_EQ(std::string("Not an equations file:\n") + c.told + "\nwas not opened, and\nnothing was written to it.",
+                  AnswerOk());
+        if (c.ownDefault) {
+            ASSERT_TRUE(ShowsPage("VrsDlg"));
+            EXPECT_EQ("V", driver::WindowText(Variables(VAR_LABEL)));  // record 1 of VOK.eqn
+        } else {
+            EXPECT_EQ("", program.VisiblePageName());
+            EXPECT_EQ(std::vector<std::string>{}, driver::ListEntries(EquationList()));
+            program.Post(EQUATION_MENU);
+            EXPECT_EQ("First you must open an\nequations file.", AnswerOk());
+        }
+        EXPECT_EQ(EquationsPath(), driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        ASSERT_TRUE(program.CloseNormally());
+        EXPECT_EQ(foreign, driver::ReadFileBytes(other));
+        if (!c.ownDefault) {
+            EXPECT_EQ(foreign, driver::ReadFileBytes(EquationsPath()));
+        }
+    }
+}
+
+// A file that holds fewer equations than its header names is listed with those it holds, and
+// that is told at start-up: the user knows the list is not the whole library.
+TEST_F(ZelmoWindow, AFileCutShortIsToldAtStartUp)
+{
+    std::string cut = driver::EquationsFile({beta, alpha, gamma_}, 0);
+    cut.resize(24 + 576 + 100);  // inside the second record's text
+    driver::WriteFileBytes(EquationsPath(), cut);
+    Launch();
+    EXPECT_EQ("Equations file cut short:\nVOK.eqn holds 2\nof the 3 equations\nits header names.", AnswerOk());
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Y", driver::WindowText(Variables(VAR_LABEL)));
+    EXPECT_EQ((std::vector<std::string>{" Alpha", " Beta"}), driver::ListEntries(EquationList()));
+    ASSERT_TRUE(program.CloseNormally());
+}
+
+// The settings as another program or a hand in the registry may leave them: a path stored
+// without its terminating zero, or with more after it, is the path; a "File" of another type,
+// too long for a path, that would come back cut short, or that ends in .ref (its own
+// reference values file), is none, and the default is used;
+// an "Open" that does not read as 4 bytes counts as 1, one of 4 bytes other than 1 only lists.
+// Whatever they held, the run leaves them as the program writes them.
+TEST_F(ZelmoWindow, SettingsOfAnyFormStartCleanly)
+{
+    WriteLibrary({beta, alpha}, 1);  // reopened: V
+    std::string other = program.folder + "\\other.eqn";
+    driver::WriteFileBytes(other, driver::EquationsFile({gamma_}, 0));  // reopened: Z
+    // An equations file named as references would take its references into itself.
+    std::string namedRef = program.folder + "\\other.Ref";
+    driver::WriteFileBytes(namedRef, driver::EquationsFile({gamma_}, 0));
+    auto bytes = [](const std::string &text) { return text; };
+    auto dword = [](DWORD v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    std::string full(256, 'p');
+    struct Case {
+        const char *name;
+        DWORD fileType;
+        std::string file;
+        DWORD openType;         // REG_NONE: no "Open"
+        std::string open;
+        const char *shown;      // the first variable of the equation reopened; "": none, listed only
+        bool remembered;        // other.eqn listed, else VOK.eqn
+    } cases[] = {
+        {"without its zero", REG_SZ, bytes(other), REG_DWORD, dword(1), "Z", true},
+        {"with more after its zero", REG_SZ, other + std::string(1, '\0') + "junk", REG_DWORD, dword(1), "Z", true},
+        {"an expandable string", REG_EXPAND_SZ, other + std::string(1, '\0'), REG_DWORD, dword(1), "V", false},
+        {"bytes", REG_BINARY, other, REG_DWORD, dword(1), "V", false},
+        {"a number", REG_DWORD, dword(7), REG_DWORD, dword(1), "V", false},
+        {"longer than a path", REG_SZ, std::string(300, 'p') + std::string(1, '\0'), REG_DWORD, dword(1), "V", false},
+        {"a whole buffer without its zero", REG_SZ, full, REG_DWORD, dword(1), "V", false},
+        {"empty", REG_SZ, "", REG_DWORD, dword(1), "V", false},
+        {"named as references", REG_SZ, namedRef, REG_DWORD, dword(1), "V", false},
+        {"Open 0", REG_SZ, other, REG_DWORD, dword(0), "", true},
+        {"Open 2", REG_SZ, other, REG_DWORD, dword(2), "", true},
+        {"Open of 8 bytes", REG_SZ, other, REG_QWORD, dword(0) + dword(0), "Z", true},
+        {"Open missing", REG_SZ, other, REG_NONE, "", "Z", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver::ClearSettings();
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Brenhold\\VOK", 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        RegSetValueExA(key, "File", 0, c.fileType, reinterpret_cast<const BYTE *>(c.file.data()),
+                       static_cast<DWORD>(c.file.size()));
+        if (c.openType != REG_NONE)
+            RegSetValueExA(key, "Open", 0, c.openType, reinterpret_cast<const BYTE *>(c.open.data()),
+                           static_cast<DWORD>(c.open.size()));
+        RegCloseKey(key);
+        Launch();
+        std::string listed = c.remembered ? other : EquationsPath();
+        size_t entries = c.remembered ? 1 : 2;
+        ASSERT_TRUE(driver::WaitFor([&] { return driver::ListEntries(EquationList()).size() == entries; }));
+        ASSERT_TRUE(ShowsPage(c.shown[0] != '\0' ? "VrsDlg" : ""));
+        if (c.shown[0] != '\0') {
+            EXPECT_EQ(c.shown, driver::WindowText(Variables(VAR_LABEL)));
+        }
+        EXPECT_EQ(listed, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+        ASSERT_TRUE(program.CloseNormally());
+        std::string file;
+        ASSERT_TRUE(driver::ReadSettingFile(&file));
+        EXPECT_EQ(listed, file);
+        DWORD open = 0;
+        ASSERT_TRUE(driver::ReadSettingOpen(&open));
+        EXPECT_EQ(1u, open);
+    }
+}
+
+// A run ended between moving the remembered file aside and moving its new file in (a kill
+// during a Delete or Save) leaves it as NAME.~was: the next start puts it back and opens it
+// where it is remembered, rather than giving way to the default and forgetting it.
+TEST_F(ZelmoWindow, ARememberedFileLeftAsideByAKillIsPutBackAndOpened)
+{
+    WriteLibrary({beta, alpha}, 0);
+    std::string pumps = program.folder + "\\pumps.eqn";
+    std::string library = driver::EquationsFile({gamma_, alpha}, 0);
+    driver::WriteFileBytes(pumps + ".~was", library);
+    driver::WriteSettings(pumps, 1);
+    Launch();
+    ASSERT_TRUE(ShowsPage("VrsDlg"));
+    EXPECT_EQ("Z", driver::WindowText(Variables(VAR_LABEL)));  // Gamma, record 0 of pumps.eqn
+    EXPECT_EQ(pumps, driver::WindowText(program.Control("EqnDlg", EQN_PATH)));
+    ASSERT_TRUE(program.CloseNormally());
+    EXPECT_EQ(library, driver::ReadFileBytes(pumps));
+    EXPECT_FALSE(driver::FileExists(pumps + ".~was"));
+    std::string file;
+    ASSERT_TRUE(driver::ReadSettingFile(&file));
+    EXPECT_EQ(pumps, file);
 }
 
 // Returning home without an equation forgets the current index, so exit stores 0.

@@ -364,6 +364,8 @@ TEST_F(ZelmoHelp, EveryMessageIsInTheIndex)
         {MSG_EQUATIONS_NOT_WRITTEN, "equations"}, {MSG_EQUATION_MOVED, "equations"},
         {MSG_REFERENCES_NOT_WRITTEN, "references"}, {MSG_REFERENCE_MOVED, "references"},
         {MSG_REFERENCES_FULL, "references"},  {MSG_CREATE_FILE, "files"},
+        {MSG_NOT_EQUATIONS_FILE, "files"}, {MSG_LAST_FILE_HELD, "files"},
+        {MSG_FILE_CUT_SHORT, "files"},
         {MSG_EQUATIONS_NOT_OPENED, "equations"}, {MSG_REFERENCES_NOT_OPENED, "references"},
         {MSG_EQUATION_CHANGED, "equations"},  {MSG_DECIMAL_COMMA, "keyboard"},
         {MSG_PASTE_NOT_TAKEN, "keyboard"},

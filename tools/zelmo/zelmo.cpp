@@ -461,20 +461,44 @@ bool IsFileOrMissing(const char *path, int &status)
     return true;
 }
 
+// False after a message when path names a file of another kind than an equations file, or
+// is named as references: such a file is neither read as equations nor written over. after
+// ends the message.
+// False after a message when path ends in ".ref": its references would go into it.
+bool IsNotNamedAsReferences(const char *path, const char *after, int &status)
+{
+    if (!IsOwnReferencePath(path))
+        return true;
+    fprintf(stderr, "zelmo: '%s': an equations file is not named .ref%s\n", path, after);
+    status = EXIT_FAILED;
+    return false;
+}
+
+bool IsNotForeign(const char *path, const char *after, int &status)
+{
+    if (!IsNotNamedAsReferences(path, after, status))
+        return false;
+    if (KindOfEquationsFile(path) != FOREIGN_FILE)
+        return true;
+    fprintf(stderr, "zelmo: '%s': the file is not an equations file%s\n", path, after);
+    status = EXIT_FAILED;
+    return false;
+}
+
 // Names the equations file for the document operations; false after a message when the
-// path does not fit or names no file.
+// path does not fit or names no file, or a file of another kind.
 bool UseFile(const char *path, int &status)
 {
     if (strlen(path) >= PATH_BYTES) {
         status = Usage("the path is longer than 255 characters");
         return false;
     }
-    if (!IsFileOrMissing(path, status))
+    if (!IsFileOrMissing(path, status) || !IsNotNamedAsReferences(path, "", status))
         return false;
     strcpy(shellState.filePath, path);
     // An import that a kill cut short between its renames is completed first.
     FinishFilePair(path);
-    return true;
+    return IsNotForeign(path, "", status);
 }
 
 bool ReadIndex(const char *text, int *index)
@@ -607,6 +631,8 @@ int Export(const Arguments &arguments)
         return Usage("export takes one equations file");
     if (!IsFileOrMissing(arguments.operands[0], status))
         return status;
+    if (!IsNotNamedAsReferences(arguments.operands[0], "", status))
+        return status;
     if (strlen(arguments.operands[0]) < PATH_BYTES)
         FinishFilePair(arguments.operands[0]);
     Library library;
@@ -714,7 +740,8 @@ int Import(const Arguments &arguments)
                 fromInput ? "standard input" : source, problem.c_str());
         return EXIT_FAILED;
     }
-    if (!IsFileOrMissing(arguments.operands[1], status))
+    if (!IsFileOrMissing(arguments.operands[1], status) ||
+        !IsNotForeign(arguments.operands[1], "; nothing was written", status))
         return status;
     if (!WriteLibraryFiles(arguments.operands[1], library, &problem)) {
         fprintf(stderr, "zelmo: '%s': %s\n", arguments.operands[1], problem.c_str());
