@@ -166,6 +166,17 @@ void SetBracketEnd(Bracket &b, bool lowEnd, double x, double difference, bool fl
     }
 }
 
+// The bracket between two points, first and second, each with its difference from the target
+// and whether it was floored; the first is its low end when firstIsLow.
+Bracket BracketBetween(bool firstIsLow, double first, double firstDifference, bool firstFloored,
+                       double second, double secondDifference, bool secondFloored)
+{
+    Bracket b;
+    SetBracketEnd(b, firstIsLow, first, firstDifference, firstFloored);
+    SetBracketEnd(b, !firstIsLow, second, secondDifference, secondFloored);
+    return b;
+}
+
 // Widens a search around x for a point on the other side of the target. SEARCH_ROOT when
 // there is one; else why not, with the range searched in the report.
 SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
@@ -197,12 +208,7 @@ SearchOutcome FindBracket(Search &search, Bracket &b, SearchReport &report)
         }
         step = step * 2.0;
     }
-    b.low = above ? x : x0;
-    b.high = above ? x0 : x;
-    b.lowDifference = above ? d : d0;
-    b.highDifference = above ? d0 : d;
-    b.lowFloored = above ? !TakenAsWritten(search) : floored0;
-    b.highFloored = above ? floored0 : !TakenAsWritten(search);
+    b = BracketBetween(above, x, d, !TakenAsWritten(search), x0, d0, floored0);
     report.low = b.low;
     report.high = b.high;
     if (found)
@@ -640,13 +646,7 @@ bool RefineTouch(Search &search, const Touch &t)
         double other = left ? below : above;
         double otherPoint = left ? best - unit : best + unit;
         bool otherFloored = left ? belowFloored : aboveFloored;
-        Bracket b;
-        b.low = here < 0.0 ? best : otherPoint;
-        b.high = here < 0.0 ? otherPoint : best;
-        b.lowDifference = here < 0.0 ? here : other;
-        b.highDifference = here < 0.0 ? other : here;
-        b.lowFloored = here < 0.0 ? hereFloored : otherFloored;
-        b.highFloored = here < 0.0 ? otherFloored : hereFloored;
+        Bracket b = BracketBetween(here < 0.0, best, here, hereFloored, otherPoint, other, otherFloored);
         return SolveInBracket(search, b) == CONTINUOUS;
     }
     if (hereFloored)
@@ -703,12 +703,7 @@ bool RootBesideSample(Search &search, double point, double difference, Beside &b
         return false;
     double other = lowSide ? point - unit : point + unit;
     double otherDifference = lowSide ? beside.below : beside.above;
-    Bracket b;
-    b.low = difference < 0.0 ? point : other;
-    b.high = difference < 0.0 ? other : point;
-    b.lowDifference = difference < 0.0 ? difference : otherDifference;
-    b.highDifference = difference < 0.0 ? otherDifference : difference;
-    b.lowFloored = b.highFloored = false;
+    Bracket b = BracketBetween(difference < 0.0, point, difference, false, other, otherDifference, false);
     bracketCount++;
     return SolveInBracket(search, b) == CONTINUOUS && ShownDigitsHold(search, b);
 }
@@ -812,14 +807,9 @@ bool WideSearch(Search &search, double start, SearchReport &report, bool &comput
         bool edge = (floorHere && innerDifference != 0.0 && !sampleFloored[inner]) ||
                     (floorInner && d != 0.0 && !sampleFloored[k]);
         if (OppositeSigns(d, innerDifference) || edge) {
-            Bracket b;
             bool lowHere = floorHere && edge ? innerDifference > 0.0 : d < 0.0;
-            b.low = lowHere ? point : samplePoints[inner];
-            b.high = lowHere ? samplePoints[inner] : point;
-            b.lowDifference = lowHere ? d : innerDifference;
-            b.highDifference = lowHere ? innerDifference : d;
-            b.lowFloored = lowHere ? sampleFloored[k] : sampleFloored[inner];
-            b.highFloored = lowHere ? sampleFloored[inner] : sampleFloored[k];
+            Bracket b = BracketBetween(lowHere, point, d, sampleFloored[k], samplePoints[inner], innerDifference,
+                                       sampleFloored[inner]);
             // Two values that are not the relation as written (angles whose doubles lie a
             // turn apart give noise) hold no root of it: passed over without halving.
             if (b.lowFloored && b.highFloored)
@@ -901,12 +891,7 @@ void TakeANearerRoot(Search &search, double start)
     x = half;
     double atHalf = Difference(search);
     if (startAsWritten && TakenAsWritten(search) && OppositeSigns(atStart, atHalf)) {
-        Bracket b;
-        b.low = atStart < 0.0 ? start : half;
-        b.high = atStart < 0.0 ? half : start;
-        b.lowDifference = atStart < 0.0 ? atStart : atHalf;
-        b.highDifference = atStart < 0.0 ? atHalf : atStart;
-        b.lowFloored = b.highFloored = false;
+        Bracket b = BracketBetween(atStart < 0.0, start, atStart, false, half, atHalf, false);
         if (SolveInBracket(search, b) == CONTINUOUS)
             return;
     }

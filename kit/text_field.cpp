@@ -92,14 +92,6 @@ PasteVerdict PutIn(HWND field, const char *text, size_t length)
     return PASTE_DOES_NOT_FIT;
 }
 
-void TellRefused(char c)
-{
-    if (c == ',')
-        ShowProgramMessage(programMessages[MSG_DECIMAL_COMMA], MB_ICONINFORMATION | MB_OK);
-    else
-        MessageBeep(MB_OK);
-}
-
 // The clipboard's text is checked and put in while the clipboard is held, so that it cannot
 // change in between; what was refused is told once it is let go.
 void OnPaste(HWND field)
@@ -122,7 +114,7 @@ void OnPaste(HWND field)
     if (verdict == PASTE_DOES_NOT_FIT)
         ShowProgramMessage(programMessages[MSG_PASTE_NOT_TAKEN], MB_ICONINFORMATION | MB_OK);
     else if (verdict == PASTE_REFUSED_CHARACTER)
-        TellRefused(refused);
+        TellRefusedCharacter(refused);
     else if (verdict == PASTE_NOT_A_TEXT)
         MessageBeep(MB_OK);
 }
@@ -145,7 +137,7 @@ LRESULT CALLBACK CheckedFieldProc(HWND field, UINT message, WPARAM wParam, LPARA
         // (Backspace, Enter, the editing keys) go on as before.
         if (KindOf(field) == NUMBER_FIELD && wParam >= ' ' &&
             (wParam > 0xFF || !IsValueCharacter(static_cast<char>(wParam)))) {
-            TellRefused(static_cast<char>(wParam));
+            TellRefusedCharacter(static_cast<char>(wParam));
             return 0;
         }
         break;
@@ -167,4 +159,12 @@ void MakeCheckedField(HWND field, FieldKind kind, int maxChars, bool (*isValueCh
         SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CheckedFieldProc)));
     if (editProc == nullptr)
         editProc = previous;
+}
+
+void TellRefusedCharacter(char c)
+{
+    if (c == ',')
+        ShowProgramMessage(programMessages[MSG_DECIMAL_COMMA], MB_ICONINFORMATION | MB_OK);
+    else
+        MessageBeep(MB_OK);
 }

@@ -18,3 +18,7 @@ enum FieldKind {
 // characters for which isValueCharacter is true (the engine's rule, which the kit does not
 // know); every number field takes the same.
 void MakeCheckedField(HWND field, FieldKind kind, int maxChars, bool (*isValueCharacter)(char) = nullptr);
+
+// A character a number field refused: a comma is most likely meant as a decimal point, and
+// leaving it out makes 9,81 read 981, so it is told in words; any other beeps.
+void TellRefusedCharacter(char c);

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "kit/drawing.h"
 #include "kit/page_kit.h"
+#include "kit/text_field.h"
 
 HWND lastValueField;
 WNDPROC editWindowProc;
@@ -245,16 +246,6 @@ bool IsFieldCharacter(WPARAM c)
     return c == '\b' || (c <= 0xFF && IsValueCharacter(static_cast<char>(c)));
 }
 
-// A refused character: a comma is most likely meant as a decimal point, and leaving it out
-// makes 9,81 read 981, so it is told in words; any other beeps.
-void RefuseCharacter(char c)
-{
-    if (c == ',')
-        ShowProgramMessage(programMessages[MSG_DECIMAL_COMMA], MB_ICONINFORMATION | MB_OK);
-    else
-        MessageBeep(MB_OK);
-}
-
 // Whether a field takes every character of a text that ends within size bytes; if not,
 // refused is the character it refuses (a comma when there is one, else the first).
 bool TakesText(const char *text, SIZE_T size, char *refused)
@@ -288,7 +279,7 @@ void OnPaste(HWND field)
         GlobalUnlock(data);
         CloseClipboard();
         if (!taken)
-            RefuseCharacter(refused);
+            TellRefusedCharacter(refused);
         return;
     }
     CloseClipboard();
@@ -356,7 +347,7 @@ INT_PTR CALLBACK VariablesPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         OnPageCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_TELL_DECIMAL_COMMA:
-        RefuseCharacter(',');
+        TellRefusedCharacter(',');
         return TRUE;
     }
     if (IsColourRequest(message))
@@ -388,7 +379,7 @@ LRESULT CALLBACK ValueFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM 
     case WM_CHAR:
         if (!IsFieldCharacter(wParam)) {
             if (wParam != '\t')
-                RefuseCharacter(static_cast<char>(wParam));
+                TellRefusedCharacter(static_cast<char>(wParam));
             return 0;
         }
         break;
