@@ -25,13 +25,20 @@ void OutputTest::TypeNewEquation(const char *title, const char *equation)
     SetWindowTextA(program.Control("NewDlg", ids::EDITOR_EQUATION), equation);
 }
 
-std::string OutputTest::PlotGraphWithMessage(int xEntry, const char *min, const char *max)
+bool OutputTest::FillGraphPage(int xEntry, const char *min, const char *max)
 {
     program.Send(GRAPH);
-    EXPECT_TRUE(ShowsPage("GphDlg"));
+    if (!ShowsPage("GphDlg"))
+        return false;
     SendMessageA(Graph(ids::GPH_VARIABLE), CB_SETCURSEL, xEntry, 0);
     SetWindowTextA(Graph(ids::GPH_MIN), min);
     SetWindowTextA(Graph(ids::GPH_MAX), max);
+    return true;
+}
+
+std::string OutputTest::PlotGraphWithMessage(int xEntry, const char *min, const char *max)
+{
+    EXPECT_TRUE(FillGraphPage(xEntry, min, max));
     // Posted: the message box holds the command until it is answered.
     program.Post(OK);
     driver::MessageBoxSeen seen = driver::WaitForMessageBox(program.processId);
@@ -46,11 +53,7 @@ std::string OutputTest::PlotGraphWithMessage(int xEntry, const char *min, const 
 
 void OutputTest::PlotGraph(int xEntry, const char *min, const char *max)
 {
-    program.Send(GRAPH);
-    ASSERT_TRUE(ShowsPage("GphDlg"));
-    SendMessageA(Graph(ids::GPH_VARIABLE), CB_SETCURSEL, xEntry, 0);
-    SetWindowTextA(Graph(ids::GPH_MIN), min);
-    SetWindowTextA(Graph(ids::GPH_MAX), max);
+    ASSERT_TRUE(FillGraphPage(xEntry, min, max));
     program.Send(OK);
     // A full repaint through the drawing routine, so that the screen shows the plot
     // whatever paint was still pending.

@@ -34,7 +34,9 @@ protected:
     HWND Graph(int id) const { return program.Control("GphDlg", id); }
     // New: the editor page with a title and an equation typed in.
     void TypeNewEquation(const char *title, const char *equation);
-    // Shows the graph page, sets X, Min and Max and presses OK.
+    // Shows the graph page with its X variable, Min and Max set; false when it does not show.
+    bool FillGraphPage(int xEntry, const char *min, const char *max);
+    // The same, then OK.
     void PlotGraph(int xEntry, const char *min, const char *max);
     // The same for a plot that tells of points left out: the message's text, answered.
     std::string PlotGraphWithMessage(int xEntry, const char *min, const char *max);
